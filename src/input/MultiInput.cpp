@@ -1,0 +1,379 @@
+#include "input/MultiInput.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstdlib>
+
+using Platform::PadButton;
+namespace VK = Platform::VK;
+using namespace InputButton;
+
+TMultiInput::TMultiInput(Platform::TPlatform& platform) : Platform_(platform) {
+  SetDefaultKeys();
+  InitJoystick();
+}
+
+void TMultiInput::SetDefaultKeys() {
+  for (auto& row : KeyTable_) row.fill(0);
+  auto set = [this](int row, std::initializer_list<int> keys) {
+    int slot = 0;
+    for (int key : keys) KeyTable_[row][slot++] = static_cast<uint8_t>(key);
+  };
+  set(Down, {VK::Down, VK::Numpad0 + 2, 'J'});
+  set(Left, {VK::Left, VK::Numpad0 + 4, 'H'});
+  set(Right, {VK::Right, VK::Numpad0 + 6, 'L'});
+  set(Up, {VK::Up, VK::Numpad0 + 8, 'K'});
+  set(Decision, {VK::Space, VK::Return, 'Z'});
+  set(Cancel, {VK::Escape, VK::Numpad0, VK::Insert, 'X', 'C', 'V', 'B', 'N'});
+  for (int d = 0; d < 10; ++d) set(Digit0 + d, {VK::Numpad0 + d, VK::Key0 + d});
+  set(Plus, {VK::Add});
+  set(Minus, {VK::Subtract});
+  set(Multiply, {VK::Multiply});
+  set(Divide, {VK::Divide});
+  set(Decimal, {VK::Decimal});
+}
+
+void TMultiInput::InitJoystick() {
+  NoJoystick_ = !Platform_.HasGamePad();
+  // Axes are reported in -32768..32767; the limits work on the unsigned range
+  // 0..65535 with a dead zone of a quarter of the half range around the centre.
+  const unsigned minimum = 0, maximum = 65535;
+  unsigned centre = (maximum + minimum) / 2;
+  unsigned dead = ((maximum - minimum) / 2) * 25 / 100;
+  JoyXLow_ = JoyYLow_ = centre - dead;
+  JoyXHigh_ = JoyYHigh_ = centre + dead;
+}
+
+uint32_t TMultiInput::KeyButtons(int virtualKey) const {
+  uint32_t bits = 0;
+  if (virtualKey <= 0 || virtualKey >= VK::Count) return 0;
+  for (int row = 0; row < KeyRows; ++row) {
+    for (uint8_t key : KeyTable_[row]) {
+      if (key != 0 && key == virtualKey) bits |= Bit(row);
+    }
+  }
+  return bits;
+}
+
+uint32_t TMultiInput::KeyboardButtons(bool altHeld) const {
+  uint32_t bits = 0;
+  if (!altHeld) {
+    for (int row = 0; row < KeyRows; ++row) {
+      for (uint8_t key : KeyTable_[row]) {
+        if (key != 0 && Platform_.IsKeyDown(key)) {
+          bits |= Bit(row);
+          break;
+        }
+      }
+    }
+  }
+  // The modifiers and the mouse count while Alt is held as well.
+  if (Platform_.IsMouseButtonDown(VK::LButton)) bits |= Bit(Decision);
+  if (Platform_.IsMouseButtonDown(VK::RButton)) bits |= Bit(Cancel);
+  if (Platform_.IsKeyDown(VK::Shift) || Platform_.IsKeyDown(VK::LShift) || Platform_.IsKeyDown(VK::RShift))
+    bits |= Bit(Shift);
+  if (Platform_.IsKeyDown(VK::Control) || Platform_.IsKeyDown(VK::LControl) ||
+      Platform_.IsKeyDown(VK::RControl))
+    bits |= Bit(Ctrl);
+  return bits;
+}
+
+// The controller's face and shoulder buttons stand for the joystick buttons of the
+// table: A and X are buttons 1 and 3 (decision), B is button 2 (cancel), Y and the
+// shoulders are buttons 4 to 6 (Shift). The d-pad adds to the stick's directions.
+uint32_t TMultiInput::PadButtonBits(PadButton button) {
+  switch (button) {
+    case PadButton::A:
+    case PadButton::X:
+      return Bit(Decision);
+    case PadButton::B:
+      return Bit(Cancel);
+    case PadButton::Y:
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder:
+      return Bit(Shift);
+    case PadButton::DPadDown:
+      return Bit(Down);
+    case PadButton::DPadLeft:
+      return Bit(Left);
+    case PadButton::DPadRight:
+      return Bit(Right);
+    case PadButton::DPadUp:
+      return Bit(Up);
+    default:
+      return 0;
+  }
+}
+
+uint32_t TMultiInput::JoystickButtons() const {
+  if (NoJoystick_ || !Platform_.HasGamePad()) return 0;
+  uint32_t bits = 0;
+  auto axis = [this](int n) {
+    return static_cast<unsigned>(std::clamp(Platform_.PadAxis(n), -32768, 32767) + 32768);
+  };
+  unsigned x = axis(0), y = axis(1);
+  if (x < JoyXLow_) bits |= Bit(Left);
+  if (x > JoyXHigh_) bits |= Bit(Right);
+  if (y < JoyYLow_) bits |= Bit(Up);
+  if (y > JoyYHigh_) bits |= Bit(Down);
+  for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+    auto button = static_cast<PadButton>(b);
+    if (Platform_.IsPadButtonDown(button)) bits |= PadButtonBits(button);
+  }
+  return bits;
+}
+
+void TMultiInput::Sample() {
+  Sampled_ = true;
+  if (!Platform_.IsActive()) {
+    CurrentState_ = 0;
+    PendingPresses_.store(0);
+    Held_ = Pressed_ = Repeated_ = 0;
+    return;
+  }
+  uint32_t previous = CurrentState_;
+  bool alt =
+      Platform_.IsKeyDown(VK::Menu) || Platform_.IsKeyDown(VK::LMenu) || Platform_.IsKeyDown(VK::RMenu);
+  uint32_t state = JoystickButtons() | KeyboardButtons(alt);
+  CurrentState_ = state;
+  PendingPresses_.fetch_or(state & ~previous);
+}
+
+void TMultiInput::SampleIfDue(uint64_t milliseconds) {
+  if (!Sampled_ || milliseconds < LastSample_ || milliseconds - LastSample_ >= SampleInterval) {
+    Sample();
+    LastSample_ = milliseconds;
+  }
+}
+
+void TMultiInput::HandleEvent(const Platform::Event& event) {
+  using Type = Platform::Event::Type;
+  if (!Platform_.IsActive()) return;
+  uint32_t bits = 0;
+  switch (event.Kind) {
+    case Type::KeyDown:
+      if (event.Repeat) return;
+      if (event.Code == VK::Shift || event.Code == VK::LShift || event.Code == VK::RShift) {
+        bits = Bit(Shift);
+      } else if (event.Code == VK::Control || event.Code == VK::LControl || event.Code == VK::RControl) {
+        bits = Bit(Ctrl);
+      } else if (!event.Alt) {
+        bits = KeyButtons(event.Code);
+      }
+      break;
+    case Type::MouseDown:
+      if (event.Code == VK::LButton) bits = Bit(Decision);
+      if (event.Code == VK::RButton) bits = Bit(Cancel);
+      break;
+    case Type::PadDown:
+      if (!NoJoystick_ && event.Code >= 0 && event.Code < static_cast<int>(PadButton::Count))
+        bits = PadButtonBits(static_cast<PadButton>(event.Code));
+      break;
+    default:
+      return;
+  }
+  // A button that the last sample already saw held had its press counted then. The
+  // others are marked held until the next sample, so that the sample does not count
+  // the same press a second time in a later frame.
+  uint32_t fresh = bits & ~CurrentState_;
+  CurrentState_ |= fresh;
+  PendingPresses_.fetch_or(fresh);
+}
+
+void TMultiInput::Update() {
+  Held_ = CurrentState_;
+  Pressed_ = PendingPresses_.exchange(0);
+  RepeatStep();
+  DirectionStep();
+}
+
+void TMultiInput::Flush() {
+  Update();
+  Update();
+}
+
+void TMultiInput::RepeatStep() {
+  if (Pressed_ != 0) {
+    RepeatCounter_ = 1;
+    RepeatButton_ = 31 - std::countl_zero(Pressed_);
+  }
+  Repeated_ = 0;
+  if (RepeatCounter_ == 0 || (Held_ & Bit(RepeatButton_)) == 0) return;
+  uint32_t interval = static_cast<uint32_t>(RepeatInterval_);
+  if (RepeatCounter_ == 1 || (RepeatCounter_ >= 6 * interval && RepeatCounter_ % interval == 0))
+    Repeated_ = Bit(RepeatButton_);
+  ++RepeatCounter_;
+  // A button held for years keeps repeating instead of the count wrapping to 0.
+  if (RepeatCounter_ >= 0x40000000u) RepeatCounter_ -= 0x20000000u;
+}
+
+void TMultiInput::DirectionStep() {
+  int dy = 0, dx = 0;
+  if (Held_ & Bit(Down)) ++dy;
+  if (Held_ & Bit(Up)) --dy;
+  if (Held_ & Bit(Left)) --dx;
+  if (Held_ & Bit(Right)) ++dx;
+  if (dx != 0 && dy != 0) {
+    if (AxisPreference_ == 0)
+      dy = 0;
+    else
+      dx = 0;
+  } else if (dx != 0) {
+    AxisPreference_ = 1;
+  } else if (dy != 0) {
+    AxisPreference_ = 0;
+  }
+  Direction_ = dy > 0 ? 2 : dx < 0 ? 4 : dx > 0 ? 6 : dy < 0 ? 8 : 0;
+}
+
+// ------------------------------------------------------------ key rebinding
+
+namespace {
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct TNamedCode {
+  const char* Name;
+  int Code;
+};
+
+constexpr TNamedCode RowNames[] = {
+    {"down", Down},         {"left", Left},     {"right", Right},     {"up", Up},     {"decision", Decision},
+    {"cancel", Cancel},     {"shift", Shift},   {"ctrl", Ctrl},       {"plus", Plus}, {"minus", Minus},
+    {"multiply", Multiply}, {"divide", Divide}, {"decimal", Decimal},
+};
+
+constexpr TNamedCode KeyNames[] = {
+    {"backspace", VK::Back},
+    {"tab", VK::Tab},
+    {"enter", VK::Return},
+    {"return", VK::Return},
+    {"pause", VK::Pause},
+    {"capslock", VK::Capital},
+    {"escape", VK::Escape},
+    {"esc", VK::Escape},
+    {"space", VK::Space},
+    {"pageup", VK::Prior},
+    {"pagedown", VK::Next},
+    {"end", VK::End},
+    {"home", VK::Home},
+    {"left", VK::Left},
+    {"up", VK::Up},
+    {"right", VK::Right},
+    {"down", VK::Down},
+    {"insert", VK::Insert},
+    {"delete", VK::Delete},
+    {"numpadmultiply", VK::Multiply},
+    {"numpadplus", VK::Add},
+    {"numpadminus", VK::Subtract},
+    {"numpaddecimal", VK::Decimal},
+    {"numpaddivide", VK::Divide},
+    {"numlock", VK::NumLock},
+    {"scrolllock", VK::Scroll},
+    {"shift", VK::Shift},
+    {"ctrl", VK::Control},
+    {"control", VK::Control},
+};
+
+bool ParseHex(const std::string& text, int& value) {
+  if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+    return false;
+  value = 0;
+  for (size_t i = 2; i < text.size(); ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    value = value * 16 + (c <= '9' ? c - '0' : c - 'a' + 10);
+  }
+  return true;
+}
+}  // namespace
+
+int InputRowByName(const std::string& name) {
+  std::string key = Lower(name);
+  for (const auto& entry : RowNames) {
+    if (key == entry.Name) return entry.Code;
+  }
+  if (key.size() == 6 && key.compare(0, 5, "digit") == 0 && std::isdigit(static_cast<unsigned char>(key[5])))
+    return Digit0 + (key[5] - '0');
+  return -1;
+}
+
+int KeyNameToCode(const std::string& name) {
+  if (name.size() == 1) {
+    unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return 0;
+  }
+  std::string key = Lower(name);
+  int value = 0;
+  if (ParseHex(key, value)) return value >= 1 && value <= 255 ? value : 0;
+  for (const auto& entry : KeyNames) {
+    if (key == entry.Name) return entry.Code;
+  }
+  if (key.size() == 7 && key.compare(0, 6, "numpad") == 0 && std::isdigit(static_cast<unsigned char>(key[6])))
+    return VK::Numpad0 + (key[6] - '0');
+  if ((key.size() == 2 || key.size() == 3) && key[0] == 'f') {
+    int n = 0;
+    for (size_t i = 1; i < key.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(key[i]))) return 0;
+      n = n * 10 + (key[i] - '0');
+    }
+    if (n >= 1 && n <= 24) return VK::F1 + n - 1;
+  }
+  return 0;
+}
+
+bool SetKeyRowFromText(TMultiInput& input, const std::string& rowName, const std::string& value,
+                       std::string& error) {
+  int row = InputRowByName(rowName);
+  if (row < 0) {
+    error = "unknown button \"" + rowName + "\"";
+    return false;
+  }
+  TMultiInput::TKeyRow keys{};
+  int count = 0;
+  std::string word;
+  auto flush = [&]() -> bool {
+    if (word.empty()) return true;
+    int code = KeyNameToCode(word);
+    if (code == 0) {
+      error = "unknown key \"" + word + "\" for " + rowName;
+      return false;
+    }
+    if (count == TMultiInput::KeySlots) {
+      error = "more than 8 keys for " + rowName;
+      return false;
+    }
+    keys[count++] = static_cast<uint8_t>(code);
+    word.clear();
+    return true;
+  };
+  for (char c : value) {
+    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+      if (!flush()) return false;
+    } else {
+      word += c;
+      // Key names are short; a long word is garbage, not a key.
+      if (word.size() > 32) {
+        error = "unknown key for " + rowName;
+        return false;
+      }
+    }
+  }
+  if (!flush()) return false;
+  input.SetKeyRow(row, keys);
+  return true;
+}
+
+std::vector<std::string> ApplyKeyBindings(TMultiInput& input,
+                                          const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<std::string> errors;
+  for (const auto& [name, value] : entries) {
+    std::string error;
+    if (!SetKeyRowFromText(input, name, value, error)) errors.push_back(error);
+  }
+  return errors;
+}
