@@ -1,0 +1,91 @@
+#include "records/StreamUtils.h"
+
+#include <cstring>
+
+#include "shell/Errors.h"
+
+void TLcfReadStream::RaiseEnd() {
+  throw EReadError("Unexpected end of data while reading a record");
+}
+
+void TLcfReadStream::Seek(size_t position) {
+  if (position > End) RaiseEnd();
+  Pos = position;
+}
+
+void TLcfReadStream::Skip(size_t count) {
+  if (count > Remaining()) RaiseEnd();
+  Pos += count;
+}
+
+TLcfReadStream TLcfReadStream::Sub(size_t length) const {
+  if (length > Remaining()) RaiseEnd();
+  return TLcfReadStream(Base + Pos, length);
+}
+
+void TLcfReadStream::ReadBytes(void* target, size_t count) {
+  if (count > Remaining()) RaiseEnd();
+  if (count) std::memcpy(target, Base + Pos, count);
+  Pos += count;
+}
+
+std::string TLcfReadStream::ReadString(size_t count) {
+  if (count > Remaining()) RaiseEnd();
+  std::string result(reinterpret_cast<const char*>(Base + Pos), count);
+  Pos += count;
+  return result;
+}
+
+std::string_view TLcfReadStream::View(size_t count) {
+  if (count > Remaining()) RaiseEnd();
+  std::string_view result(reinterpret_cast<const char*>(Base + Pos), count);
+  Pos += count;
+  return result;
+}
+
+int32_t ReadPackedInt(TLcfReadStream& stream) {
+  uint32_t value = 0;
+  uint8_t byte;
+  do {
+    byte = stream.ReadByte();
+    value = (value << 7) | (byte & 0x7F);
+  } while (byte & 0x80);
+  return static_cast<int32_t>(value);
+}
+
+size_t ReadPackedLength(TLcfReadStream& stream, size_t minBytesEach) {
+  // Stored as signed 32 bits; a negative value can never be a length.
+  uint32_t value = static_cast<uint32_t>(ReadPackedInt(stream));
+  if (value > 0x7FFFFFFFu) throw EReadError("Invalid length in record data");
+  if (minBytesEach == 0) minBytesEach = 1;
+  if (value > stream.Remaining() / minBytesEach)
+    throw EReadError("Length in record data runs past the end of its chunk");
+  return value;
+}
+
+int PackedIntSize(int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  if (v < (1u << 7)) return 1;
+  if (v < (1u << 14)) return 2;
+  if (v < (1u << 21)) return 3;
+  if (v < (1u << 28)) return 4;
+  return 5;
+}
+
+void WritePackedInt(TLcfWriteStream& stream, int32_t value, bool withLength) {
+  uint32_t v = static_cast<uint32_t>(value);
+  int groups = PackedIntSize(value);
+  if (withLength) stream.WriteByte(static_cast<uint8_t>(groups));
+  for (int g = groups - 1; g > 0; --g) stream.WriteByte(static_cast<uint8_t>(((v >> (7 * g)) & 0x7F) | 0x80));
+  stream.WriteByte(static_cast<uint8_t>(v & 0x7F));
+}
+
+std::string ReadPackedString(TLcfReadStream& stream) {
+  size_t length = ReadPackedLength(stream);
+  return stream.ReadString(length);
+}
+
+void WritePackedString(TLcfWriteStream& stream, std::string_view value) {
+  WritePackedInt(stream, static_cast<int32_t>(value.size()));
+  stream.WriteBytes(value);
+}
