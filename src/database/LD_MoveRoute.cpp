@@ -1,0 +1,99 @@
+#include "database/LD_MoveRoute.h"
+
+std::vector<TLcfMoveRouteItem> ParseMoveCommands(TLcfReadStream& stream) {
+  std::vector<TLcfMoveRouteItem> commands;
+  while (!stream.AtEnd()) {
+    TLcfMoveRouteItem item;
+    item.Code = ReadPackedInt(stream);
+    switch (item.Code) {
+      case TLcfMoveRouteItem::mcSwitchOn:
+      case TLcfMoveRouteItem::mcSwitchOff:
+        item.Number = ReadPackedInt(stream);
+        break;
+      case TLcfMoveRouteItem::mcChangeGraphic:
+        item.GraphicName = ReadPackedString(stream);
+        item.GraphicIndex = ReadPackedInt(stream);
+        break;
+      case TLcfMoveRouteItem::mcPlaySound:
+        item.SoundName = ReadPackedString(stream);
+        item.SoundVolume = ReadPackedInt(stream);
+        item.SoundTempo = ReadPackedInt(stream);
+        item.SoundBalance = ReadPackedInt(stream);
+        break;
+    }
+    commands.push_back(std::move(item));
+  }
+  return commands;
+}
+
+void WriteMoveCommands(TLcfWriteStream& stream, const std::vector<TLcfMoveRouteItem>& commands) {
+  for (const auto& item : commands) {
+    WritePackedInt(stream, item.Code);
+    switch (item.Code) {
+      case TLcfMoveRouteItem::mcSwitchOn:
+      case TLcfMoveRouteItem::mcSwitchOff:
+        WritePackedInt(stream, item.Number);
+        break;
+      case TLcfMoveRouteItem::mcChangeGraphic:
+        WritePackedString(stream, item.GraphicName);
+        WritePackedInt(stream, item.GraphicIndex);
+        break;
+      case TLcfMoveRouteItem::mcPlaySound:
+        WritePackedString(stream, item.SoundName);
+        WritePackedInt(stream, item.SoundVolume);
+        WritePackedInt(stream, item.SoundTempo);
+        WritePackedInt(stream, item.SoundBalance);
+        break;
+    }
+  }
+}
+
+void TLcfMoveRoute::Reset() {
+  DataSize = 0;
+  Data.clear();
+  Repeat = 1;
+  Skip = 0;
+  Commands.clear();
+}
+
+void TLcfMoveRoute::DescribeChunk(int field, TCatalogVarData& d, bool) {
+  switch (field) {
+    case 11:
+      DescribeCount(d, &DataSize, 0, "DataSize", 12, 1);
+      break;
+    case 12:
+      DescribeBlock(d, &Data, "Commands", TChunkHint::MoveCommands);
+      break;
+    case 21:
+      DescribeByte(d, &Repeat, 1, "Repeat");
+      break;
+    case 22:
+      DescribeByte(d, &Skip, 0, "Skip");
+      break;
+  }
+}
+
+void TLcfMoveRoute::AfterLoad() {
+  TLcfReadStream stream(Data);
+  Commands = ParseMoveCommands(stream);
+  DataSize = static_cast<int32_t>(Data.size());
+}
+
+void TLcfMoveRoute::BeforeSave() {
+  TLcfWriteStream stream;
+  WriteMoveCommands(stream, Commands);
+  Data = stream.Take();
+  DataSize = static_cast<int32_t>(Data.size());
+}
+
+bool TLcfMoveRoute::SameCommands(const TLcfMoveRoute& other) const {
+  if (Commands.size() != other.Commands.size()) return false;
+  for (size_t i = 0; i < Commands.size(); ++i)
+    if (Commands[i].Code != other.Commands[i].Code) return false;
+  return true;
+}
+
+void TLcfMoveRoute::SetData(const void* bytes, size_t length) {
+  Data.assign(static_cast<const char*>(bytes), length);
+  AfterLoad();
+}
