@@ -1,6 +1,66 @@
-#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
-int main() {
-  std::puts("Tassel " TASSEL_VERSION);
-  return 0;
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "shell/GameMain.h"
+
+int main(int argc, char** argv) {
+  TGameOptions options;
+  try {
+    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ECommandLineError& error) {
+    std::cerr << "tassel: " << error.Message << "\nTry 'tassel --help' for more information.\n";
+    return 2;
+  }
+  if (options.ShowHelp) {
+    std::cout << CommandLineHelp();
+    return 0;
+  }
+  if (options.ShowVersion) {
+    std::cout << "tassel " TASSEL_VERSION "\n";
+    return 0;
+  }
+
+  std::unique_ptr<Platform::TPlatform> platform;
+  if (options.Headless) {
+    auto headless = std::make_unique<Platform::THeadlessPlatform>();
+    if (!options.InputScript.empty()) {
+      std::ifstream in(options.InputScript, std::ios::binary);
+      if (!in) {
+        std::cerr << "tassel: cannot read the input script " << options.InputScript << "\n";
+        return 2;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      try {
+        headless->SetScript(Platform::ParseInputScript(text.str()));
+      } catch (const std::invalid_argument& error) {
+        std::cerr << "tassel: " << error.what() << "\n";
+        return 2;
+      }
+    }
+    platform = std::move(headless);
+  } else {
+    if (!options.InputScript.empty()) {
+      std::cerr << "tassel: --input needs --headless\n";
+      return 2;
+    }
+    try {
+      platform = Platform::CreateSdlPlatform("Tassel");
+    } catch (const std::exception& error) {
+      std::cerr << "tassel: " << error.what() << " (try --headless)\n";
+      return 1;
+    }
+  }
+
+  try {
+    TGameMain game(*platform, options);
+    return game.Run();
+  } catch (const ECommandLineError& error) {
+    std::cerr << "tassel: " << error.Message << "\n";
+    return 2;
+  }
 }

@@ -13,4 +13,6 @@ std::string FormatAssertion(const std::string& message, const std::string& unit,
 EAssertionFailed::EAssertionFailed(const std::string& message, const std::string& unit, int line)
     : EGameError(FormatAssertion(message, unit, line)) {}
 
-void RaiseAssertion(const char* unit, int line) { throw EAssertionFailed("Fallo al insertar", unit, line); }
+void RaiseAssertion(const char* unit, int line) {
+  throw EAssertionFailed("Fallo al insertar", unit, line);
+}

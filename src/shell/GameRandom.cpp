@@ -12,7 +12,9 @@ void SeedRandom(uint32_t seed) {
   Generator.seed(seed);
 }
 
-uint32_t RandomSeed() { return Seed; }
+uint32_t RandomSeed() {
+  return Seed;
+}
 
 int RandomInt(int n) {
   if (n <= 0) return 0;
@@ -20,4 +22,6 @@ int RandomInt(int n) {
   return static_cast<int>((static_cast<uint64_t>(Generator()) * static_cast<uint64_t>(n)) >> 32);
 }
 
-double RandomReal() { return Generator() / 4294967296.0; }
+double RandomReal() {
+  return Generator() / 4294967296.0;
+}

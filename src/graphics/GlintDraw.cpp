@@ -1,0 +1,138 @@
+#include "graphics/GlintDraw.h"
+
+#include <cmath>
+#include <vector>
+
+TGlintDraw::TGlintDraw(Platform::TPlatform& platform) : FPlatform(platform) {
+  FStartTime = FPlatform.Milliseconds();
+  FBoard.SetSize(ScreenWidth, ScreenHeight);
+}
+
+void TGlintDraw::SetFrameRate(int value) {
+  if (value <= 0) return;
+  FFrameRate = value;
+  FInterval = 1000.0 / value;
+}
+
+void TGlintDraw::SetMaxLag(int value) {
+  FMaxLag = value < 2 ? 1 : value;
+}
+
+void TGlintDraw::SetScreenMode(TScreenMode value) {
+  if (value == FScreenMode) return;
+  FScreenMode = value;
+  if (!FInitialized) return;
+  ApplyScreenMode();
+  ResetTiming();
+}
+
+void TGlintDraw::SetScreenZoom(bool value) {
+  if (value == FScreenZoom) return;
+  FScreenZoom = value;
+  if (!FInitialized) return;
+  FPlatform.SetScreenMode(FScreenMode == TScreenMode::smFullScreen, FScreenZoom);
+  ResetTiming();
+}
+
+void TGlintDraw::ApplyScreenMode() {
+  FPlatform.SetScreenMode(FScreenMode == TScreenMode::smFullScreen, FScreenZoom);
+  if (OnModeChange) OnModeChange();
+}
+
+void TGlintDraw::Initialize() {
+  FPlatform.OpenVideo(FScreenMode == TScreenMode::smFullScreen, FScreenZoom);
+  FInitialized = true;
+  if (OnModeChange) OnModeChange();
+  ResetTiming();
+}
+
+void TGlintDraw::Present() {
+  FPlatform.Present(FBoard.ScanLine(0), FBoard.Width(), FBoard.Height(), FBoard.Width());
+  ++FPresentedTotal;
+  ++FSecondFrames;
+  const int64_t second = Elapsed() / 1000;
+  if (second != FLastSecond) {
+    FLastSecondFrames = FSecondFrames;
+    FSecondFrames = 0;
+    FLastSecond = second;
+  }
+}
+
+int64_t TGlintDraw::Elapsed() {
+  return static_cast<int64_t>(FPlatform.Milliseconds() - FStartTime);
+}
+
+int TGlintDraw::Lag() {
+  return static_cast<int>(std::nearbyint((Elapsed() - FBase - FCounter * FInterval) / FInterval));
+}
+
+void TGlintDraw::ResetTiming() {
+  FBase = Elapsed();
+  FCounter = 0;
+}
+
+void TGlintDraw::HandleKey(const Platform::Event& event) {
+  // The hot keys only act while the game loop runs.
+  if (!FBusy || event.Kind != Platform::Event::Type::KeyDown || event.Repeat) return;
+  if ((event.Code == Platform::VK::F4 && !event.Alt) || (event.Code == Platform::VK::Return && event.Alt)) {
+    SetScreenMode(FScreenMode == TScreenMode::smWindow ? TScreenMode::smFullScreen : TScreenMode::smWindow);
+  } else if (event.Code == Platform::VK::F5) {
+    SetScreenZoom(!FScreenZoom);
+  } else if (event.Code == Platform::VK::F12) {
+    throw EGlintDrawReset();
+  }
+}
+
+void TGlintDraw::ProcessMessages() {
+  std::vector<Platform::Event> events;
+  FPlatform.PumpEvents(events);
+  bool quit = false;
+  for (const Platform::Event& event : events) {
+    if (event.Kind == Platform::Event::Type::Quit) {
+      quit = true;
+      continue;
+    }
+    if (OnEvent) OnEvent(event);
+    HandleKey(event);
+  }
+  if (quit) throw EGlintDrawAbort();
+}
+
+void TGlintDraw::Wait() {
+  for (;;) {
+    FPlatform.Sleep(1);
+    if (Lag() > FMaxLag) ResetTiming();
+    const int64_t t0 = Elapsed();
+    for (;;) {
+      ProcessMessages();
+      if (OnWaitTick) OnWaitTick();
+      if (FBase + FCounter * FInterval < Elapsed()) break;
+      FPlatform.Sleep(1);
+    }
+    if (++FCounter >= FFrameRate) {
+      FBase += 1000;
+      FCounter = 0;
+    }
+    if (Elapsed() > t0 + 2 * FInterval) ResetTiming();
+    if (FPlatform.IsActive()) return;
+    // Inactive: the game stands still until something happens, then timing restarts.
+    FPlatform.WaitEvent();
+    ProcessMessages();
+    ResetTiming();
+  }
+}
+
+void TGlintDraw::Idle() {
+  if (FBusy) return;
+  FBusy = true;
+  try {
+    if (OnMain) OnMain();
+    Wait();
+  } catch (const EGlintDrawReset&) {
+    // The next idle call starts the game loop afresh.
+  } catch (...) {
+    FBusy = false;
+    throw;
+  }
+  FBusy = false;
+}

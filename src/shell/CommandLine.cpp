@@ -1,0 +1,146 @@
+#include "shell/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace {
+
+int64_t ParseInteger(const std::string& option, const std::string& value, int64_t low, int64_t high) {
+  int64_t n = 0;
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, n);
+  if (value.empty() || ec != std::errc() || ptr != end || n < low || n > high)
+    throw ECommandLineError{"invalid value '" + value + "' for " + option};
+  return n;
+}
+
+TScreenshotRequest ParseScreenshot(const std::string& value) {
+  TScreenshotRequest request;
+  const size_t colon = value.find(':');
+  if (colon != std::string::npos && colon > 0 && value.find_first_not_of("0123456789") == colon) {
+    request.Frame = ParseInteger("--screenshot", value.substr(0, colon), 0, INT64_MAX);
+    request.FileName = value.substr(colon + 1);
+  } else {
+    request.FileName = value;
+  }
+  if (request.FileName.empty()) throw ECommandLineError{"--screenshot needs a file name"};
+  return request;
+}
+
+struct TOptionSpec {
+  bool TakesValue;
+  std::function<void(TGameOptions&, const std::string&)> Apply;
+};
+
+const std::map<std::string, TOptionSpec>& Options() {
+  static const std::map<std::string, TOptionSpec> options = {
+      {"--game", {true, [](TGameOptions& o, const std::string& v) { o.GameFolder = v; }}},
+      {"--window", {false, [](TGameOptions& o, const std::string&) { o.Window = true; }}},
+      {"--fullscreen", {false, [](TGameOptions& o, const std::string&) { o.Window = false; }}},
+      {"--test-play", {false, [](TGameOptions& o, const std::string&) { o.TestPlayMode = true; }}},
+      {"--hide-title", {false, [](TGameOptions& o, const std::string&) { o.ShowTitle = false; }}},
+      {"--headless", {false, [](TGameOptions& o, const std::string&) { o.Headless = true; }}},
+      {"--frames",
+       {true,
+        [](TGameOptions& o, const std::string& v) { o.Frames = ParseInteger("--frames", v, 0, INT64_MAX); }}},
+      {"--input", {true, [](TGameOptions& o, const std::string& v) { o.InputScript = v; }}},
+      {"--screenshot",
+       {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
+      {"--seed",
+       {true,
+        [](TGameOptions& o, const std::string& v) {
+          o.Seed = static_cast<uint32_t>(ParseInteger("--seed", v, 0, UINT32_MAX));
+        }}},
+      {"--no-package-check", {false, [](TGameOptions& o, const std::string&) { o.NoPackageCheck = true; }}},
+      {"--help", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
+      {"-h", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
+      {"--version", {false, [](TGameOptions& o, const std::string&) { o.ShowVersion = true; }}},
+  };
+  return options;
+}
+
+}  // namespace
+
+TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+  TGameOptions options;
+  bool onlyPositional = false;
+  bool windowOption = false, fullScreenOption = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (onlyPositional || argument.size() < 2 || argument[0] != '-') {
+      options.Positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyPositional = true;
+      continue;
+    }
+    std::string name = argument, value;
+    bool hasValue = false;
+    const size_t eq = argument.find('=');
+    if (argument.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = argument.substr(0, eq);
+      value = argument.substr(eq + 1);
+      hasValue = true;
+    }
+    auto it = Options().find(name);
+    if (it == Options().end()) throw ECommandLineError{"unknown option '" + name + "'"};
+    if (it->second.TakesValue && !hasValue) {
+      if (i + 1 >= arguments.size()) throw ECommandLineError{"option " + name + " needs a value"};
+      value = arguments[++i];
+    } else if (!it->second.TakesValue && hasValue) {
+      throw ECommandLineError{"option " + name + " takes no value"};
+    }
+    it->second.Apply(options, value);
+    windowOption |= name == "--window";
+    fullScreenOption |= name == "--fullscreen";
+  }
+  if (options.Positional.size() > 7) throw ECommandLineError{"too many arguments"};
+
+  // The positional form: comparisons are exact and case-sensitive.
+  auto positional = [&](size_t index) {
+    return index < options.Positional.size() ? options.Positional[index] : "";
+  };
+  if (positional(0) == "BattleTest") options.BattleTestMode = true;
+  if (options.BattleTestMode || positional(0) == "TestPlay") options.TestPlayMode = true;
+  if (positional(1) == "HideTitle") options.ShowTitle = false;
+  if (!windowOption && !fullScreenOption) options.Window = positional(2) == "Window";
+  if (options.BattleTestMode && options.Positional.size() < 7)
+    throw ECommandLineError{
+        "BattleTest needs four more arguments: troop, background layout, condition, terrain"};
+  if (options.Headless) options.Window = true;
+  return options;
+}
+
+std::string CommandLineHelp() {
+  return R"(Usage: tassel [OPTIONS] [BattleTest|TestPlay [HideTitle [Window [TROOP LAYOUT CONDITION TERRAIN]]]]
+
+Plays a role-playing game made as data. Without --game, the game is the current
+folder when it holds Tassel.ldb, else the bundled demo game.
+
+Positional form (as an authoring tool starts it):
+  BattleTest | TestPlay   battle test (needs the four integers) or test play
+  HideTitle               skip the title screen
+  Window                  start in a window (otherwise full screen)
+
+Options:
+  --game DIR              the game folder
+  --window, --fullscreen  start in a window or full screen (F4 or Alt+Enter toggles,
+                          F5 toggles the double-size window, F12 restarts)
+  --test-play             test play (as the positional TestPlay)
+  --hide-title            skip the title screen (as the positional HideTitle)
+  --headless              no window, no sound device: a virtual clock, scripted input
+  --frames N              stop cleanly after N frames
+  --input FILE            scripted input for headless runs (see README.md)
+  --screenshot [FRAME:]FILE
+                          write the screen as PNG after frame FRAME, or when the run
+                          stops; may be given several times
+  --seed N                seed of the random generator (repeatable runs)
+  --no-package-check      start even when the shared asset package is missing
+  --version               print the version
+  -h, --help              this help
+
+Exit status: 0 on a normal end, 1 when the game stops on an error, 2 for a bad command line.
+)";
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The command line: the positional form the authoring tool uses (BattleTest or
+// TestPlay, HideTitle, Window, then the four battle-test integers) and the GNU-style
+// options documented by --help.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TScreenshotRequest {
+  int64_t Frame = -1;  // -1: when the run stops
+  std::string FileName;
+};
+
+struct TGameOptions {
+  // Positional arguments 1..7 as given (missing ones are empty).
+  std::vector<std::string> Positional;
+  bool BattleTestMode = false;
+  bool TestPlayMode = false;
+  bool ShowTitle = true;
+  bool Window = false;  // start in a window (else full screen)
+
+  std::string GameFolder;  // --game; empty: current folder or the demo game
+  bool Headless = false;
+  int64_t Frames = -1;  // stop cleanly after this many frames (-1: run until closed)
+  std::string InputScript;
+  std::vector<TScreenshotRequest> Screenshots;
+  std::optional<uint32_t> Seed;
+  bool NoPackageCheck = false;
+  bool ShowHelp = false;
+  bool ShowVersion = false;
+};
+
+// Thrown for a bad option or value; the message is one line.
+struct ECommandLineError {
+  std::string Message;
+};
+
+TGameOptions ParseCommandLine(const std::vector<std::string>& arguments);
+std::string CommandLineHelp();

@@ -1,0 +1,269 @@
+#include "shell/GameMain.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <new>
+
+#include "graphics/BoardPng.h"
+#include "shell/GameRandom.h"
+#include "shell/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+TGameMain* RunningGame = nullptr;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IsValidUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+}  // namespace
+
+TGameMain& Game() {
+  return *RunningGame;
+}
+bool GameExists() {
+  return RunningGame != nullptr;
+}
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  const fs::path exact = fs::path(folder) / name;
+  if (fs::is_regular_file(exact, ec)) return exact.string();
+  const std::string wanted = Lower(name);
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (Lower(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+      return entry.path().string();
+  }
+  return "";
+}
+
+std::string CaptionText(const std::string& bytes) {
+  if (IsValidUtf8(bytes)) return bytes;
+  // Western games store their title in Windows-1252; show it as Latin-1 until the
+  // game's code page is known.
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::string ResolveGameFolder(const std::string& requested) {
+  std::error_code ec;
+  fs::path folder;
+  if (!requested.empty()) {
+    folder = requested;
+    if (!fs::is_directory(folder, ec)) throw ECommandLineError{"game folder not found: " + requested};
+  } else if (!FindFileNoCase(fs::current_path(ec).string(), "Tassel.ldb").empty()) {
+    folder = fs::current_path(ec);
+  } else {
+    folder = fs::path(TASSEL_DEFAULT_DATA_DIR) / "demo";
+    if (!fs::is_directory(folder, ec))
+      throw ECommandLineError{
+          "no game here: give a game folder with --game DIR (the demo game is not built)"};
+  }
+  std::string path = fs::absolute(folder, ec).lexically_normal().string();
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+TGameMain::TGameMain(Platform::TPlatform& platform, const TGameOptions& options)
+    : FPlatform(platform), FOptions(options) {
+  RunningGame = this;
+  FShots = options.Screenshots;
+  std::stable_sort(FShots.begin(), FShots.end(),
+                   [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
+                     // Shots at the end of the run go last.
+                     const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
+                     return key(a.Frame) < key(b.Frame);
+                   });
+}
+
+TGameMain::~TGameMain() {
+  FormDestroy();
+  RunningGame = nullptr;
+}
+
+void TGameMain::SetScene(int number, IGameScene* scene) {
+  if (number >= 0 && number < SceneCount) FScenes[number] = scene;
+}
+
+IGameScene* TGameMain::Scene(int number) const {
+  return number >= 0 && number < SceneCount ? FScenes[number] : nullptr;
+}
+
+void TGameMain::FormCreate() {
+  FDisplay = std::make_unique<TGlintDraw>(FPlatform);
+  FDisplay->OnMain = [this] { GlintDrawMain(); };
+  FDisplay->SetFrameRate(60);
+  FDisplay->SetMaxLag(20);
+  FDisplay->SetScreenZoom(true);
+
+  BattleTestMode = FOptions.BattleTestMode;
+  TestPlayMode = FOptions.TestPlayMode;
+  NormalPlayMode = !TestPlayMode;
+  ShowTitle = FOptions.ShowTitle;
+  FDisplay->SetScreenMode(FOptions.Window ? TScreenMode::smWindow : TScreenMode::smFullScreen);
+
+  ProgramReadOnly = access(GameFolder.c_str(), W_OK) != 0;
+  FDisplay->Initialize();
+
+  std::string withoutSlash = GameFolder;
+  while (withoutSlash.size() > 1 && withoutSlash.back() == '/') withoutSlash.pop_back();
+  GameFolderName = fs::path(withoutSlash).filename().string();
+
+  FPlatform.SetCaption(CaptionText(GameTitle));
+}
+
+void TGameMain::FormShow() {
+  // Creation order of the long-lived objects; it matters for the loads.
+  // 1. audio front end and its MIDI player
+  // 2. the random generator
+  SeedRandom(FOptions.Seed ? *FOptions.Seed
+                           : static_cast<uint32_t>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
+  // 3. input
+  // 4. map tree and map, then the map tree file
+  // 5. database and the database file
+  // 6. save data, reset to a new game
+  // 7. message pool and message window
+  // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
+}
+
+void TGameMain::FormCloseQuery() {
+  if (!FDisplay) return;
+  FDisplay->Board().Clear();
+  FDisplay->Present();
+  FDisplay->Present();
+  // The audio front end is released here.
+}
+
+void TGameMain::FormDestroy() {
+  // Freed in this order: audio front end (if still held), input, map, map tree,
+  // database, save data, message pool, message window, then the scenes: field, menu,
+  // battle, shop, name, save file, title, game over, debug. The display goes last.
+  FScenes.fill(nullptr);
+  FDisplay.reset();
+}
+
+void TGameMain::StartGame() {
+  TGlintDraw& display = *FDisplay;
+  // Music stops here.
+  display.Board().Clear();
+  display.Board().Brightness = 0;
+  display.Present();
+  // The run-time state is reset to a new game's, the message pool cleared and the
+  // message window closed here.
+  for (int number :
+       {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
+    if (FScenes[number]) FScenes[number]->Reset();
+  }
+  while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
+  for (int i = 0; i < 20; ++i) display.Wait();
+  if (BattleTestMode) {
+    CurrentScene = SceneBattle;
+  } else {
+    CurrentScene = SceneTitle;
+  }
+}
+
+void TGameMain::GlintDrawMain() {
+  StartGame();
+  TGlintDraw& display = *FDisplay;
+  for (;;) {
+    if (BattleTestMode && CurrentScene != SceneBattle) {
+      FClosing = true;  // the battle test is over
+      return;
+    }
+    const uint8_t scene = CurrentScene;
+    ++FrameCount;
+    // Input is updated here.
+    if (IGameScene* running = Scene(CurrentScene)) running->Update();
+    if (CurrentScene != scene) {
+      EndOfPass();
+      continue;  // the pass that switches scenes is not drawn
+    }
+    if (display.Lag() < display.MaxLag() / 2 || (CurrentScene == SceneField && FieldForceDraw)) {
+      if (IGameScene* running = Scene(CurrentScene)) running->Draw();
+      display.Present();
+    }
+    display.Wait();
+    EndOfPass();
+  }
+}
+
+void TGameMain::EndOfPass() {
+  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
+         FShots[FNextShot].Frame <= static_cast<int64_t>(FrameCount)) {
+    if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
+      throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
+    ++FNextShot;
+  }
+  if (FOptions.Frames >= 0 && static_cast<int64_t>(FrameCount) >= FOptions.Frames) throw EGameStop();
+}
+
+void TGameMain::WriteFinalScreenshots() {
+  if (!FDisplay) return;
+  for (; FNextShot < FShots.size(); ++FNextShot) {
+    if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
+      std::cerr << "tassel: cannot write the screenshot " << FShots[FNextShot].FileName << "\n";
+  }
+}
+
+void TGameMain::ReportError(const std::string& message) {
+  // Leave full screen first so that the message can be seen.
+  if (FDisplay && FDisplay->ScreenMode() == TScreenMode::smFullScreen)
+    FDisplay->SetScreenMode(TScreenMode::smWindow);
+  FPlatform.MessageBox(CaptionText(GameTitle), message, Platform::MessageKind::Error);
+}
+
+int TGameMain::Run() {
+  GameFolder = ResolveGameFolder(FOptions.GameFolder);
+  const TIniFile ini(FindFileNoCase(GameFolder, "Tassel.ini"));
+  FullPackageFlag = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
+  GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");
+
+  int status = 0;
+  try {
+    FormCreate();
+    FormShow();
+    while (!FClosing) FDisplay->Idle();
+  } catch (const EGameStop&) {
+    status = 0;
+  } catch (const EGlintDrawAbort&) {
+    status = 0;
+  } catch (const std::bad_alloc&) {
+    ReportError("Out of memory");
+    status = 1;
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+    status = 1;
+  }
+  WriteFinalScreenshots();
+  FormCloseQuery();
+  return status;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The program's heart: creates the display and every long-lived object of the game
+// in their fixed orders, runs the frame loop and frees everything in its fixed order.
+// The program-wide objects are reached through Game().
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/GlintDraw.h"
+#include "platform/Platform.h"
+#include "shell/CommandLine.h"
+
+// What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
+class IGameScene {
+ public:
+  virtual ~IGameScene() = default;
+  virtual void Update() = 0;
+  virtual void Draw() = 0;
+  virtual void Reset() = 0;
+};
+
+enum TSceneNumber : uint8_t {
+  SceneField = 0,
+  SceneMenu = 1,
+  SceneBattle = 2,
+  SceneShop = 3,
+  SceneName = 4,
+  SceneSaveFile = 5,
+  SceneTitle = 6,
+  SceneGameOver = 7,
+  SceneDebug = 8,
+  SceneCount = 9
+};
+
+// Raised to end a run cleanly (the frame limit of --frames was reached).
+class EGameStop : public EGameError {
+ public:
+  EGameStop() : EGameError("") {}
+};
+
+class TGameMain {
+ public:
+  TGameMain(Platform::TPlatform& platform, const TGameOptions& options);
+  ~TGameMain();
+  TGameMain(const TGameMain&) = delete;
+  TGameMain& operator=(const TGameMain&) = delete;
+
+  // Runs the program until it closes; returns the exit status. Errors that reach the
+  // application handler are shown in a message box captioned with the game title.
+  int Run();
+
+  // Settings fixed at start.
+  std::string GameFolder;      // with a trailing '/'
+  std::string GameFolderName;  // last component of GameFolder
+  bool BattleTestMode = false;
+  bool TestPlayMode = false;
+  bool NormalPlayMode = true;
+  bool ShowTitle = true;
+  bool ProgramReadOnly = false;  // the game folder is not writable
+  bool FullPackageFlag = false;
+  std::string GameTitle;  // bytes as in the ini file
+
+  Platform::TPlatform& PlatformLayer() { return FPlatform; }
+  TGlintDraw& Display() { return *FDisplay; }
+  const TGameOptions& Options() const { return FOptions; }
+
+  // Scene slots; the scenes register themselves when they are created.
+  void SetScene(int number, IGameScene* scene);
+  IGameScene* Scene(int number) const;
+  // Set by the field scene when it must be drawn even while the loop lags.
+  bool FieldForceDraw = false;
+
+  // Frame state (held here until the run-time system state owns it).
+  uint8_t CurrentScene = SceneTitle;
+  uint32_t FrameCount = 0;
+
+  void GlintDrawMain();
+  void StartGame();
+
+ private:
+  Platform::TPlatform& FPlatform;
+  TGameOptions FOptions;
+  std::unique_ptr<TGlintDraw> FDisplay;
+  std::array<IGameScene*, SceneCount> FScenes{};
+  bool FClosing = false;
+  size_t FNextShot = 0;
+  std::vector<TScreenshotRequest> FShots;
+
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void FormDestroy();
+  void EndOfPass();
+  void WriteFinalScreenshots();
+  void ReportError(const std::string& message);
+};
+
+// The running program. Only valid between the construction and destruction of TGameMain.
+TGameMain& Game();
+bool GameExists();
+
+// Where the game is: --game, else the current folder when it holds the database,
+// else the bundled demo game. Throws ECommandLineError when none is usable.
+std::string ResolveGameFolder(const std::string& requested);
+// A file in a folder whose name matches without regard to case ("" when absent).
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// Game text (bytes in the game's code page) shown as a window caption.
+std::string CaptionText(const std::string& bytes);

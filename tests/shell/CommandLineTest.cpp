@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "shell/CommandLine.h"
+#include "shell/IniFile.h"
+
+namespace {
+TGameOptions Parse(std::initializer_list<std::string> args) {
+  return ParseCommandLine(args);
+}
+}  // namespace
+
+TEST(CommandLine, PositionalForm) {
+  struct Case {
+    std::vector<std::string> args;
+    bool battle, testPlay, showTitle, window;
+  };
+  const Case cases[] = {
+      {{}, false, false, true, false},
+      {{"TestPlay"}, false, true, true, false},
+      {{"TestPlay", "HideTitle", "Window"}, false, true, false, true},
+      {{"testplay", "hidetitle", "window"}, false, false, true, false},  // exact and case-sensitive
+      {{"Normal", "HideTitle"}, false, false, false, false},
+      {{"BattleTest", "x", "Window", "1", "0", "0", "0"}, true, true, true, true},
+      {{"TestPlay", "", "Window", "--fullscreen"}, false, true, true, false},
+      {{"--window", "--test-play", "--hide-title"}, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const TGameOptions o = ParseCommandLine(c.args);
+    EXPECT_EQ(o.BattleTestMode, c.battle) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.TestPlayMode, c.testPlay) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.ShowTitle, c.showTitle) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.Window, c.window) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(CommandLine, Options) {
+  const TGameOptions o =
+      Parse({"--game", "/g", "--headless", "--frames=120", "--input", "in.txt", "--screenshot", "a.png",
+             "--screenshot", "30:b.png", "--seed", "7", "--no-package-check"});
+  EXPECT_EQ(o.GameFolder, "/g");
+  EXPECT_TRUE(o.Headless);
+  EXPECT_EQ(o.Frames, 120);
+  EXPECT_EQ(o.InputScript, "in.txt");
+  ASSERT_EQ(o.Screenshots.size(), 2u);
+  EXPECT_EQ(o.Screenshots[0].Frame, -1);
+  EXPECT_EQ(o.Screenshots[0].FileName, "a.png");
+  EXPECT_EQ(o.Screenshots[1].Frame, 30);
+  EXPECT_EQ(o.Screenshots[1].FileName, "b.png");
+  EXPECT_EQ(o.Seed, 7u);
+  EXPECT_TRUE(o.NoPackageCheck);
+  EXPECT_TRUE(Parse({"--help"}).ShowHelp);
+}
+
+TEST(CommandLine, BadInputIsAOneLineError) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "12x"},
+      {"--seed", "abc"},
+      {"--seed", "99999999999"},
+      {"--screenshot", "5:"},
+      {"--window=yes"},
+      {"BattleTest"},
+      {"BattleTest", "a", "b", "c", "d"},
+      {"1", "2", "3", "4", "5", "6", "7", "8"},
+  };
+  for (const auto& args : bad) {
+    try {
+      ParseCommandLine(args);
+      ADD_FAILURE() << "accepted " << ::testing::PrintToString(args);
+    } catch (const ECommandLineError& error) {
+      EXPECT_FALSE(error.Message.empty());
+      EXPECT_EQ(error.Message.find('\n'), std::string::npos);
+    }
+  }
+}
+
+TEST(IniFile, SectionsKeysAndIntegers) {
+  const TIniFile ini = TIniFile::FromText(
+      "; comment\n[Tassel]\r\nFullPackageFlag=1\r\nGameTitle = Quest of \xE9lan \r\n"
+      "Number=12abc\nBad=x\n[Other]\nGameTitle=Nope\n");
+  EXPECT_EQ(ini.ReadInteger("tassel", "fullpackageflag", 0), 1);
+  EXPECT_EQ(ini.ReadString("Tassel", "GameTitle", "Sin título"), "Quest of \xE9lan");
+  EXPECT_EQ(ini.ReadInteger("Tassel", "Number", 0), 12);
+  EXPECT_EQ(ini.ReadInteger("Tassel", "Bad", 5), 5);
+  EXPECT_EQ(ini.ReadString("Tassel", "Missing", "Sin título"), "Sin título");
+  EXPECT_EQ(ini.ReadString("Missing", "GameTitle", "d"), "d");
+  const TIniFile none("/nonexistent/Tassel.ini");
+  EXPECT_FALSE(none.Exists());
+  EXPECT_EQ(none.ReadInteger("Tassel", "FullPackageFlag", 0), 0);
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "shell/GameMain.h"
+
+namespace fs = std::filesystem;
+using Platform::Event;
+
+namespace {
+
+struct TempGame {
+  fs::path Folder;
+  explicit TempGame(const std::string& ini = "") {
+    Folder = fs::temp_directory_path() /
+             ("tassel-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Folder);
+    if (!ini.empty()) std::ofstream(Folder / "TASSEL.INI") << ini;
+  }
+  ~TempGame() { fs::remove_all(Folder); }
+};
+
+// A scene that records what the frame loop asks of it.
+struct RecordingScene : IGameScene {
+  int Updates = 0, Draws = 0, Resets = 0;
+  std::function<void()> OnUpdate, OnDraw;
+  void Update() override {
+    ++Updates;
+    if (OnUpdate) OnUpdate();
+  }
+  void Draw() override {
+    ++Draws;
+    if (OnDraw) OnDraw();
+  }
+  void Reset() override { ++Resets; }
+};
+
+TGameOptions Options(const fs::path& folder, int64_t frames) {
+  TGameOptions o;
+  o.GameFolder = folder.string();
+  o.Headless = true;
+  o.Window = true;
+  o.Frames = frames;
+  o.Seed = 1;
+  return o;
+}
+
+}  // namespace
+
+TEST(GameMain, TitleAfterTwentyBlackFramesAndSceneSwitchNotDrawn) {
+  TempGame game("[Tassel]\nGameTitle=My Quest\n");
+  Platform::THeadlessPlatform platform;
+  TGameMain main(platform, Options(game.Folder, 40));
+  RecordingScene title, field;
+  main.SetScene(SceneTitle, &title);
+  main.SetScene(SceneField, &field);
+  title.OnUpdate = [&] {
+    if (title.Updates == 5) main.CurrentScene = SceneField;
+  };
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(platform.Caption(), "My Quest");
+  EXPECT_EQ(title.Resets, 1);
+  EXPECT_EQ(field.Resets, 1);
+  EXPECT_EQ(title.Updates, 5);
+  EXPECT_EQ(title.Draws, 4) << "the pass that switches scenes is not drawn";
+  EXPECT_EQ(field.Updates, 35);
+  EXPECT_EQ(field.Draws, 35);
+  EXPECT_EQ(main.FrameCount, 40u);
+  // 1 black present at start, then one per drawn frame.
+  EXPECT_EQ(platform.PresentCount(), 1 + 4 + 35 + 2 /* close: two black presents */);
+  // 20 waits of black before the title, then one per drawn pass: about 59 frames in all.
+  EXPECT_NEAR(static_cast<double>(platform.Milliseconds()), (20 + 39) * 1000.0 / 60, 20);
+}
+
+TEST(GameMain, DrawingSkippedWhileLagging) {
+  TempGame game;
+  Platform::THeadlessPlatform platform;
+  TGameMain main(platform, Options(game.Folder, 30));
+  RecordingScene title;
+  main.SetScene(SceneTitle, &title);
+  // One slow frame: 15 frames' worth of drawing.
+  title.OnDraw = [&] {
+    if (title.Draws == 3) platform.Sleep(250);
+  };
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(title.Updates, 30);
+  // Lag 15 after the slow frame: passes are not drawn until it is below 10.
+  EXPECT_LT(title.Draws, 30);
+  EXPECT_GE(title.Draws, 30 - 6 - 1);
+}
+
+TEST(GameMain, ErrorsEndTheRunWithTheirMessage) {
+  TempGame game("[Tassel]\nGameTitle=Err Quest\n");
+  Platform::THeadlessPlatform platform;
+  TGameMain main(platform, Options(game.Folder, -1));
+  RecordingScene title;
+  main.SetScene(SceneTitle, &title);
+  title.OnUpdate = [] { throw EReadError("Database damaged"); };
+  EXPECT_EQ(main.Run(), 1);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0], "Err Quest: Database damaged");
+}
+
+TEST(GameMain, DefaultTitleResetAndClose) {
+  TempGame game;
+  Platform::THeadlessPlatform platform;
+  // F12 at frame 30 restarts the loop (scenes reset again); a close request at 90 ends it.
+  platform.SetScript(Platform::ParseInputScript("30 tap F12\n90 quit\n"));
+  TGameMain main(platform, Options(game.Folder, -1));
+  RecordingScene title;
+  main.SetScene(SceneTitle, &title);
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(platform.Caption(), "Sin título");
+  EXPECT_EQ(title.Resets, 2);
+  EXPECT_TRUE(platform.Messages().empty());
+}
+
+TEST(GameMain, BattleTestEndsWhenTheBattleSceneIsLeft) {
+  TempGame game;
+  Platform::THeadlessPlatform platform;
+  TGameOptions options = Options(game.Folder, 1000);
+  options.BattleTestMode = options.TestPlayMode = true;
+  TGameMain main(platform, options);
+  RecordingScene battle, title;
+  main.SetScene(SceneBattle, &battle);
+  main.SetScene(SceneTitle, &title);
+  battle.OnUpdate = [&] {
+    if (battle.Updates == 10) main.CurrentScene = SceneField;
+  };
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(battle.Updates, 10);
+  EXPECT_EQ(title.Updates, 0) << "the title is never shown";
+  EXPECT_LT(main.FrameCount, 1000u);
+}
