@@ -4,3 +4,12 @@ tassel_add_command_test(shell.headless_repeatable shell
   -P ${CMAKE_SOURCE_DIR}/tests/shell/HeadlessRepeat.cmake)
 tassel_add_command_test(shell.bad_option_exit_2 shell $<TARGET_FILE:tassel> --no-such-option)
 set_tests_properties(shell.bad_option_exit_2 PROPERTIES WILL_FAIL TRUE)
+
+# The window back end opens a real window and presents frames under a virtual X server.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  tassel_add_command_test(shell.window_under_xvfb shell
+    ${XVFB_RUN} -a -s "-screen 0 800x600x24" $<TARGET_FILE:tassel> --window --no-package-check
+    --game ${CMAKE_SOURCE_DIR}/tests/shell --frames 90 --screenshot ${CMAKE_BINARY_DIR}/window-run.png)
+  set_tests_properties(shell.window_under_xvfb PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+endif()
