@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "resources/LcfStrings.h"
+#include "resources/TextEncoding.h"
+
+using namespace TextEncoding;
+
+TEST(TextEncoding, LeadBytesFollowThePage) {
+  struct Case {
+    int Page;
+    uint8_t Byte;
+    bool Lead;
+  };
+  const Case cases[] = {
+      {932, 0x81, true},   {932, 0x9F, true},  {932, 0xA0, false}, {932, 0xB1, false}, {932, 0xDF, false},
+      {932, 0xE0, true},   {932, 0xFC, true},  {932, 0xFD, false}, {936, 0x80, false}, {936, 0x81, true},
+      {936, 0xFE, true},   {936, 0xFF, false}, {949, 0xB0, true},  {950, 0xA4, true},  {1252, 0x81, false},
+      {1251, 0xE0, false}, {932, 0x41, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsLeadByte(c.Page, c.Byte), c.Lead) << c.Page << " " << int(c.Byte);
+  // A lead byte at the very end is a character of its own.
+  EXPECT_EQ(CharLength(932, "\x82", 0), 1);
+  EXPECT_EQ(CharLength(932, "\x82\xA0", 0), 2);
+  EXPECT_EQ(CharLength(932, "\xB1\xB2", 0), 1);  // half-width katakana
+  EXPECT_EQ(CharLength(1252, "\xE9\xE9", 0), 1);
+}
+
+TEST(TextEncoding, DecodesEveryPageAndMarksBrokenBytes) {
+  EXPECT_EQ(ToUtf8(932, "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD"), "こんにちは");
+  EXPECT_EQ(ToUtf8(932, "\xB1"), "ｱ");
+  EXPECT_EQ(ToUtf8(936, "\xC4\xE3\xBA\xC3"), "你好");
+  EXPECT_EQ(ToUtf8(950, "\xA7\x41\xA6\x6E"), "你好");
+  EXPECT_EQ(ToUtf8(949, "\xC7\xD1\xB1\xDB"), "한글");
+  EXPECT_EQ(ToUtf8(1252, "caf\xE9 \x80"), "café €");
+  EXPECT_EQ(ToUtf8(1251, "\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет");
+  EXPECT_EQ(ToUtf8(1253, "\xE1"), "α");
+  // Broken input: a lone lead byte, a bad trail byte, an unassigned single byte.
+  EXPECT_EQ(ToUtf8(932, "A\x82"), "A\xEF\xBF\xBD");
+  EXPECT_EQ(DecodeChar(932, "\x82\x20"), U'\xFFFD');
+  EXPECT_EQ(DecodeChar(1252, "\x81"), U'\xFFFD');
+  EXPECT_EQ(DecodeChar(950, "\xFF"), U'\xFFFD');
+  EXPECT_EQ(DecodeChar(932, ""), U'\xFFFD');
+  // Round trip through the encoder.
+  EXPECT_EQ(FromUtf8(932, "日本語のテキスト"),
+            "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67");
+  EXPECT_EQ(FromUtf8(1252, "Ünïcödé ✓"),
+            "\xDCn\xEF"
+            "c\xF6"
+            "d\xE9 ?");
+}
+
+TEST(TextEncoding, ParsesPageNames) {
+  const std::pair<const char*, int> cases[] = {
+      {"932", 932}, {"Shift-JIS", 932},     {"sjis", 932},    {"cp936", 936}, {"GBK", 936}, {"big5", 950},
+      {"UHC", 949}, {"windows-1251", 1251}, {"CP1252", 1252}, {"874", 874},   {"utf-8", 0}, {"", 0},
+      {"1249", 0},  {"12345678901", 0},     {"cp", 0},
+  };
+  for (const auto& [text, page] : cases) EXPECT_EQ(ParseCodePage(text), page) << text;
+  EXPECT_EQ(CodePageName(950), "950 (Big5)");
+}
+
+// Sample text per page; each must be detected as its own page.
+TEST(TextEncoding, DetectsThePageOfSampleText) {
+  struct Case {
+    int Page;
+    std::vector<const char*> Utf8;
+  };
+  const Case cases[] = {
+      {932,
+       {"アレックス", "ポーション", "HPを回復する薬。", "勇者は宝箱を開けた！", "どこへ行くのですか？",
+        "攻撃力"}},
+      {936,
+       {"勇者", "药草", "恢复少量体力的药。", "你要去哪里？", "我们出发吧！", "攻击力", "这是一个小村子。"}},
+      {950,
+       {"勇者", "藥草", "恢復少量體力的藥。", "你要去哪裡？", "我們出發吧！", "攻擊力", "這是一個小村子。"}},
+      {949, {"용사", "포션", "체력을 회복하는 약입니다.", "어디로 가는 거야?", "우리 출발하자!", "공격력"}},
+      {1252,
+       {"Épée", "Potion de soin", "Le héros a trouvé une clé.", "Où allez-vous ?", "Süße Grüße", "Año"}},
+      {1251, {"Герой", "Зелье", "Восстанавливает немного здоровья.", "Куда ты идёшь?", "Атака"}},
+      {1250,
+       {"Miecz", "Mikstura leczenia", "Bohater znalazł klucz.", "Gdzie idziesz? Żółć", "Łódź",
+        "Zaklęcie leczące przywraca zdrowie całej drużynie.", "Przeciwnik uciekł z pola bitwy."}},
+      {1253, {"Ήρωας", "Φίλτρο", "Επαναφέρει λίγη υγεία.", "Πού πας;", "Επίθεση"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> samples;
+    for (const char* text : c.Utf8) samples.push_back(FromUtf8(c.Page, text));
+    TDetection detection = DetectCodePage(samples);
+    EXPECT_EQ(detection.CodePage, c.Page) << "score " << detection.Score;
+  }
+  EXPECT_EQ(DetectCodePage({"Hello", "Potion"}).CodePage, 1252);
+  EXPECT_EQ(DetectCodePage({}).CodePage, 1252);
+}
+
+TEST(TextEncoding, DetectsThePageOfEveryCorpusDatabase) {
+  const std::filesystem::path corpus = TASSEL_CORPUS_DIR;
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
+  // What the games are written in (see the corpus notes and their ini titles).
+  const std::pair<const char*, int> expected[] = {
+      {"circus", 1252}, {"dicehero", 950}, {"molochcity", 1252}, {"offwide", 1252}, {"ten", 950}};
+  for (const auto& [game, page] : expected) {
+    auto path = corpus / game / "Tassel.ldb";
+    if (!std::filesystem::exists(path)) continue;
+    std::vector<std::string> strings = LcfStrings::FromFile(path.string());
+    ASSERT_GT(strings.size(), 10u) << game;
+    TDetection detection = DetectCodePage(strings);
+    EXPECT_EQ(detection.CodePage, page)
+        << game << " score " << detection.Score << " high " << detection.HighBytes;
+  }
+}
