@@ -12,6 +12,7 @@
 #include "graphics/BoardPng.h"
 #include "shell/GameRandom.h"
 #include "shell/IniFile.h"
+#include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,7 @@ void TGameMain::FormShow() {
   // 4. map tree and map, then the map tree file
   // 5. database and the database file
   // 6. save data, reset to a new game
+  FSystem = std::make_unique<TLcfgSystem>();
   // 7. message pool and message window
   // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
 }
@@ -166,6 +168,7 @@ void TGameMain::FormDestroy() {
   // Freed in this order: audio front end (if still held), input, map, map tree,
   // database, save data, message pool, message window, then the scenes: field, menu,
   // battle, shop, name, save file, title, game over, debug. The display goes last.
+  FSystem.reset();
   FScenes.fill(nullptr);
   FDisplay.reset();
 }
@@ -178,37 +181,35 @@ void TGameMain::StartGame() {
   display.Present();
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
+  FSystem->Reset();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
-  if (BattleTestMode) {
-    CurrentScene = SceneBattle;
-  } else {
-    CurrentScene = SceneTitle;
-  }
+  FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
 }
 
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;
+  TLcfgSystem& system = *FSystem;
   for (;;) {
-    if (BattleTestMode && CurrentScene != SceneBattle) {
+    if (BattleTestMode && system.CurrentScene != SceneBattle) {
       FClosing = true;  // the battle test is over
       return;
     }
-    const uint8_t scene = CurrentScene;
-    ++FrameCount;
+    const uint8_t scene = system.CurrentScene;
+    system.CountFrame();
     // Input is updated here.
-    if (IGameScene* running = Scene(CurrentScene)) running->Update();
-    if (CurrentScene != scene) {
+    if (IGameScene* running = Scene(system.CurrentScene)) running->Update();
+    if (system.CurrentScene != scene) {
       EndOfPass();
       continue;  // the pass that switches scenes is not drawn
     }
-    if (display.Lag() < display.MaxLag() / 2 || (CurrentScene == SceneField && FieldForceDraw)) {
-      if (IGameScene* running = Scene(CurrentScene)) running->Draw();
+    if (display.Lag() < display.MaxLag() / 2 || (system.CurrentScene == SceneField && FieldForceDraw)) {
+      if (IGameScene* running = Scene(system.CurrentScene)) running->Draw();
       display.Present();
     }
     display.Wait();
@@ -218,12 +219,12 @@ void TGameMain::GlintDrawMain() {
 
 void TGameMain::EndOfPass() {
   while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
-         FShots[FNextShot].Frame <= static_cast<int64_t>(FrameCount)) {
+         FShots[FNextShot].Frame <= static_cast<int64_t>(FSystem->Frames())) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
       throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
     ++FNextShot;
   }
-  if (FOptions.Frames >= 0 && static_cast<int64_t>(FrameCount) >= FOptions.Frames) throw EGameStop();
+  if (FOptions.Frames >= 0 && static_cast<int64_t>(FSystem->Frames()) >= FOptions.Frames) throw EGameStop();
 }
 
 void TGameMain::WriteFinalScreenshots() {

@@ -12,6 +12,8 @@
 #include "platform/Platform.h"
 #include "shell/CommandLine.h"
 
+class TLcfgSystem;
+
 // What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
 class IGameScene {
  public:
@@ -72,9 +74,9 @@ class TGameMain {
   // Set by the field scene when it must be drawn even while the loop lags.
   bool FieldForceDraw = false;
 
-  // Frame state (held here until the run-time system state owns it).
-  uint8_t CurrentScene = SceneTitle;
-  uint32_t FrameCount = 0;
+  // The run-time system state: the running scene and the frame counter live there.
+  // Created with the save data when the form is shown.
+  TLcfgSystem& System() { return *FSystem; }
 
   void GlintDrawMain();
   void StartGame();
@@ -83,6 +85,7 @@ class TGameMain {
   Platform::TPlatform& FPlatform;
   TGameOptions FOptions;
   std::unique_ptr<TGlintDraw> FDisplay;
+  std::unique_ptr<TLcfgSystem> FSystem;  // held here until the save data owns it
   std::array<IGameScene*, SceneCount> FScenes{};
   bool FClosing = false;
   size_t FNextShot = 0;

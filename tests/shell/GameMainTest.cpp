@@ -5,6 +5,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/GameMain.h"
+#include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
 using Platform::Event;
@@ -58,7 +59,7 @@ TEST(GameMain, TitleAfterTwentyBlackFramesAndSceneSwitchNotDrawn) {
   main.SetScene(SceneTitle, &title);
   main.SetScene(SceneField, &field);
   title.OnUpdate = [&] {
-    if (title.Updates == 5) main.CurrentScene = SceneField;
+    if (title.Updates == 5) main.System().CurrentScene = SceneField;
   };
   EXPECT_EQ(main.Run(), 0);
   EXPECT_EQ(platform.Caption(), "My Quest");
@@ -68,7 +69,7 @@ TEST(GameMain, TitleAfterTwentyBlackFramesAndSceneSwitchNotDrawn) {
   EXPECT_EQ(title.Draws, 4) << "the pass that switches scenes is not drawn";
   EXPECT_EQ(field.Updates, 35);
   EXPECT_EQ(field.Draws, 35);
-  EXPECT_EQ(main.FrameCount, 40u);
+  EXPECT_EQ(main.System().Frames(), 40u);
   // 1 black present at start, then one per drawn frame.
   EXPECT_EQ(platform.PresentCount(), 1 + 4 + 35 + 2 /* close: two black presents */);
   // 20 waits of black before the title, then one per drawn pass: about 59 frames in all.
@@ -128,10 +129,10 @@ TEST(GameMain, BattleTestEndsWhenTheBattleSceneIsLeft) {
   main.SetScene(SceneBattle, &battle);
   main.SetScene(SceneTitle, &title);
   battle.OnUpdate = [&] {
-    if (battle.Updates == 10) main.CurrentScene = SceneField;
+    if (battle.Updates == 10) main.System().CurrentScene = SceneField;
   };
   EXPECT_EQ(main.Run(), 0);
   EXPECT_EQ(battle.Updates, 10);
   EXPECT_EQ(title.Updates, 0) << "the title is never shown";
-  EXPECT_LT(main.FrameCount, 1000u);
+  EXPECT_LT(main.System().Frames(), 1000u);
 }
