@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#include "resources/GR_Assets.h"
-
-TLcfCharSetGraphic::TLcfCharSetGraphic() {
-  Loader = [](TGlintSheet& sheet, const std::string& name) { LoadPictureAsset(sheet, "CharSet", name); };
-}
 
 int TLcfCharSetGraphic::IndexOf(const std::string& name) const {
   for (size_t i = 0; i < Names.size(); ++i)

@@ -18,11 +18,10 @@ class TLcfCharSetGraphic {
   // Below this many names Purge keeps the sheets of earlier maps.
   static constexpr size_t PurgeThreshold = 20;
 
-  // Reads a picture file into a sheet (errors raised). The default resolves the name
-  // in the game's "CharSet" folder.
+  // Reads a picture file into a sheet (errors raised); the owner sets it (the game's
+  // "CharSet" folder). Without one the sheets stay clear.
   using TImageLoader = std::function<void(TGlintSheet& sheet, const std::string& name)>;
 
-  TLcfCharSetGraphic();
 
   std::vector<std::string> Names;
   std::vector<std::unique_ptr<TGlintSheet>> Sheets;

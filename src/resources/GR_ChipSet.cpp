@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "resources/GR_Assets.h"
 
 namespace {
 // Quarter tables: for each pattern (tile ID mod 50) the top-left, top-right,
@@ -227,7 +226,6 @@ constexpr uint8_t kWaterEdges[3][8] = {
 
 TLcfChipSetGraphic::TLcfChipSetGraphic() {
   TileSheet.SetSize(SheetWidth, SheetHeight);
-  Loader = [](TGlintSheet& sheet, const std::string& name) { LoadPictureAsset(sheet, "ChipSet", name); };
   RebuildTiles();
 }
 

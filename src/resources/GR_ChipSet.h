@@ -31,8 +31,8 @@ class TLcfChipSetGraphic {
     bool Empty = false;
   };
 
-  // Reads a picture file into a sheet (errors raised). The default resolves the name
-  // in the game's "ChipSet" folder; tests put their own pictures in.
+  // Reads a picture file into a sheet (errors raised); the owner sets it (the game's
+  // "ChipSet" folder). Without one the sheet stays clear.
   using TImageLoader = std::function<void(TGlintSheet& sheet, const std::string& name)>;
 
   TLcfChipSetGraphic();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resources/GR_Assets.h"
 
 const char* const kMusicOff = "(OFF)";
 
@@ -47,9 +46,6 @@ constexpr int kOverrideChunk[TLcfgSystem::MusicKinds] = {71, 72, 73, 74, 79, 80,
 TLcfgSystem::TLcfgSystem() {
   FaceSheet.SetSize(48, 48);
   FaceSheet.Transparent = true;
-  FaceLoader = [](TGlintSheet& sheet, const std::string& name, int x, int y) {
-    LoadPictureAsset(sheet, "FaceSet", name, x, y);
-  };
   Reset();
 }
 

@@ -98,8 +98,8 @@ class TLcfgSystem : public TCatalogBaseItem {
   const TLcfSystem* DataBase = nullptr;
   TSystemAudio* Audio = nullptr;
   std::function<void(const TSkinRequest&)> SkinLoader;
-  // Loads the 48 x 48 cell at (x, y) of a face sheet (errors raised). The default
-  // resolves the name in the "FaceSet" folder.
+  // Loads the 48 x 48 cell at (x, y) of a face sheet from the "FaceSet" folder
+  // (errors raised); set by the owner. Without one the face stays clear.
   std::function<void(TGlintSheet& sheet, const std::string& name, int x, int y)> FaceLoader;
 
   TLcfgSystem();
