@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,8 +70,17 @@ class TFontLibrary {
         std::filesystem::path path = folder / FaceFiles[f];
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
+        // FreeType can read .gz fonts itself, but a backward seek in a compressed
+        // stream inflates it again from the start, for every glyph; so the fonts
+        // are held inflated in memory.
+        Buffers[f] = ReadFont(path);
+        if (Buffers[f].empty()) continue;
         FT_Face face = nullptr;
-        if (FT_New_Face(Library, path.c_str(), 0, &face) != 0) continue;
+        if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Buffers[f].data()),
+                               static_cast<FT_Long>(Buffers[f].size()), 0, &face) != 0) {
+          Buffers[f].clear();
+          continue;
+        }
         if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
         if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
         Faces[f] = face;
@@ -100,6 +110,22 @@ class TFontLibrary {
  private:
   FT_Library Library = nullptr;
   FT_Face Faces[FaceCount] = {};
+  std::string Buffers[FaceCount];  // the font files, which memory faces read from
+
+  // A font file, inflated when it is gzip-compressed; empty on failure. Bitmap fonts
+  // are small: anything past 64 MB is not one of ours.
+  static std::string ReadFont(const std::filesystem::path& path) {
+    constexpr size_t Limit = 64u << 20;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) return {};
+    std::string out;
+    char buffer[65536];
+    int n;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0 && out.size() < Limit) out.append(buffer, n);
+    bool failed = n < 0 || out.size() >= Limit;
+    gzclose(file);
+    return failed ? std::string() : out;
+  }
   iconv_t Jis = reinterpret_cast<iconv_t>(-1);
   iconv_t Ks = reinterpret_cast<iconv_t>(-1);
 

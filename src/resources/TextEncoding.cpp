@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -617,6 +618,139 @@ TDetection DetectCodePage(const std::vector<std::string>& samples) {
     result.Score = 1;
   }
   return result;
+}
+
+// ---------------------------------------------------------------- strings of data files
+
+namespace {
+
+// Walks chunk lists, records and lists of records by their shape alone. Every
+// attempt costs from a shared budget so that hostile input cannot make it slow.
+class TStringWalker {
+ public:
+  TStringWalker(std::string_view data, std::vector<std::string>& out) : Data(data), Out(out) {}
+
+  void Sections() {
+    size_t pos = 0;
+    uint32_t length;
+    if (!ReadInt(pos, Data.size(), length) || length > Data.size() - pos) return;
+    pos += length;
+    while (pos < Data.size() && Budget > 0) {
+      uint32_t field;
+      if (!ReadInt(pos, Data.size(), field) || !ReadInt(pos, Data.size(), length) ||
+          length > Data.size() - pos)
+        break;
+      Block(pos, pos + length, 0, Out);
+      pos += length;
+    }
+  }
+
+ private:
+  std::string_view Data;
+  std::vector<std::string>& Out;
+  long Budget = 50'000'000;
+
+  bool ReadInt(size_t& pos, size_t end, uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (pos >= end || --Budget <= 0) return false;
+      uint8_t b = static_cast<uint8_t>(Data[pos++]);
+      value = (value << 7) | (b & 0x7F);
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+
+  static bool LooksLikeText(std::string_view leaf) {
+    for (char c : leaf)
+      if (static_cast<uint8_t>(c) < 0x20) return false;
+    // Packed integers of two or more bytes look like short strings; leave them out.
+    bool packedInt = leaf.size() <= 5 && static_cast<uint8_t>(leaf.back()) < 0x80;
+    for (size_t i = 0; packedInt && i + 1 < leaf.size(); ++i)
+      packedInt = static_cast<uint8_t>(leaf[i]) >= 0x80;
+    return !packedInt;
+  }
+
+  // A record: chunks until a field number 0.
+  bool Record(size_t& pos, size_t end, int depth, std::vector<std::string>& found) {
+    while (true) {
+      uint32_t field, length;
+      if (!ReadInt(pos, end, field)) return false;
+      if (field == 0) return true;
+      if (field > 999 || !ReadInt(pos, end, length) || length > end - pos) return false;
+      size_t chunkEnd = pos + length;
+      if (length > 0 && !Block(pos, chunkEnd, depth + 1, found)) {
+        std::string_view leaf = Data.substr(pos, length);
+        if (LooksLikeText(leaf)) found.emplace_back(leaf);
+      }
+      pos = chunkEnd;
+    }
+  }
+
+  // A payload that is a whole record or a whole list of records.
+  bool Block(size_t start, size_t end, int depth, std::vector<std::string>& out) {
+    if (depth > 8 || Budget <= 0) return false;
+    std::vector<std::string> found;
+    size_t pos = start;
+    if (Record(pos, end, depth, found) && pos == end) {
+      out.insert(out.end(), found.begin(), found.end());
+      return true;
+    }
+    found.clear();
+    pos = start;
+    uint32_t count;
+    if (!ReadInt(pos, end, count) || count == 0 || count > end - pos) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t id;
+      if (!ReadInt(pos, end, id) || !Record(pos, end, depth, found)) return false;
+    }
+    if (pos != end) return false;
+    out.insert(out.end(), found.begin(), found.end());
+    return true;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> CollectLcfStrings(std::string_view fileBytes) {
+  std::vector<std::string> out;
+  TStringWalker(fileBytes, out).Sections();
+  return out;
+}
+
+TCodePageChoice ChooseCodePage(int commandLine, const std::string& iniValue,
+                               const std::string& databasePath) {
+  if (IsKnownCodePage(commandLine)) return {commandLine, TCodePageOrigin::CommandLine};
+  if (int page = ParseCodePage(iniValue)) return {page, TCodePageOrigin::IniFile};
+  if (!databasePath.empty()) {
+    std::ifstream in(databasePath, std::ios::binary | std::ios::ate);
+    if (in) {
+      // The text of a database is spread over the whole file; very large files
+      // are sampled from their start.
+      constexpr std::streamoff MaximumBytes = 32 << 20;
+      std::streamoff size = std::min<std::streamoff>(std::max<std::streamoff>(in.tellg(), 0), MaximumBytes);
+      in.seekg(0);
+      std::string bytes(static_cast<size_t>(size), '\0');
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<size_t>(in.gcount()));
+      TDetection detection = DetectCodePage(CollectLcfStrings(bytes));
+      return {detection.CodePage, TCodePageOrigin::Detected};
+    }
+  }
+  return {DefaultCodePage, TCodePageOrigin::Default};
+}
+
+const char* OriginName(TCodePageOrigin origin) {
+  switch (origin) {
+    case TCodePageOrigin::CommandLine:
+      return "given on the command line";
+    case TCodePageOrigin::IniFile:
+      return "given in Tassel.ini";
+    case TCodePageOrigin::Detected:
+      return "detected";
+    default:
+      return "default";
+  }
 }
 
 }  // namespace TextEncoding

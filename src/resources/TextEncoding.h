@@ -51,4 +51,20 @@ struct TDetection {
 };
 TDetection DetectCodePage(const std::vector<std::string>& samples);
 
+// The strings of a data file (database, map, save) found by walking its chunks
+// without knowing its records: leaves that look like text. Bounded work on any input.
+std::vector<std::string> CollectLcfStrings(std::string_view fileBytes);
+
+// Where the page in use came from.
+enum class TCodePageOrigin { CommandLine, IniFile, Detected, Default };
+struct TCodePageChoice {
+  int CodePage = DefaultCodePage;
+  TCodePageOrigin Origin = TCodePageOrigin::Default;
+};
+// The page of a game: the command line's (0: none), else the ini file's Encoding
+// value (empty or unknown: none), else detected from the database file, else 1252.
+TCodePageChoice ChooseCodePage(int commandLine, const std::string& iniValue, const std::string& databasePath);
+// "given on the command line", "given in Tassel.ini", "detected", "default".
+const char* OriginName(TCodePageOrigin origin);
+
 }  // namespace TextEncoding

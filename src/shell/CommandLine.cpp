@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "resources/TextEncoding.h"
+
 namespace {
 
 int64_t ParseInteger(const std::string& option, const std::string& value, int64_t low, int64_t high) {
@@ -51,6 +53,12 @@ const std::map<std::string, TOptionSpec>& Options() {
        {true,
         [](TGameOptions& o, const std::string& v) {
           o.Seed = static_cast<uint32_t>(ParseInteger("--seed", v, 0, UINT32_MAX));
+        }}},
+      {"--encoding",
+       {true,
+        [](TGameOptions& o, const std::string& v) {
+          o.CodePage = TextEncoding::ParseCodePage(v);
+          if (o.CodePage == 0) throw ECommandLineError{"unknown code page '" + v + "' for --encoding"};
         }}},
       {"--no-package-check", {false, [](TGameOptions& o, const std::string&) { o.NoPackageCheck = true; }}},
       {"--help", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
@@ -137,6 +145,9 @@ Options:
                           write the screen as PNG after frame FRAME, or when the run
                           stops; may be given several times
   --seed N                seed of the random generator (repeatable runs)
+  --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
+                          949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
+                          Encoding key of Tassel.ini, else detected from the database
   --no-package-check      start even when the shared asset package is missing
   --version               print the version
   -h, --help              this help

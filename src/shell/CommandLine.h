@@ -28,6 +28,7 @@ struct TGameOptions {
   std::vector<TScreenshotRequest> Screenshots;
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
+  int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

@@ -57,20 +57,9 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   return "";
 }
 
-std::string CaptionText(const std::string& bytes) {
+std::string CaptionText(const std::string& bytes, int codePage) {
   if (IsValidUtf8(bytes)) return bytes;
-  // Western games store their title in Windows-1252; show it as Latin-1 until the
-  // game's code page is known.
-  std::string text;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
+  return TextEncoding::ToUtf8(codePage, bytes);
 }
 
 std::string ResolveGameFolder(const std::string& requested) {
@@ -137,7 +126,7 @@ void TGameMain::FormCreate() {
   while (withoutSlash.size() > 1 && withoutSlash.back() == '/') withoutSlash.pop_back();
   GameFolderName = fs::path(withoutSlash).filename().string();
 
-  FPlatform.SetCaption(CaptionText(GameTitle));
+  FPlatform.SetCaption(CaptionText(GameTitle, CodePage.CodePage));
 }
 
 void TGameMain::FormShow() {
@@ -239,7 +228,7 @@ void TGameMain::ReportError(const std::string& message) {
   // Leave full screen first so that the message can be seen.
   if (FDisplay && FDisplay->ScreenMode() == TScreenMode::smFullScreen)
     FDisplay->SetScreenMode(TScreenMode::smWindow);
-  FPlatform.MessageBox(CaptionText(GameTitle), message, Platform::MessageKind::Error);
+  FPlatform.MessageBox(CaptionText(GameTitle, CodePage.CodePage), message, Platform::MessageKind::Error);
 }
 
 int TGameMain::Run() {
@@ -247,6 +236,10 @@ int TGameMain::Run() {
   const TIniFile ini(FindFileNoCase(GameFolder, "Tassel.ini"));
   FullPackageFlag = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
   GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");
+  CodePage = TextEncoding::ChooseCodePage(FOptions.CodePage, ini.ReadString("Tassel", "Encoding", ""),
+                                          FindFileNoCase(GameFolder, "Tassel.ldb"));
+  CodePage = TextEncoding::ChooseCodePage(FOptions.CodePage, ini.ReadString("Tassel", "Encoding", ""),
+                                          FindFileNoCase(GameFolder, "Tassel.ldb"));
 
   int status = 0;
   try {

@@ -10,6 +10,7 @@
 
 #include "graphics/GlintDraw.h"
 #include "platform/Platform.h"
+#include "resources/TextEncoding.h"
 #include "shell/CommandLine.h"
 
 class TLcfgSystem;
@@ -63,6 +64,9 @@ class TGameMain {
   bool ProgramReadOnly = false;  // the game folder is not writable
   bool FullPackageFlag = false;
   std::string GameTitle;  // bytes as in the ini file
+  // The code page of the game's text: --encoding, else Encoding in Tassel.ini, else
+  // detected from the database.
+  TextEncoding::TCodePageChoice CodePage;
 
   Platform::TPlatform& PlatformLayer() { return FPlatform; }
   TGlintDraw& Display() { return *FDisplay; }
@@ -110,4 +114,4 @@ std::string ResolveGameFolder(const std::string& requested);
 // A file in a folder whose name matches without regard to case ("" when absent).
 std::string FindFileNoCase(const std::string& folder, const std::string& name);
 // Game text (bytes in the game's code page) shown as a window caption.
-std::string CaptionText(const std::string& bytes);
+std::string CaptionText(const std::string& bytes, int codePage = TextEncoding::DefaultCodePage);

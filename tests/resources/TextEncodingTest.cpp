@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
-#include "resources/LcfStrings.h"
 #include "resources/TextEncoding.h"
 
 using namespace TextEncoding;
@@ -103,10 +104,54 @@ TEST(TextEncoding, DetectsThePageOfEveryCorpusDatabase) {
   for (const auto& [game, page] : expected) {
     auto path = corpus / game / "Tassel.ldb";
     if (!std::filesystem::exists(path)) continue;
-    std::vector<std::string> strings = LcfStrings::FromFile(path.string());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> strings = CollectLcfStrings(bytes);
     ASSERT_GT(strings.size(), 10u) << game;
     TDetection detection = DetectCodePage(strings);
     EXPECT_EQ(detection.CodePage, page)
         << game << " score " << detection.Score << " high " << detection.HighBytes;
+    // The same through the start-up choice.
+    TCodePageChoice choice = ChooseCodePage(0, "", path.string());
+    EXPECT_EQ(choice.CodePage, page) << game;
+    EXPECT_EQ(choice.Origin, TCodePageOrigin::Detected);
   }
+}
+
+TEST(TextEncoding, CommandLineThenIniThenDetection) {
+  const std::string missing = "/nonexistent/Tassel.ldb";
+  struct Case {
+    int CommandLine;
+    const char* Ini;
+    int Page;
+    TCodePageOrigin Origin;
+  };
+  const Case cases[] = {
+      {932, "1251", 932, TCodePageOrigin::CommandLine}, {0, "1251", 1251, TCodePageOrigin::IniFile},
+      {0, "big5", 950, TCodePageOrigin::IniFile},       {0, "nonsense", 1252, TCodePageOrigin::Default},
+      {0, "", 1252, TCodePageOrigin::Default},          {7, "", 1252, TCodePageOrigin::Default},
+  };
+  for (const Case& c : cases) {
+    TCodePageChoice choice = ChooseCodePage(c.CommandLine, c.Ini, missing);
+    EXPECT_EQ(choice.CodePage, c.Page) << c.Ini;
+    EXPECT_EQ(choice.Origin, c.Origin) << c.Ini;
+  }
+}
+
+TEST(TextEncoding, StringWalkerSurvivesDamagedFiles) {
+  // A database whose text is Shift-JIS, then damaged copies of it: cut short, a
+  // chunk length past the end, and noise. None may crash or hang.
+  std::string name = FromUtf8(932, "ポーション");
+  std::string record = std::string("\x01") + char(name.size()) + name + '\0';
+  std::string list = std::string("\x01\x01") + record;
+  std::string file = std::string("\x0bLcfDataBase") + "\x0d" + char(list.size()) + list;
+  ASSERT_EQ(CollectLcfStrings(file), std::vector<std::string>{name});
+  for (size_t cut = 0; cut < file.size(); ++cut) EXPECT_LE(CollectLcfStrings(file.substr(0, cut)).size(), 1u);
+  std::string bad = file;
+  bad[13] = '\x7f';
+  EXPECT_TRUE(CollectLcfStrings(bad).empty());
+  std::string noise;
+  for (int i = 0; i < 20000; ++i) noise += char((i * 7919) >> 3);
+  CollectLcfStrings(noise);
+  EXPECT_TRUE(CollectLcfStrings(std::string("\x0bLcfDataBase") + std::string(5000, '\x81')).empty());
 }

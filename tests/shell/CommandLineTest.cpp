@@ -49,6 +49,9 @@ TEST(CommandLine, Options) {
   EXPECT_EQ(o.Seed, 7u);
   EXPECT_TRUE(o.NoPackageCheck);
   EXPECT_TRUE(Parse({"--help"}).ShowHelp);
+  EXPECT_EQ(o.CodePage, 0);
+  EXPECT_EQ(Parse({"--encoding", "big5"}).CodePage, 950);
+  EXPECT_EQ(Parse({"--encoding=1251"}).CodePage, 1251);
 }
 
 TEST(CommandLine, BadInputIsAOneLineError) {
@@ -60,6 +63,8 @@ TEST(CommandLine, BadInputIsAOneLineError) {
       {"--seed", "abc"},
       {"--seed", "99999999999"},
       {"--screenshot", "5:"},
+      {"--encoding", "utf-8"},
+      {"--encoding"},
       {"--window=yes"},
       {"BattleTest"},
       {"BattleTest", "a", "b", "c", "d"},
