@@ -9,16 +9,16 @@ using Platform::PadButton;
 namespace VK = Platform::VK;
 using namespace InputButton;
 
-TMultiInput::TMultiInput(Platform::TPlatform& platform) : Platform_(platform) {
+TMultiInput::TMultiInput(Platform::TPlatform& platform) : FPlatform(platform) {
   SetDefaultKeys();
   InitJoystick();
 }
 
 void TMultiInput::SetDefaultKeys() {
-  for (auto& row : KeyTable_) row.fill(0);
+  for (auto& row : FKeyTable) row.fill(0);
   auto set = [this](int row, std::initializer_list<int> keys) {
     int slot = 0;
-    for (int key : keys) KeyTable_[row][slot++] = static_cast<uint8_t>(key);
+    for (int key : keys) FKeyTable[row][slot++] = static_cast<uint8_t>(key);
   };
   set(Down, {VK::Down, VK::Numpad0 + 2, 'J'});
   set(Left, {VK::Left, VK::Numpad0 + 4, 'H'});
@@ -35,21 +35,21 @@ void TMultiInput::SetDefaultKeys() {
 }
 
 void TMultiInput::InitJoystick() {
-  NoJoystick_ = !Platform_.HasGamePad();
+  FNoJoystick = !FPlatform.HasGamePad();
   // Axes are reported in -32768..32767; the limits work on the unsigned range
   // 0..65535 with a dead zone of a quarter of the half range around the centre.
   const unsigned minimum = 0, maximum = 65535;
   unsigned centre = (maximum + minimum) / 2;
   unsigned dead = ((maximum - minimum) / 2) * 25 / 100;
-  JoyXLow_ = JoyYLow_ = centre - dead;
-  JoyXHigh_ = JoyYHigh_ = centre + dead;
+  FJoyXLow = FJoyYLow = centre - dead;
+  FJoyXHigh = FJoyYHigh = centre + dead;
 }
 
 uint32_t TMultiInput::KeyButtons(int virtualKey) const {
   uint32_t bits = 0;
   if (virtualKey <= 0 || virtualKey >= VK::Count) return 0;
   for (int row = 0; row < KeyRows; ++row) {
-    for (uint8_t key : KeyTable_[row]) {
+    for (uint8_t key : FKeyTable[row]) {
       if (key != 0 && key == virtualKey) bits |= Bit(row);
     }
   }
@@ -60,8 +60,8 @@ uint32_t TMultiInput::KeyboardButtons(bool altHeld) const {
   uint32_t bits = 0;
   if (!altHeld) {
     for (int row = 0; row < KeyRows; ++row) {
-      for (uint8_t key : KeyTable_[row]) {
-        if (key != 0 && Platform_.IsKeyDown(key)) {
+      for (uint8_t key : FKeyTable[row]) {
+        if (key != 0 && FPlatform.IsKeyDown(key)) {
           bits |= Bit(row);
           break;
         }
@@ -69,12 +69,12 @@ uint32_t TMultiInput::KeyboardButtons(bool altHeld) const {
     }
   }
   // The modifiers and the mouse count while Alt is held as well.
-  if (Platform_.IsMouseButtonDown(VK::LButton)) bits |= Bit(Decision);
-  if (Platform_.IsMouseButtonDown(VK::RButton)) bits |= Bit(Cancel);
-  if (Platform_.IsKeyDown(VK::Shift) || Platform_.IsKeyDown(VK::LShift) || Platform_.IsKeyDown(VK::RShift))
+  if (FPlatform.IsMouseButtonDown(VK::LButton)) bits |= Bit(Decision);
+  if (FPlatform.IsMouseButtonDown(VK::RButton)) bits |= Bit(Cancel);
+  if (FPlatform.IsKeyDown(VK::Shift) || FPlatform.IsKeyDown(VK::LShift) || FPlatform.IsKeyDown(VK::RShift))
     bits |= Bit(Shift);
-  if (Platform_.IsKeyDown(VK::Control) || Platform_.IsKeyDown(VK::LControl) ||
-      Platform_.IsKeyDown(VK::RControl))
+  if (FPlatform.IsKeyDown(VK::Control) || FPlatform.IsKeyDown(VK::LControl) ||
+      FPlatform.IsKeyDown(VK::RControl))
     bits |= Bit(Ctrl);
   return bits;
 }
@@ -107,49 +107,49 @@ uint32_t TMultiInput::PadButtonBits(PadButton button) {
 }
 
 uint32_t TMultiInput::JoystickButtons() const {
-  if (NoJoystick_ || !Platform_.HasGamePad()) return 0;
+  if (FNoJoystick || !FPlatform.HasGamePad()) return 0;
   uint32_t bits = 0;
   auto axis = [this](int n) {
-    return static_cast<unsigned>(std::clamp(Platform_.PadAxis(n), -32768, 32767) + 32768);
+    return static_cast<unsigned>(std::clamp(FPlatform.PadAxis(n), -32768, 32767) + 32768);
   };
   unsigned x = axis(0), y = axis(1);
-  if (x < JoyXLow_) bits |= Bit(Left);
-  if (x > JoyXHigh_) bits |= Bit(Right);
-  if (y < JoyYLow_) bits |= Bit(Up);
-  if (y > JoyYHigh_) bits |= Bit(Down);
+  if (x < FJoyXLow) bits |= Bit(Left);
+  if (x > FJoyXHigh) bits |= Bit(Right);
+  if (y < FJoyYLow) bits |= Bit(Up);
+  if (y > FJoyYHigh) bits |= Bit(Down);
   for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
     auto button = static_cast<PadButton>(b);
-    if (Platform_.IsPadButtonDown(button)) bits |= PadButtonBits(button);
+    if (FPlatform.IsPadButtonDown(button)) bits |= PadButtonBits(button);
   }
   return bits;
 }
 
 void TMultiInput::Sample() {
-  Sampled_ = true;
-  if (!Platform_.IsActive()) {
-    CurrentState_ = 0;
-    PendingPresses_.store(0);
-    Held_ = Pressed_ = Repeated_ = 0;
+  FSampled = true;
+  if (!FPlatform.IsActive()) {
+    FCurrentState = 0;
+    FPendingPresses.store(0);
+    FHeld = FPressed = FRepeated = 0;
     return;
   }
-  uint32_t previous = CurrentState_;
+  uint32_t previous = FCurrentState;
   bool alt =
-      Platform_.IsKeyDown(VK::Menu) || Platform_.IsKeyDown(VK::LMenu) || Platform_.IsKeyDown(VK::RMenu);
+      FPlatform.IsKeyDown(VK::Menu) || FPlatform.IsKeyDown(VK::LMenu) || FPlatform.IsKeyDown(VK::RMenu);
   uint32_t state = JoystickButtons() | KeyboardButtons(alt);
-  CurrentState_ = state;
-  PendingPresses_.fetch_or(state & ~previous);
+  FCurrentState = state;
+  FPendingPresses.fetch_or(state & ~previous);
 }
 
 void TMultiInput::SampleIfDue(uint64_t milliseconds) {
-  if (!Sampled_ || milliseconds < LastSample_ || milliseconds - LastSample_ >= SampleInterval) {
+  if (!FSampled || milliseconds < FLastSample || milliseconds - FLastSample >= SampleInterval) {
     Sample();
-    LastSample_ = milliseconds;
+    FLastSample = milliseconds;
   }
 }
 
 void TMultiInput::HandleEvent(const Platform::Event& event) {
   using Type = Platform::Event::Type;
-  if (!Platform_.IsActive()) return;
+  if (!FPlatform.IsActive()) return;
   uint32_t bits = 0;
   switch (event.Kind) {
     case Type::KeyDown:
@@ -167,7 +167,7 @@ void TMultiInput::HandleEvent(const Platform::Event& event) {
       if (event.Code == VK::RButton) bits = Bit(Cancel);
       break;
     case Type::PadDown:
-      if (!NoJoystick_ && event.Code >= 0 && event.Code < static_cast<int>(PadButton::Count))
+      if (!FNoJoystick && event.Code >= 0 && event.Code < static_cast<int>(PadButton::Count))
         bits = PadButtonBits(static_cast<PadButton>(event.Code));
       break;
     default:
@@ -176,14 +176,14 @@ void TMultiInput::HandleEvent(const Platform::Event& event) {
   // A button that the last sample already saw held had its press counted then. The
   // others are marked held until the next sample, so that the sample does not count
   // the same press a second time in a later frame.
-  uint32_t fresh = bits & ~CurrentState_;
-  CurrentState_ |= fresh;
-  PendingPresses_.fetch_or(fresh);
+  uint32_t fresh = bits & ~FCurrentState;
+  FCurrentState |= fresh;
+  FPendingPresses.fetch_or(fresh);
 }
 
 void TMultiInput::Update() {
-  Held_ = CurrentState_;
-  Pressed_ = PendingPresses_.exchange(0);
+  FHeld = FCurrentState;
+  FPressed = FPendingPresses.exchange(0);
   RepeatStep();
   DirectionStep();
 }
@@ -194,37 +194,37 @@ void TMultiInput::Flush() {
 }
 
 void TMultiInput::RepeatStep() {
-  if (Pressed_ != 0) {
-    RepeatCounter_ = 1;
-    RepeatButton_ = 31 - std::countl_zero(Pressed_);
+  if (FPressed != 0) {
+    FRepeatCounter = 1;
+    FRepeatButton = 31 - std::countl_zero(FPressed);
   }
-  Repeated_ = 0;
-  if (RepeatCounter_ == 0 || (Held_ & Bit(RepeatButton_)) == 0) return;
-  uint32_t interval = static_cast<uint32_t>(RepeatInterval_);
-  if (RepeatCounter_ == 1 || (RepeatCounter_ >= 6 * interval && RepeatCounter_ % interval == 0))
-    Repeated_ = Bit(RepeatButton_);
-  ++RepeatCounter_;
+  FRepeated = 0;
+  if (FRepeatCounter == 0 || (FHeld & Bit(FRepeatButton)) == 0) return;
+  uint32_t interval = static_cast<uint32_t>(FRepeatInterval);
+  if (FRepeatCounter == 1 || (FRepeatCounter >= 6 * interval && FRepeatCounter % interval == 0))
+    FRepeated = Bit(FRepeatButton);
+  ++FRepeatCounter;
   // A button held for years keeps repeating instead of the count wrapping to 0.
-  if (RepeatCounter_ >= 0x40000000u) RepeatCounter_ -= 0x20000000u;
+  if (FRepeatCounter >= 0x40000000u) FRepeatCounter -= 0x20000000u;
 }
 
 void TMultiInput::DirectionStep() {
   int dy = 0, dx = 0;
-  if (Held_ & Bit(Down)) ++dy;
-  if (Held_ & Bit(Up)) --dy;
-  if (Held_ & Bit(Left)) --dx;
-  if (Held_ & Bit(Right)) ++dx;
+  if (FHeld & Bit(Down)) ++dy;
+  if (FHeld & Bit(Up)) --dy;
+  if (FHeld & Bit(Left)) --dx;
+  if (FHeld & Bit(Right)) ++dx;
   if (dx != 0 && dy != 0) {
-    if (AxisPreference_ == 0)
+    if (FAxisPreference == 0)
       dy = 0;
     else
       dx = 0;
   } else if (dx != 0) {
-    AxisPreference_ = 1;
+    FAxisPreference = 1;
   } else if (dy != 0) {
-    AxisPreference_ = 0;
+    FAxisPreference = 0;
   }
-  Direction_ = dy > 0 ? 2 : dx < 0 ? 4 : dx > 0 ? 6 : dy < 0 ? 8 : 0;
+  FDirection = dy > 0 ? 2 : dx < 0 ? 4 : dx > 0 ? 6 : dy < 0 ? 8 : 0;
 }
 
 // ------------------------------------------------------------ key rebinding

@@ -36,8 +36,8 @@ class TMultiInput {
 
   // The table of `SetDefaultKeys`; the rows of the table may be changed afterwards.
   void SetDefaultKeys();
-  const TKeyRow& KeyRow(int row) const { return KeyTable_.at(row); }
-  void SetKeyRow(int row, const TKeyRow& keys) { KeyTable_.at(row) = keys; }
+  const TKeyRow& KeyRow(int row) const { return FKeyTable.at(row); }
+  void SetKeyRow(int row, const TKeyRow& keys) { FKeyTable.at(row) = keys; }
   // Measures the game controller's dead zone, or marks it absent.
   void InitJoystick();
 
@@ -55,16 +55,16 @@ class TMultiInput {
   // Two updates: presses made during a screen effect are dropped.
   void Flush();
 
-  uint32_t Held() const { return Held_; }
-  uint32_t Pressed() const { return Pressed_; }
-  uint32_t Repeated() const { return Repeated_; }
-  int Direction() const { return Direction_; }
-  bool IsHeld(int button) const { return (Held_ & InputButton::Bit(button)) != 0; }
-  bool IsPressed(int button) const { return (Pressed_ & InputButton::Bit(button)) != 0; }
-  bool IsRepeated(int button) const { return (Repeated_ & InputButton::Bit(button)) != 0; }
+  uint32_t Held() const { return FHeld; }
+  uint32_t Pressed() const { return FPressed; }
+  uint32_t Repeated() const { return FRepeated; }
+  int Direction() const { return FDirection; }
+  bool IsHeld(int button) const { return (FHeld & InputButton::Bit(button)) != 0; }
+  bool IsPressed(int button) const { return (FPressed & InputButton::Bit(button)) != 0; }
+  bool IsRepeated(int button) const { return (FRepeated & InputButton::Bit(button)) != 0; }
 
-  int RepeatInterval() const { return RepeatInterval_; }
-  bool HasJoystick() const { return !NoJoystick_; }
+  int RepeatInterval() const { return FRepeatInterval; }
+  bool HasJoystick() const { return !FNoJoystick; }
 
  private:
   uint32_t KeyboardButtons(bool altHeld) const;
@@ -74,23 +74,23 @@ class TMultiInput {
   void RepeatStep();
   void DirectionStep();
 
-  Platform::TPlatform& Platform_;
-  bool NoJoystick_ = true;
-  int RepeatInterval_ = 4;
-  std::array<TKeyRow, KeyRows> KeyTable_{};
-  unsigned JoyXLow_ = 0, JoyXHigh_ = 0, JoyYLow_ = 0, JoyYHigh_ = 0;
+  Platform::TPlatform& FPlatform;
+  bool FNoJoystick = true;
+  int FRepeatInterval = 4;
+  std::array<TKeyRow, KeyRows> FKeyTable{};
+  unsigned FJoyXLow = 0, FJoyXHigh = 0, FJoyYLow = 0, FJoyYHigh = 0;
 
   // Written by sampling and device events, handed over by `Update`.
-  uint32_t CurrentState_ = 0;
-  std::atomic<uint32_t> PendingPresses_{0};
-  uint64_t LastSample_ = 0;
-  bool Sampled_ = false;
+  uint32_t FCurrentState = 0;
+  std::atomic<uint32_t> FPendingPresses{0};
+  uint64_t FLastSample = 0;
+  bool FSampled = false;
 
-  uint32_t Held_ = 0, Pressed_ = 0, Repeated_ = 0;
-  int Direction_ = 0;
-  int RepeatButton_ = 0;
-  uint32_t RepeatCounter_ = 0;
-  int AxisPreference_ = 0;  // 0: vertical was added last, 1: horizontal
+  uint32_t FHeld = 0, FPressed = 0, FRepeated = 0;
+  int FDirection = 0;
+  int FRepeatButton = 0;
+  uint32_t FRepeatCounter = 0;
+  int FAxisPreference = 0;  // 0: vertical was added last, 1: horizontal
 };
 
 // Key rebinding from the user configuration. `rowName` is a logical button name
