@@ -149,7 +149,14 @@ void TMultiInput::SampleIfDue(uint64_t milliseconds) {
 
 void TMultiInput::HandleEvent(const Platform::Event& event) {
   using Type = Platform::Event::Type;
-  if (!FPlatform.IsActive()) return;
+  // Going to the background forgets everything at once, without waiting for the
+  // next sample: the wait may block until the window is back in front.
+  if (event.Kind == Type::Deactivated || !FPlatform.IsActive()) {
+    FCurrentState = 0;
+    FPendingPresses.store(0);
+    FHeld = FPressed = FRepeated = 0;
+    return;
+  }
   uint32_t bits = 0;
   switch (event.Kind) {
     case Type::KeyDown:
@@ -273,6 +280,11 @@ constexpr TNamedCode KeyNames[] = {
     {"numpaddivide", VK::Divide},
     {"numlock", VK::NumLock},
     {"scrolllock", VK::Scroll},
+    {"numadd", VK::Add},
+    {"numsubtract", VK::Subtract},
+    {"nummultiply", VK::Multiply},
+    {"numdivide", VK::Divide},
+    {"numdecimal", VK::Decimal},
     {"shift", VK::Shift},
     {"ctrl", VK::Control},
     {"control", VK::Control},
@@ -315,6 +327,8 @@ int KeyNameToCode(const std::string& name) {
   }
   if (key.size() == 7 && key.compare(0, 6, "numpad") == 0 && std::isdigit(static_cast<unsigned char>(key[6])))
     return VK::Numpad0 + (key[6] - '0');
+  if (key.size() == 4 && key.compare(0, 3, "num") == 0 && std::isdigit(static_cast<unsigned char>(key[3])))
+    return VK::Numpad0 + (key[3] - '0');
   if ((key.size() == 2 || key.size() == 3) && key[0] == 'f') {
     int n = 0;
     for (size_t i = 1; i < key.size(); ++i) {

@@ -106,5 +106,6 @@ std::vector<std::string> ApplyKeyBindings(TMultiInput& input,
                                           const std::vector<std::pair<std::string, std::string>>& entries);
 // Row number of a logical button name, or -1.
 int InputRowByName(const std::string& name);
-// Virtual-key code of a key name ("Up", "Numpad2", "A", "5", "F3", "Enter" ...), or 0.
+// Virtual-key code of a key name, or 0: the names of the input scripts ("Up", "Enter",
+// "A", "5", "F3", "Num2", "NumAdd" ...), "Numpad2" and the like, or a code as 0xNN.
 int KeyNameToCode(const std::string& name);

@@ -136,7 +136,11 @@ void TGameMain::FormShow() {
   SeedRandom(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
                                  std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
-  // 3. input
+  // 3. input: sampled on every round of the display's wait, and every device event
+  //    counted as a press, so that no press between two frames is lost.
+  FInput = std::make_unique<TMultiInput>(FPlatform);
+  FDisplay->OnEvent = [this](const Platform::Event& event) { FInput->HandleEvent(event); };
+  FDisplay->OnWaitTick = [this] { FInput->SampleIfDue(FPlatform.Milliseconds()); };
   // 4. map tree and map, then the map tree file
   // 5. database and the database file
   // 6. save data, reset to a new game
@@ -157,6 +161,11 @@ void TGameMain::FormDestroy() {
   // Freed in this order: audio front end (if still held), input, map, map tree,
   // database, save data, message pool, message window, then the scenes: field, menu,
   // battle, shop, name, save file, title, game over, debug. The display goes last.
+  if (FDisplay) {
+    FDisplay->OnEvent = nullptr;
+    FDisplay->OnWaitTick = nullptr;
+  }
+  FInput.reset();
   FSystem.reset();
   FScenes.fill(nullptr);
   FDisplay.reset();
@@ -191,7 +200,7 @@ void TGameMain::GlintDrawMain() {
     }
     const uint8_t scene = system.CurrentScene;
     system.CountFrame();
-    // Input is updated here.
+    FInput->Update();
     if (IGameScene* running = Scene(system.CurrentScene)) running->Update();
     if (system.CurrentScene != scene) {
       EndOfPass();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graphics/GlintDraw.h"
+#include "input/MultiInput.h"
 #include "platform/Platform.h"
 #include "resources/TextEncoding.h"
 #include "shell/CommandLine.h"
@@ -70,6 +71,7 @@ class TGameMain {
 
   Platform::TPlatform& PlatformLayer() { return FPlatform; }
   TGlintDraw& Display() { return *FDisplay; }
+  TMultiInput& Input() { return *FInput; }
   const TGameOptions& Options() const { return FOptions; }
 
   // Scene slots; the scenes register themselves when they are created.
@@ -89,6 +91,7 @@ class TGameMain {
   Platform::TPlatform& FPlatform;
   TGameOptions FOptions;
   std::unique_ptr<TGlintDraw> FDisplay;
+  std::unique_ptr<TMultiInput> FInput;
   std::unique_ptr<TLcfgSystem> FSystem;  // held here until the save data owns it
   std::array<IGameScene*, SceneCount> FScenes{};
   bool FClosing = false;

@@ -1,0 +1,81 @@
+#pragma once
+// The base of every screen mode of the game, and the screen effects all of them
+// share. The frame loop drives one scene at a time: it calls the scene's `Update`
+// once per frame and its `Draw` on the frames that are drawn. A scene starts itself
+// inside its first `Update`, and leaves by doing its closing effect, resetting itself
+// and assigning the next scene's number.
+//
+// The effects run their own small frame loops on the screen board and return when
+// they are over; each takes a fixed number of frames whatever the machine's speed.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "graphics/GlintSheet.h"
+#include "shell/GameMain.h"
+
+enum class TTransitionDirection { In, Out };
+
+// Transition types (one byte): 0 fade, 1-3 random blocks, 4 blinds, 5-6 stripes,
+// 7-8 border/centre, 9-12 scrolls, 13-15 splits, 16 zoom, 17 mosaic, 18 wave,
+// 19 instant; 20 and above change nothing for the effect's 41 frames.
+namespace Transition {
+constexpr uint8_t Fade = 0, RandomBlocks = 1, BlocksFromTop = 2, BlocksFromBottom = 3, Blinds = 4;
+constexpr uint8_t StripesHorizontal = 5, StripesVertical = 6, BorderToCentre = 7, CentreToBorder = 8;
+constexpr uint8_t ScrollUp = 9, ScrollDown = 10, ScrollLeft = 11, ScrollRight = 12;
+constexpr uint8_t SplitHorizontal = 13, SplitVertical = 14, SplitQuarters = 15;
+constexpr uint8_t Zoom = 16, Mosaic = 17, Wave = 18, Instant = 19, None = 20;
+constexpr int Steps = 41;  // frames of every stepped effect and of the cross-fade
+}  // namespace Transition
+
+class TLcfScene : public IGameScene {
+ public:
+  static constexpr int ScreenWidth = 320;
+  static constexpr int ScreenHeight = 240;
+
+  TLcfScene();
+  virtual ~TLcfScene();
+  TLcfScene(const TLcfScene&) = delete;
+  TLcfScene& operator=(const TLcfScene&) = delete;
+
+  // Back to the not-started state. Overrides call this first.
+  void Reset() override;
+  // Draws the scene onto the screen board; repeatable, changes no game state.
+  void Draw() override = 0;
+
+  // The picture a transition starts from, and the one it ends on.
+  TGlintBoard OldPicture;
+  TGlintBoard NewPicture;
+
+  // One frame: draw and present unless lagging, then wait.
+  void WaitFrameDraw();
+  void FadeIn(double step);
+  void FadeOut(double step);
+  void CrossFade();
+  void RunTransition(TTransitionDirection direction, uint8_t type);
+  // Draws the scene and brings it on screen with the effect.
+  void ShowScreen(uint8_t type);
+  // Takes the scene off screen with the effect; the screen ends black.
+  void EraseScreen(uint8_t type);
+  // A white flash decaying to normal over 20 frames.
+  void Flash();
+
+  // Effect helpers, public for their tests.
+  // Writes `source` onto the screen in blocks of `blockSize` pixels (one random draw).
+  static void Mosaic(TGlintBoard& screen, const TGlintBoard& source, int blockSize);
+  // Writes `source` onto the screen with each row shifted along a sine of `amplitude`.
+  static void Wave(TGlintBoard& screen, const TGlintBoard& source, int amplitude);
+  // The order in which the random-block effects (types 1-3) copy the 4800 blocks.
+  static std::vector<int> BlockOrder(uint8_t type);
+  // The zoom effect's source rectangle at `step`, for the focus point (x, y).
+  static TRect ZoomSource(TTransitionDirection direction, int step, int focusX, int focusY);
+
+  // The party's position on the screen, in pixels, set by the field while it exists:
+  // the zoom effect closes in on it while the field is the current scene.
+  static std::function<void(int& x, int& y)> PartyScreenPosition;
+
+ private:
+  void CopyParts(TTransitionDirection direction, uint8_t type, int step, const std::vector<int>& order);
+  void Compose(TTransitionDirection direction, uint8_t type, int step);
+};
