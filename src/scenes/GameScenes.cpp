@@ -6,6 +6,7 @@
 
 #include "shell/GameMain.h"
 #include "shell/GameRandom.h"
+#include "state/LGD_System.h"
 
 namespace {
 constexpr int W = TLcfScene::ScreenWidth;

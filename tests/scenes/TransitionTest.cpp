@@ -8,6 +8,7 @@
 #include "scenes/GoldenImage.h"
 #include "scenes/TestScene.h"
 #include "shell/GameRandom.h"
+#include "state/LGD_System.h"
 
 using Dir = TTransitionDirection;
 
