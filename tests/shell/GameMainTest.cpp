@@ -136,3 +136,23 @@ TEST(GameMain, BattleTestEndsWhenTheBattleSceneIsLeft) {
   EXPECT_EQ(title.Updates, 0) << "the title is never shown";
   EXPECT_LT(main.System().Frames(), 1000u);
 }
+
+TEST(GameMain, HeldF12WaitsForReleaseThenTwentyFrames) {
+  TempGame game;
+  Platform::THeadlessPlatform platform;
+  // F12 goes down at frame 30 and is held until frame 100.
+  platform.SetScript(Platform::ParseInputScript("30 down F12\n100 up F12\n"));
+  TGameMain main(platform, Options(game.Folder, 60));
+  RecordingScene title;
+  int64_t firstUpdateAfterReset = -1;
+  main.SetScene(SceneTitle, &title);
+  title.OnUpdate = [&] {
+    if (title.Resets == 2 && firstUpdateAfterReset < 0)
+      firstUpdateAfterReset = static_cast<int64_t>(platform.Milliseconds());
+  };
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(title.Resets, 2);
+  // Released at 100 frames (1667 ms), then 20 more frames before the title runs again.
+  ASSERT_GE(firstUpdateAfterReset, 0);
+  EXPECT_NEAR(static_cast<double>(firstUpdateAfterReset), (100 + 20) * 1000.0 / 60, 20);
+}
