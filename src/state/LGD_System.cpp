@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 const char* const kMusicOff = "(OFF)";
 
 namespace {
