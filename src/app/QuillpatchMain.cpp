@@ -14,8 +14,12 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage:\n"
+#ifdef QUILLPATCH_GUI
     "  quillpatch            open the dialog: choose the runtime executable with \"...\",\n"
     "                        then press \"Patch\"\n"
+#else
+    "  quillpatch            (the dialog is not part of this build)\n"
+#endif
     "  quillpatch FILE       patch FILE from the command line (no display needed)\n"
     "  quillpatch --help     show this text\n"
     "\n"

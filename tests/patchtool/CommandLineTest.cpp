@@ -89,7 +89,7 @@ TEST(QuillpatchCommandLine, HelpAndWrongArguments) {
   TRun help = RunQuillpatch(scratch, {"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_NE(help.Out.find("quillpatch FILE"), std::string::npos) << help.Out;
-  EXPECT_NE(help.Out.find("open the dialog"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("dialog"), std::string::npos) << help.Out;
 
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--frobnicate"}, {"a.exe", "b.exe"}, {"--screenshot"}}) {
