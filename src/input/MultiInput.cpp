@@ -288,6 +288,10 @@ constexpr TNamedCode KeyNames[] = {
     {"shift", VK::Shift},
     {"ctrl", VK::Control},
     {"control", VK::Control},
+    {"lshift", VK::LShift},
+    {"rshift", VK::RShift},
+    {"lctrl", VK::LControl},
+    {"rctrl", VK::RControl},
 };
 
 bool ParseHex(const std::string& text, int& value) {
@@ -311,6 +315,14 @@ int InputRowByName(const std::string& name) {
   if (key.size() == 6 && key.compare(0, 5, "digit") == 0 && std::isdigit(static_cast<unsigned char>(key[5])))
     return Digit0 + (key[5] - '0');
   return -1;
+}
+
+std::string InputRowName(int row) {
+  static const char* const names[] = {
+      "Down",   "Left",   "Right",  "Up",     "Decision", "Cancel", "",       "",       "Shift",
+      "Ctrl",   "Digit0", "Digit1", "Digit2", "Digit3",   "Digit4", "Digit5", "Digit6", "Digit7",
+      "Digit8", "Digit9", "Plus",   "Minus",  "Multiply", "Divide", "Decimal"};
+  return row >= 0 && row < InputButton::Count ? names[row] : "";
 }
 
 int KeyNameToCode(const std::string& name) {

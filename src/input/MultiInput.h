@@ -106,6 +106,8 @@ std::vector<std::string> ApplyKeyBindings(TMultiInput& input,
                                           const std::vector<std::pair<std::string, std::string>>& entries);
 // Row number of a logical button name, or -1.
 int InputRowByName(const std::string& name);
+// Name of a row ("Down", "Digit3" ...), or "" for the rows without a button.
+std::string InputRowName(int row);
 // Virtual-key code of a key name, or 0: the names of the input scripts ("Up", "Enter",
 // "A", "5", "F3", "Num2", "NumAdd" ...), "Numpad2" and the like, or a code as 0xNN.
 int KeyNameToCode(const std::string& name);

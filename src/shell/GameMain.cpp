@@ -38,6 +38,17 @@ bool IsValidUtf8(const std::string& s) {
 }
 }  // namespace
 
+std::vector<std::string> LoadKeyBindings(TMultiInput& input, const std::string& configFile) {
+  const TIniFile ini(configFile);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int row = 0; row < TMultiInput::KeyRows; ++row) {
+    const std::string name = InputRowName(row);
+    if (!name.empty() && ini.HasKey("Keys", name))
+      entries.emplace_back(name, ini.ReadString("Keys", name, ""));
+  }
+  return ApplyKeyBindings(input, entries);
+}
+
 TGameMain& Game() {
   return *RunningGame;
 }
@@ -139,6 +150,13 @@ void TGameMain::FormShow() {
   // 3. input: sampled on every round of the display's wait, and every device event
   //    counted as a press, so that no press between two frames is lost.
   FInput = std::make_unique<TMultiInput>(FPlatform);
+  // Headless runs keep the default keys, so that an input script means the same on
+  // every machine.
+  if (!FPlatform.IsHeadless()) {
+    const std::string config = Platform::ConfigFolder() + "/tassel.ini";
+    for (const std::string& problem : LoadKeyBindings(*FInput, config))
+      std::cerr << "tassel: " << config << ", [Keys]: " << problem << " (ignored)\n";
+  }
   FDisplay->OnEvent = [this](const Platform::Event& event) { FInput->HandleEvent(event); };
   FDisplay->OnWaitTick = [this] { FInput->SampleIfDue(FPlatform.Milliseconds()); };
   // 4. map tree and map, then the map tree file

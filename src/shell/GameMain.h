@@ -107,6 +107,10 @@ class TGameMain {
   void ReportError(const std::string& message);
 };
 
+// Key bindings from section [Keys] of the user's configuration file (one line per
+// logical button: "Decision = Z, Enter"); returns a message per entry it refused.
+std::vector<std::string> LoadKeyBindings(TMultiInput& input, const std::string& configFile);
+
 // The running program. Only valid between the construction and destruction of TGameMain.
 TGameMain& Game();
 bool GameExists();

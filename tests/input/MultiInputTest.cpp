@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "input/FakePlatform.h"
 #include "input/MultiInput.h"
+#include "shell/GameMain.h"
 
 namespace VK = Platform::VK;
 using namespace InputButton;
@@ -275,4 +279,22 @@ TEST_F(MultiInputTest, ReboundKeys) {
   EXPECT_EQ(Input.KeyRow(Down)[0], 'S');
   Input.SetDefaultKeys();
   EXPECT_EQ(Input.KeyRow(Decision), (TMultiInput::TKeyRow{VK::Space, VK::Return, 'Z', 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MultiInputTest, KeyBindingsFromTheConfigurationFile) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / "tassel-keys-test.ini";
+  std::ofstream(file) << "[Tassel]\nDecision=Q\n\n[keys]\ndecision = Enter, Num5\nCancel=\nUp=W\nUp=I\n"
+                         "Jump=Space\nLeft=Banana\n";
+  std::vector<std::string> problems = LoadKeyBindings(Input, file.string());
+  fs::remove(file);
+  ASSERT_EQ(problems.size(), 1u) << "Jump is no button of the table and is not looked for";
+  EXPECT_NE(problems[0].find("Banana"), std::string::npos);
+  EXPECT_EQ(Input.KeyRow(Decision), (TMultiInput::TKeyRow{VK::Return, VK::Numpad0 + 5, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Input.KeyRow(Cancel), TMultiInput::TKeyRow{});
+  EXPECT_EQ(Input.KeyRow(Up), (TMultiInput::TKeyRow{'W', 0, 0, 0, 0, 0, 0, 0})) << "the first line counts";
+  EXPECT_EQ(Input.KeyRow(Left), (TMultiInput::TKeyRow{VK::Left, VK::Numpad0 + 4, 'H', 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Input.KeyRow(Down), (TMultiInput::TKeyRow{VK::Down, VK::Numpad0 + 2, 'J', 0, 0, 0, 0, 0}));
+  // A missing file changes nothing.
+  EXPECT_TRUE(LoadKeyBindings(Input, (fs::temp_directory_path() / "no-such-tassel.ini").string()).empty());
 }
