@@ -107,7 +107,7 @@ uint32_t TMultiInput::PadButtonBits(PadButton button) {
 }
 
 uint32_t TMultiInput::JoystickButtons() const {
-  if (FNoJoystick || !FPlatform.HasGamePad()) return 0;
+  if (FNoJoystick) return 0;
   uint32_t bits = 0;
   auto axis = [this](int n) {
     return static_cast<unsigned>(std::clamp(FPlatform.PadAxis(n), -32768, 32767) + 32768);
@@ -132,6 +132,8 @@ void TMultiInput::Sample() {
     FHeld = FPressed = FRepeated = 0;
     return;
   }
+  // Controllers come and go while the game runs; the one present now counts.
+  FNoJoystick = !FPlatform.HasGamePad();
   uint32_t previous = FCurrentState;
   bool alt =
       FPlatform.IsKeyDown(VK::Menu) || FPlatform.IsKeyDown(VK::LMenu) || FPlatform.IsKeyDown(VK::RMenu);
@@ -174,7 +176,7 @@ void TMultiInput::HandleEvent(const Platform::Event& event) {
       if (event.Code == VK::RButton) bits = Bit(Cancel);
       break;
     case Type::PadDown:
-      if (!FNoJoystick && event.Code >= 0 && event.Code < static_cast<int>(PadButton::Count))
+      if (FPlatform.HasGamePad() && event.Code >= 0 && event.Code < static_cast<int>(PadButton::Count))
         bits = PadButtonBits(static_cast<PadButton>(event.Code));
       break;
     default:

@@ -38,7 +38,8 @@ class TMultiInput {
   void SetDefaultKeys();
   const TKeyRow& KeyRow(int row) const { return FKeyTable.at(row); }
   void SetKeyRow(int row, const TKeyRow& keys) { FKeyTable.at(row) = keys; }
-  // Measures the game controller's dead zone, or marks it absent.
+  // Measures the game controller's dead zone, or marks it absent (until a sample
+  // finds one plugged in).
   void InitJoystick();
 
   // Reads the devices now: the held state, and presses since the previous sample.

@@ -100,3 +100,16 @@ TEST(InputFrameLoop, AltAndBackgroundThroughTheScript) {
   EXPECT_TRUE(frames[back - 1].Held & Bit(Down));
   EXPECT_TRUE(frames[back].Pressed & Bit(Down));
 }
+
+// A controller that appears during the run (the script's first pad line plugs it in); the
+// stick is read by the 10 ms samples.
+TEST(InputFrameLoop, ScriptedControllerCountsOnceItAppears) {
+  auto frames = RunScript("30 pad-down a\n31 pad-up a\n40 axis 0 -30000\n45 axis 0 -5000\n", 60);
+  size_t a = FrameAfter(frames, 500), left = FrameAfter(frames, 666 + 10),
+         centre = FrameAfter(frames, 750 + 10);
+  ASSERT_LT(centre, frames.size());
+  EXPECT_TRUE(frames[a].Pressed & Bit(Decision));
+  EXPECT_TRUE(frames[left].Held & Bit(Left));
+  EXPECT_TRUE((frames[left - 1].Pressed | frames[left].Pressed) & Bit(Left));
+  EXPECT_EQ(frames[centre].Held, 0u) << "inside the dead zone";
+}

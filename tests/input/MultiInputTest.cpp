@@ -232,12 +232,17 @@ TEST_F(MultiInputTest, GameControllerWithDeadZone) {
   input.Sample();
   input.Update();
   EXPECT_EQ(input.Held(), Bit(Decision) | Bit(Cancel) | Bit(Shift) | Bit(Left));
-  // Without a controller the same state contributes nothing.
+  // Unplugged, the same state contributes nothing; plugged in later, it counts.
   Device.Pad = false;
-  TMultiInput without(Device);
-  without.Sample();
-  without.Update();
-  EXPECT_EQ(without.Held(), 0u);
+  TMultiInput later(Device);
+  later.Sample();
+  later.Update();
+  EXPECT_EQ(later.Held(), 0u);
+  EXPECT_FALSE(later.HasJoystick());
+  Device.Pad = true;
+  later.Sample();
+  later.Update();
+  EXPECT_EQ(later.Held(), Bit(Decision) | Bit(Cancel) | Bit(Shift) | Bit(Left));
 }
 
 TEST_F(MultiInputTest, ReboundKeys) {
