@@ -79,14 +79,18 @@ std::shared_ptr<const TWaveData> DecodeWithSndFile(const uint8_t* data, size_t s
   const size_t hint = std::min({declared, MaxWaveFrames, size * 4});
   wave->Samples.reserve(hint * wave->Channels);
   constexpr int Block = 4096;
-  std::vector<int16_t> block(static_cast<size_t>(Block) * info.channels);
+  // Read as floats: every encoding, floating-point ones included, comes out at full scale.
+  std::vector<float> block(static_cast<size_t>(Block) * info.channels);
   size_t frames = 0;
   while (frames < MaxWaveFrames) {
     const sf_count_t want = std::min<sf_count_t>(Block, static_cast<sf_count_t>(MaxWaveFrames - frames));
-    const sf_count_t got = sf_readf_short(sound, block.data(), want);
+    const sf_count_t got = sf_readf_float(sound, block.data(), want);
     if (got <= 0) break;
     for (sf_count_t i = 0; i < got; ++i)
-      for (int c = 0; c < wave->Channels; ++c) wave->Samples.push_back(block[i * info.channels + c]);
+      for (int c = 0; c < wave->Channels; ++c) {
+        const float v = std::nearbyint(block[i * info.channels + c] * 32768.0f);
+        wave->Samples.push_back(static_cast<int16_t>(std::isfinite(v) ? std::clamp(v, -32768.0f, 32767.0f) : 0.0f));
+      }
     frames += static_cast<size_t>(got);
   }
   if (frames == 0) throw EInvalidWaveFile();

@@ -3,6 +3,7 @@
 // wave files in several encodings and MP3s, all made by the tests themselves.
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
