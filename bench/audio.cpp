@@ -1,5 +1,6 @@
-// The audio path's cost per second of audio, as a fraction of real time (the
-// `RealTime` counter: 0.05 means 5% of one core). Goal: the whole path, MIDI music
+// The audio path's cost per second of audio, as a fraction of real time: the
+// `RealTime` counter is the processor time spent per second of audio rendered
+// (shown as seconds; 0.05 s means 5% of one core). Goal: the whole path, MIDI music
 // through the synthesiser plus sound effects, under 5% of one core.
 #include <benchmark/benchmark.h>
 
@@ -52,9 +53,10 @@ struct TFiles {
     std::vector<TTrack> tracks(16);
     for (int c = 0; c < 16; ++c) {
       tracks[c].Program(0, c, (c * 8) % 128);
-      for (uint32_t q = 0; q < 128; ++q)
-        for (int k = 0; k < 4; ++k)
-          tracks[c].NoteOn(q * 480, c, 48 + c + 3 * k).NoteOff(q * 480 + 470, c, 48 + c + 3 * k);
+      for (uint32_t q = 0; q < 128; ++q) {
+        for (int k = 0; k < 4; ++k) tracks[c].NoteOn(q * 480, c, 48 + c + 3 * k);
+        for (int k = 0; k < 4; ++k) tracks[c].NoteOff(q * 480 + 470, c, 48 + c + 3 * k);
+      }
       tracks[c].End(128 * 480);
     }
     DenseSong = WriteBytes(Folder / "dense.mid", MidiFile(tracks));

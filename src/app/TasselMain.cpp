@@ -25,8 +25,13 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Platform::TPlatform> platform;
+  Platform::THeadlessPlatform* audioCapture = nullptr;
   if (options.Headless) {
     auto headless = std::make_unique<Platform::THeadlessPlatform>();
+    if (!options.AudioOut.empty()) {
+      headless->CaptureAudio(true);
+      audioCapture = headless.get();
+    }
     if (!options.InputScript.empty()) {
       std::ifstream in(options.InputScript, std::ios::binary);
       if (!in) {
@@ -48,6 +53,10 @@ int main(int argc, char** argv) {
       std::cerr << "tassel: --input needs --headless\n";
       return 2;
     }
+    if (!options.AudioOut.empty()) {
+      std::cerr << "tassel: --audio-out needs --headless\n";
+      return 2;
+    }
     try {
       platform = Platform::CreateSdlPlatform("Tassel");
     } catch (const std::exception& error) {
@@ -57,8 +66,16 @@ int main(int argc, char** argv) {
   }
 
   try {
-    TGameMain game(*platform, options);
-    return game.Run();
+    int status;
+    {
+      TGameMain game(*platform, options);
+      status = game.Run();
+    }
+    if (audioCapture && !audioCapture->WriteAudioWave(options.AudioOut)) {
+      std::cerr << "tassel: cannot write " << options.AudioOut << "\n";
+      return 1;
+    }
+    return status;
   } catch (const ECommandLineError& error) {
     std::cerr << "tassel: " << error.Message << "\n";
     return 2;

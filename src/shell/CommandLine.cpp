@@ -49,6 +49,7 @@ const std::map<std::string, TOptionSpec>& Options() {
       {"--input", {true, [](TGameOptions& o, const std::string& v) { o.InputScript = v; }}},
       {"--screenshot",
        {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
+      {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
       {"--seed",
        {true,
         [](TGameOptions& o, const std::string& v) {
@@ -144,6 +145,7 @@ Options:
   --screenshot [FRAME:]FILE
                           write the screen as PNG after frame FRAME, or when the run
                           stops; may be given several times
+  --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the

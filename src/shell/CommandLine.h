@@ -26,6 +26,7 @@ struct TGameOptions {
   int64_t Frames = -1;  // stop cleanly after this many frames (-1: run until closed)
   std::string InputScript;
   std::vector<TScreenshotRequest> Screenshots;
+  std::string AudioOut;  // headless: a WAVE file of everything the run played
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)

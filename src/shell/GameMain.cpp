@@ -9,6 +9,7 @@
 #include <iostream>
 #include <new>
 
+#include "audio/AudioHarmony.h"
 #include "graphics/BoardPng.h"
 #include "shell/GameRandom.h"
 #include "shell/IniFile.h"
@@ -142,7 +143,9 @@ void TGameMain::FormCreate() {
 
 void TGameMain::FormShow() {
   // Creation order of the long-lived objects; it matters for the loads.
-  // 1. audio front end and its MIDI player
+  // 1. audio front end and its MIDI player (without a sound device the game runs silently)
+  AudioCreate(&FPlatform);
+  AudioOpenMidi();
   // 2. the random generator
   SeedRandom(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
@@ -172,13 +175,14 @@ void TGameMain::FormCloseQuery() {
   FDisplay->Board().Clear();
   FDisplay->Present();
   FDisplay->Present();
-  // The audio front end is released here.
+  AudioFree();
 }
 
 void TGameMain::FormDestroy() {
   // Freed in this order: audio front end (if still held), input, map, map tree,
   // database, save data, message pool, message window, then the scenes: field, menu,
   // battle, shop, name, save file, title, game over, debug. The display goes last.
+  AudioFree();
   if (FDisplay) {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
@@ -191,7 +195,7 @@ void TGameMain::FormDestroy() {
 
 void TGameMain::StartGame() {
   TGlintDraw& display = *FDisplay;
-  // Music stops here.
+  AudioStopMusic();
   display.Board().Clear();
   display.Board().Brightness = 0;
   display.Present();
