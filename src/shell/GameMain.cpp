@@ -144,7 +144,9 @@ void TGameMain::FormCreate() {
 void TGameMain::FormShow() {
   // Creation order of the long-lived objects; it matters for the loads.
   // 1. audio front end and its MIDI player (without a sound device the game runs silently)
-  AudioCreate(&FPlatform);
+  TAudioSettings audio;
+  audio.SoundFont = TIniFile(Platform::ConfigFolder() + "/tassel.ini").ReadString("Audio", "SoundFont", "");
+  AudioCreate(&FPlatform, audio);
   AudioOpenMidi();
   // 2. the random generator
   SeedRandom(FOptions.Seed ? *FOptions.Seed
