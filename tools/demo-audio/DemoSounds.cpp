@@ -1,0 +1,178 @@
+// Sound effects for the demo: short sounds mixed from a few synthesised voices (tones that
+// glide between two pitches, filtered noise) and written as 16-bit mono PCM WAVE files.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DemoAudio.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+
+enum TWave { wSine, wSquare, wTriangle, wSaw, wNoise };
+
+struct TVoice {
+  double Start = 0, Length = 0.1;  // seconds
+  TWave Wave = wSine;
+  double From = 440, To = 440;  // Hz (for noise: the low-pass cut-off)
+  double Volume = 0.5;
+  double Attack = 0.005, Release = 0.05;
+  double Vibrato = 0;  // depth in Hz at 12 Hz
+};
+
+class TSound {
+ public:
+  void Add(const TVoice& v) { Voices_.push_back(v); }
+  std::vector<int16_t> Render() const {
+    double total = 0;
+    for (const auto& v : Voices_) total = std::max(total, v.Start + v.Length);
+    std::vector<double> mix(static_cast<size_t>(total * kRate) + 1, 0.0);
+    uint32_t noise = 0x12345678u;
+    for (const auto& v : Voices_) {
+      double phase = 0, low = 0;
+      size_t first = static_cast<size_t>(v.Start * kRate), count = static_cast<size_t>(v.Length * kRate);
+      for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+        double t = static_cast<double>(i) / kRate, u = t / v.Length;
+        double freq = v.From * std::pow(v.To / v.From, u) + v.Vibrato * std::sin(2 * M_PI * 12 * t);
+        phase += freq / kRate;
+        phase -= std::floor(phase);
+        double s = 0;
+        switch (v.Wave) {
+          case wSine:
+            s = std::sin(2 * M_PI * phase);
+            break;
+          case wSquare:
+            s = phase < 0.5 ? 0.6 : -0.6;
+            break;
+          case wTriangle:
+            s = 4 * std::fabs(phase - 0.5) - 1;
+            break;
+          case wSaw:
+            s = 2 * phase - 1;
+            break;
+          case wNoise: {
+            noise = noise * 1664525u + 1013904223u;
+            double white = static_cast<double>(noise >> 8) / (1 << 23) - 1.0;
+            double k = std::min(1.0, 2 * M_PI * freq / kRate);
+            low += k * (white - low);
+            s = low * 1.8;
+            break;
+          }
+        }
+        double env = std::min(1.0, t / std::max(v.Attack, 1e-4));
+        double left = v.Length - t;
+        if (left < v.Release) env *= left / v.Release;
+        mix[first + i] += s * env * v.Volume;
+      }
+    }
+    std::vector<int16_t> out(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+      out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0, 1.0) * 30000));
+    return out;
+  }
+
+ private:
+  std::vector<TVoice> Voices_;
+};
+
+void WriteWave(const std::filesystem::path& path, const std::vector<int16_t>& samples) {
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int k = 0; k < 32; k += 8) s.push_back(static_cast<char>((v >> k) & 255));
+  };
+  auto u16 = [](std::string& s, uint32_t v) {
+    s.push_back(static_cast<char>(v & 255));
+    s.push_back(static_cast<char>((v >> 8) & 255));
+  };
+  uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::string file = "RIFF";
+  u32(file, 36 + dataBytes);
+  file += "WAVEfmt ";
+  u32(file, 16);
+  u16(file, 1);  // PCM
+  u16(file, 1);  // mono
+  u32(file, kRate);
+  u32(file, kRate * 2);
+  u16(file, 2);
+  u16(file, 16);
+  file += "data";
+  u32(file, dataBytes);
+  for (int16_t s : samples) u16(file, static_cast<uint16_t>(s));
+  std::ofstream out(path, std::ios::binary);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+TVoice V(double start, double length, TWave wave, double from, double to, double volume,
+         double release = 0.04) {
+  TVoice v;
+  v.Start = start, v.Length = length, v.Wave = wave, v.From = from, v.To = to, v.Volume = volume,
+  v.Release = release;
+  return v;
+}
+
+}  // namespace
+
+void MakeSounds(const std::string& root) {
+  struct TEntry {
+    const char* Name;
+    std::vector<TVoice> Voices;
+  };
+  std::vector<TEntry> sounds = {
+      {"Cursor", {V(0, 0.035, wSquare, 1320, 1320, 0.25, 0.015)}},
+      {"Decision", {V(0, 0.07, wTriangle, 880, 880, 0.5), V(0.06, 0.12, wTriangle, 1320, 1320, 0.5, 0.08)}},
+      {"Cancel", {V(0, 0.12, wTriangle, 740, 440, 0.5, 0.06)}},
+      {"Buzzer", {[] {
+         TVoice v = V(0, 0.22, wSquare, 110, 100, 0.35, 0.05);
+         v.Vibrato = 8;
+         return v;
+       }()}},
+      {"BattleStart",
+       {V(0, 0.7, wNoise, 400, 6000, 0.5, 0.3), V(0, 0.5, wSaw, 220, 880, 0.2, 0.2),
+        V(0.4, 0.3, wTriangle, 880, 880, 0.3, 0.2)}},
+      {"Escape",
+       {V(0, 0.12, wNoise, 3000, 800, 0.5), V(0.14, 0.12, wNoise, 3000, 800, 0.4),
+        V(0.28, 0.15, wNoise, 3000, 600, 0.3)}},
+      {"EnemyAttack", {V(0, 0.25, wNoise, 600, 3000, 0.5, 0.1), V(0, 0.15, wSaw, 160, 90, 0.25)}},
+      {"EnemyDamaged", {V(0, 0.16, wNoise, 5000, 1500, 0.7, 0.08), V(0, 0.12, wSquare, 220, 110, 0.3)}},
+      {"ActorDamaged", {V(0, 0.22, wNoise, 1500, 400, 0.8, 0.1), V(0, 0.18, wSine, 120, 60, 0.6)}},
+      {"Evade", {V(0, 0.18, wNoise, 800, 6000, 0.45, 0.08)}},
+      {"EnemyDefeated", {V(0, 0.6, wNoise, 4000, 200, 0.6, 0.3), V(0, 0.45, wSquare, 660, 110, 0.2, 0.2)}},
+      {"ItemUsed",
+       {V(0, 0.08, wSine, 1047, 1047, 0.4), V(0.07, 0.08, wSine, 1319, 1319, 0.4),
+        V(0.14, 0.08, wSine, 1568, 1568, 0.4), V(0.21, 0.2, wSine, 2093, 2093, 0.35, 0.15)}},
+      {"Slash", {V(0, 0.16, wNoise, 9000, 2500, 0.6, 0.08), V(0.02, 0.1, wSaw, 1800, 600, 0.12)}},
+      {"Fire", {V(0, 0.5, wNoise, 900, 300, 0.8, 0.25), V(0.05, 0.35, wNoise, 2500, 1200, 0.3, 0.2)}},
+      {"Ice",
+       {V(0, 0.3, wTriangle, 2637, 2637, 0.3, 0.25), V(0.05, 0.3, wTriangle, 3136, 3136, 0.25, 0.25),
+        V(0, 0.15, wNoise, 8000, 8000, 0.3, 0.1)}},
+      {"Heal",
+       {V(0, 0.5, wSine, 523, 1046, 0.35, 0.2), V(0.1, 0.45, wSine, 659, 1318, 0.3, 0.2),
+        V(0.2, 0.4, wSine, 784, 1568, 0.25, 0.2)}},
+      {"Chest",
+       {V(0, 0.15, wSaw, 180, 260, 0.2), V(0.15, 0.1, wSine, 1568, 1568, 0.4),
+        V(0.22, 0.3, wSine, 2093, 2093, 0.35, 0.2)}},
+      {"Door",
+       {[] {
+          TVoice v = V(0, 0.35, wSaw, 140, 90, 0.25, 0.1);
+          v.Vibrato = 20;
+          return v;
+        }(),
+        V(0.33, 0.08, wNoise, 600, 200, 0.6)}},
+      {"Save",
+       {V(0, 0.6, wSine, 784, 784, 0.3, 0.4), V(0.1, 0.6, wSine, 988, 988, 0.3, 0.4),
+        V(0.2, 0.6, wSine, 1175, 1175, 0.3, 0.4)}},
+  };
+  std::filesystem::path folder = std::filesystem::path(root) / "Sound";
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : sounds) {
+    TSound sound;
+    for (const auto& v : entry.Voices) sound.Add(v);
+    WriteWave(folder / (std::string(entry.Name) + ".wav"), sound.Render());
+  }
+}
