@@ -88,7 +88,9 @@ void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
       EXPECT_TRUE(kOpeners.count(previous.Code)) << where << " line " << i << ": code " << previous.Code
                                                  << " opens no block";
     }
-    if (previous.Code == 10) EXPECT_EQ(line.Indent, previous.Indent - 1) << where << " line " << i;
+    if (previous.Code == 10) {
+      EXPECT_EQ(line.Indent, previous.Indent - 1) << where << " line " << i;
+    }
   }
 }
 
@@ -116,8 +118,8 @@ void LoadDemo(TDemo& demo) {
     const auto* node = demo.Tree.ItemAt(i);
     if (node->NodeKind != TLcfMapTreeItem::nkMap) continue;
     auto map = std::make_unique<TLcfMap>();
-    map->LoadMap(folder.string() + "/", node->ID());
-    demo.Maps[node->ID()] = std::move(map);
+    map->LoadMap(folder.string() + "/", node->ID);
+    demo.Maps[node->ID] = std::move(map);
   }
 }
 
@@ -165,7 +167,7 @@ void CollectAssets(TDemo& demo) {
       const auto* event = map->Events.ItemAt(e);
       for (size_t p = 0; p < event->Pages.Count(); ++p) {
         const auto* page = event->Pages.ItemAt(p);
-        std::string at = where + " event " + std::to_string(event->ID()) + " page " + std::to_string(page->ID());
+        std::string at = where + " event " + std::to_string(event->ID) + " page " + std::to_string(page->ID);
         if (!page->CharsetName.empty()) uses.push_back({"CharSet", page->CharsetName, at, TKind::Picture});
         CollectScriptAssets(page->Script, at, uses);
       }
@@ -231,7 +233,7 @@ TEST(DemoGame, DataFilesLoadAndScriptsAreWellFormed) {
       EXPECT_LT(event->Y, map->Height);
       for (size_t p = 0; p < event->Pages.Count(); ++p) {
         const auto* page = event->Pages.ItemAt(p);
-        CheckScript(page->Script, "map " + std::to_string(id) + " event " + std::to_string(event->ID()));
+        CheckScript(page->Script, "map " + std::to_string(id) + " event " + std::to_string(event->ID));
         // Teleports go to maps of the tree, inside them.
         for (const auto& line : page->Script.Lines)
           if (line.Code == 10810) {
