@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DemoFolder() { return fs::path(TASSEL_BINARY_DIR) / "games" / "demo"; }
+fs::path DemoFolder() {
+  return fs::path(TASSEL_BINARY_DIR) / "games" / "demo";
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -69,8 +71,8 @@ std::vector<std::string> ListStrings(const std::string& database, int section, i
 
 void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
   // Lines that open a block one level deeper.
-  static const std::set<int32_t> kOpeners = {12010, 22010, 20140, 20141, 20710, 20711, 20712,
-                                             20720, 20721, 20730, 20731, 12210};
+  static const std::set<int32_t> kOpeners = {12010, 22010, 20140, 20141, 20710, 20711,
+                                             20712, 20720, 20721, 20730, 20731, 12210};
   ASSERT_GT(script.Count(), 0u) << where;
   const auto& last = *script.LineAt(script.Count() - 1);
   EXPECT_EQ(last.Code, 0) << where << ": the script does not end with the end line";
@@ -85,8 +87,8 @@ void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
     const auto& previous = *script.LineAt(i - 1);
     if (line.Indent > previous.Indent) {
       EXPECT_EQ(line.Indent, previous.Indent + 1) << where << " line " << i;
-      EXPECT_TRUE(kOpeners.count(previous.Code)) << where << " line " << i << ": code " << previous.Code
-                                                 << " opens no block";
+      EXPECT_TRUE(kOpeners.count(previous.Code))
+          << where << " line " << i << ": code " << previous.Code << " opens no block";
     }
     if (previous.Code == 10) {
       EXPECT_EQ(line.Indent, previous.Indent - 1) << where << " line " << i;
@@ -94,9 +96,11 @@ void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
   }
 }
 
-void CollectScriptAssets(const TLcfEventScriptList& script, const std::string& where, std::vector<TAssetUse>& uses) {
+void CollectScriptAssets(const TLcfEventScriptList& script, const std::string& where,
+                         std::vector<TAssetUse>& uses) {
   for (const auto& line : script.Lines) {
-    if (line.Code == 10130 && !line.Text.empty()) uses.push_back({"FaceSet", line.Text, where, TKind::Picture});
+    if (line.Code == 10130 && !line.Text.empty())
+      uses.push_back({"FaceSet", line.Text, where, TKind::Picture});
     if (line.Code == 11510) uses.push_back({"Music", line.Text, where, TKind::Music});
     if (line.Code == 11550 && line.Text != "(OFF)") uses.push_back({"Sound", line.Text, where, TKind::Sound});
   }
@@ -126,18 +130,23 @@ void LoadDemo(TDemo& demo) {
 void CollectAssets(TDemo& demo) {
   auto& uses = demo.Uses;
   const auto& system = demo.Database.System;
-  for (auto [folder, name] : {std::pair{"Title", system.TitleName}, {"GameOver", system.GameOverName},
-                              {"System", system.SystemName}, {"System2", system.System2Name},
-                              {"CharSet", system.BoatName}, {"CharSet", system.ShipName},
-                              {"CharSet", system.AirshipName}, {"Backdrop", system.BattleTestBackdrop}})
+  for (auto [folder, name] : {std::pair{"Title", system.TitleName},
+                              {"GameOver", system.GameOverName},
+                              {"System", system.SystemName},
+                              {"System2", system.System2Name},
+                              {"CharSet", system.BoatName},
+                              {"CharSet", system.ShipName},
+                              {"CharSet", system.AirshipName},
+                              {"Backdrop", system.BattleTestBackdrop}})
     uses.push_back({folder, name, "system", TKind::Picture});
-  for (const TLcfMusic* music : {&system.TitleMusic, &system.BattleMusic, &system.VictoryMusic, &system.InnMusic,
-                                 &system.BoatMusic, &system.ShipMusic, &system.AirshipMusic, &system.GameOverMusic})
+  for (const TLcfMusic* music :
+       {&system.TitleMusic, &system.BattleMusic, &system.VictoryMusic, &system.InnMusic, &system.BoatMusic,
+        &system.ShipMusic, &system.AirshipMusic, &system.GameOverMusic})
     uses.push_back({"Music", music->Name, "system music", TKind::Music});
   for (const TLcfSound* sound :
-       {&system.CursorSound, &system.DecisionSound, &system.CancelSound, &system.BuzzerSound, &system.BattleStartSound,
-        &system.EscapeSound, &system.EnemyAttackSound, &system.EnemyDamagedSound, &system.ActorDamagedSound,
-        &system.DodgeSound, &system.EnemyDefeatedSound, &system.ItemUsedSound})
+       {&system.CursorSound, &system.DecisionSound, &system.CancelSound, &system.BuzzerSound,
+        &system.BattleStartSound, &system.EscapeSound, &system.EnemyAttackSound, &system.EnemyDamagedSound,
+        &system.ActorDamagedSound, &system.DodgeSound, &system.EnemyDefeatedSound, &system.ItemUsedSound})
     uses.push_back({"Sound", sound->Name, "system sound", TKind::Sound});
   for (size_t i = 0; i < demo.Database.CommonEvents.Count(); ++i)
     CollectScriptAssets(demo.Database.CommonEvents.ItemAt(i)->Script, "common event", uses);
@@ -146,7 +155,7 @@ void CollectAssets(TDemo& demo) {
   const struct {
     int Section, Field;
     const char* Folder;
-  } kTableAssets[] = {{11, 3, "CharSet"}, {11, 15, "FaceSet"}, {14, 2, "Monster"},
+  } kTableAssets[] = {{11, 3, "CharSet"},  {11, 15, "FaceSet"}, {14, 2, "Monster"},
                       {16, 4, "Backdrop"}, {19, 2, "Battle"},   {20, 2, "ChipSet"}};
   for (const auto& t : kTableAssets) {
     auto names = ListStrings(bytes, t.Section, t.Field);

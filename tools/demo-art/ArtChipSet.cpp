@@ -271,10 +271,11 @@ void DrawWaterPiece(TArtCanvas& c, int ox, int oy, int frame, TWaterPiece piece,
           int nx = x + dx, ny = y + dy;
           if (nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && !WaterLand(piece, nx, ny)) nearWater = true;
         }
+        // Lakes and the sea have sandy shores, canals stone banks.
         if (stoneBank)
           c.Put(px, py, nearWater ? StoneDark : CobbleAt(px, py));
         else
-          c.Put(px, py, nearWater ? SandDark : GrassAt(px, py));
+          c.Put(px, py, nearWater ? SandDark : SandAt(px, py));
         continue;
       }
       int dist = 99;
@@ -291,13 +292,14 @@ void DrawWaterPiece(TArtCanvas& c, int ox, int oy, int frame, TWaterPiece piece,
     }
 }
 
-// A whole tile of one water with the other at its corners (the edge-flag pieces).
-void DrawWaterBlend(TArtCanvas& c, int ox, int oy, int frame, bool deepAtCorners) {
+// A whole tile of one water rounded off by the other at its corners (the edge-flag
+// pieces): a quarter from it rounds a corner where the three cells around it are of
+// the other water.
+void DrawWaterBlend(TArtCanvas& c, int ox, int oy, int frame, bool deepOutside) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      double dx = std::min(x + 0.5, 15.5 - x), dy = std::min(y + 0.5, 15.5 - y);
-      bool corner = dx * dx + dy * dy < 30 || (dx < 3 && dy < 6) || (dy < 3 && dx < 6);
-      bool deep = corner == deepAtCorners;
+      double d = std::hypot(x - 7.5, y - 7.5);
+      bool deep = (d > 7.2) == deepOutside;
       c.Put(ox + x, oy + y,
             deep ? RippleAt(ox + x, oy + y, frame, Deep, DeepLight)
                  : RippleAt(ox + x, oy + y, frame, Water, WaterLight));

@@ -127,7 +127,7 @@ def town():
 def house_inside():
     w, h = 20, 15
     lower, upper = Grid(w, h, " "), Grid(w, h, ".")
-    lower.rect(3, 2, 14, 1, "H")
+    lower.rect(3, 1, 14, 1, "H")
     lower.text(3, 2, ["HZHH%HHHHZHHHH"])
     lower.rect(3, 3, 14, 9, "k")
     lower.rect(7, 5, 6, 5, "r")
@@ -215,8 +215,8 @@ def cave():
     lower.blob(22, 11, 2.5, 1.5, "L")
     lower.set(7, 11, "h")
     lower.set(8, 11, "h")
-    lower.blob(16, 20, 1.2, 1.2, "#")
-    lower.blob(6, 13, 1.2, 1, "#")
+    lower.blob(16, 20, 1.6, 1.4, "#")
+    lower.blob(6, 13, 1.6, 1.3, "#")
     lower.rect(13, 4, 4, 2, "+")
     lower.set(14, 4, "*")
     lower.set(15, 4, "*")

@@ -5,6 +5,9 @@ water pick the pattern that joins them to their neighbours."""
 AUTO = {"p": 0, "s": 1, "b": 2, "F": 3, "M": 4, "f": 5, "c": 6, "m": 7, "_": 8, "#": 9, "k": 10, "r": 11}
 WATER = {"~": 0, "=": 1, "W": 2}
 ANIMATED = {"L": 0, "h": 1, "w": 2}
+# What else an auto-tile runs on into without an edge: beaches into the water, paths
+# into doors, bridges and the pier.
+JOINS = {"s": "~=W", "p": "DIB@&"}
 # Plain lower tiles by their number in the picture.
 PLAIN = {
     ".": 0, ",": 1, "o": 2, "d": 3, "S": 4, "g": 5, "K": 6, "O": 7, "C": 8, "R": 9, " ": 10,
@@ -77,7 +80,8 @@ def lower_tiles(grid):
         for x in range(width):
             ch = grid[y][x]
             if ch in AUTO:
-                pattern = autotile_pattern(lambda dx, dy: at(x + dx, y + dy) == ch)
+                joins = JOINS.get(ch, "") + ch
+                pattern = autotile_pattern(lambda dx, dy: at(x + dx, y + dy) in joins)
                 tiles.append(4000 + 50 * AUTO[ch] + pattern)
             elif ch in WATER:
                 kind = WATER[ch]
@@ -89,7 +93,7 @@ def lower_tiles(grid):
                     near = [at(x + cx, y), at(x, y + cy), at(x + cx, y + cy)]
                     if all(n in WATER for n in near):
                         deep = [n == "W" for n in near]
-                        if (kind != 2 and any(deep)) or (kind == 2 and not all(deep)):
+                        if (kind != 2 and all(deep)) or (kind == 2 and not any(deep)):
                             flags |= bit
                 tiles.append(1000 * kind + 50 * flags + pattern)
             elif ch in ANIMATED:
