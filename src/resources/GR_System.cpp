@@ -5,6 +5,7 @@
 
 #include "resources/GR_ExFont.h"
 #include "resources/TextEncoding.h"
+#include "shell/Errors.h"
 
 TLcfSystemGraphic::TLcfSystemGraphic() {
   SystemSheet.SetSize(160, 80);
@@ -50,6 +51,27 @@ void TLcfSystemGraphic::LoadFromBitmaps(const TGlintBitmap& system, const TGlint
   FrameSheet.Clear();
   FrameLoaded = frame != nullptr;
   if (frame) FrameSheet.LoadFromBitmap(*frame);
+}
+
+void TLcfSystemGraphic::Load(const std::string& systemName, const std::string& system2Name,
+                             const std::string& frameName) {
+  if (!Loader) throw EGameError("No picture loader for the system graphic");
+  SystemSheet.Clear();
+  Loader(SystemSheet, "System", systemName, 0, 0);
+  System2Sheet.Clear();
+  Loader(System2Sheet, "System2", system2Name, 0, 0);
+  GaugeBackSheet.Clear();
+  Loader(GaugeBackSheet, "System2", system2Name, 0, 64);
+  FrameSheet.Clear();
+  FrameLoaded = !frameName.empty();
+  if (FrameLoaded) Loader(FrameSheet, "Frame", frameName, 0, 0);
+}
+
+void TLcfSystemGraphic::ApplySkin(const std::string& systemName, const std::string& system2Name,
+                                  const std::string& frameName, bool tiled, bool secondFont) {
+  Load(systemName, system2Name, frameName);
+  Tiled = tiled;
+  SetFont(secondFont);
 }
 
 void TLcfSystemGraphic::SetFont(bool second) {

@@ -6,6 +6,7 @@
 // (arrows, timer, gauges, battle cursors and numbers, ...) onto a board.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,20 @@ class TLcfSystemGraphic {
   TGlintSheet FrameSheet;      // 320 x 240, transparent: the screen overlay
   TLcfFont Font;
 
-  // Loads the pictures (frame may be null: no screen frame).
+  // Loads a picture of a folder ("System", "System2" or "Frame") into a sheet, taking
+  // it from (originX, originY) of the picture; errors are raised. Set by the owner
+  // (asset lookup and the image readers).
+  using TPictureLoader = std::function<void(TGlintSheet& sheet, const std::string& folder,
+                                            const std::string& name, int originX, int originY)>;
+  TPictureLoader Loader;
+
+  // Loads the skin, the battle interface picture and, when a name is given, the
+  // screen frame through the loader.
+  void Load(const std::string& systemName, const std::string& system2Name, const std::string& frameName);
+  // Load, then the background mode and the font: what a change of skin asks for.
+  void ApplySkin(const std::string& systemName, const std::string& system2Name, const std::string& frameName,
+                 bool tiled, bool secondFont);
+  // The same from pictures in memory (frame may be null: no screen frame).
   void LoadFromBitmaps(const TGlintBitmap& system, const TGlintBitmap& system2, const TGlintBitmap* frame);
 
   void SetFont(bool second);

@@ -7,6 +7,7 @@
 #include "resources/GR_ExFont.h"
 #include "resources/GR_System.h"
 #include "resources/TextEncoding.h"
+#include "shell/Errors.h"
 
 namespace {
 
@@ -294,6 +295,34 @@ TEST(SystemGraphic, SpecialSkinPixels) {
   uint8_t index = f.Skin.Row(32)[0];
   EXPECT_EQ(back.Red, index);
   EXPECT_EQ(back.Green, index);
+}
+
+TEST(SystemGraphic, LoadGoesThroughTheOwnersLoader) {
+  TLcfSystemGraphic system;
+  EXPECT_THROW(system.Load("Blue", "Battle", ""), EGameError);
+  std::vector<std::string> calls;
+  system.Loader = [&](TGlintSheet& sheet, const std::string& folder, const std::string& name, int x, int y) {
+    calls.push_back(folder + "/" + name + "@" + std::to_string(x) + "," + std::to_string(y));
+    if (name == "Missing") throw EGameError("not found");
+    sheet.FillRect(sheet.GetRect(), 5);
+  };
+  system.ApplySkin("Blue", "Battle", "", true, true);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"System/Blue@0,0", "System2/Battle@0,0", "System2/Battle@0,64"}));
+  EXPECT_TRUE(system.Tiled);
+  EXPECT_TRUE(system.SecondFont);
+  EXPECT_TRUE(system.Font.SecondFont());
+  EXPECT_EQ(system.SystemSheet.Width, 160);
+  EXPECT_EQ(system.GaugeBackSheet.Opacity, 96);
+  TGlintBoard board(320, 240);
+  system.DrawScreenFrame(board);
+  EXPECT_EQ(board.Pixel(5, 5), 0);  // no frame asked for: nothing drawn
+  calls.clear();
+  system.Load("Blue", "Battle", "Border");
+  EXPECT_EQ(calls.back(), "Frame/Border@0,0");
+  system.DrawScreenFrame(board);
+  EXPECT_EQ(board.Pixel(5, 5), system.FrameSheet.ColorTable[5]);
+  EXPECT_THROW(system.Load("Missing", "Battle", ""), EGameError);
 }
 
 TEST(ExFont, FiftyTwoDistinctGlyphsOnTheGrid) {
