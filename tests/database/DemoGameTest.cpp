@@ -157,6 +157,18 @@ void CollectAssets(TDemo& demo) {
     const char* Folder;
   } kTableAssets[] = {{11, 3, "CharSet"},  {11, 15, "FaceSet"}, {14, 2, "Monster"},
                       {16, 4, "Backdrop"}, {19, 2, "Battle"},   {20, 2, "ChipSet"}};
+  // Battler poses name their sheets one list deeper (section 32, chunk 10, field 2).
+  for (const auto& poses : ListStrings(bytes, 32, 10)) {
+    TLcfReadStream stream(poses);
+    int32_t count = ReadPackedInt(stream);
+    for (int32_t i = 0; i < count; ++i) {
+      ReadPackedInt(stream);
+      for (int32_t chunk; (chunk = ReadPackedInt(stream)) != 0;) {
+        std::string value = stream.ReadString(ReadPackedLength(stream));
+        if (chunk == 2) uses.push_back({"BattleCharSet", value, "battler pose", TKind::Picture});
+      }
+    }
+  }
   for (const auto& t : kTableAssets) {
     auto names = ListStrings(bytes, t.Section, t.Field);
     EXPECT_FALSE(names.empty()) << "section " << t.Section << " names no " << t.Folder << " picture";

@@ -413,6 +413,104 @@ void DrawFace(TArtCanvas& c, int ox, int oy, const TLook& look) {
   c.Outline(ox, oy, 48, 48, Ink);
 }
 
+// ---------------------------------------------------------------- battlers
+// One walking frame of a person, outlined, on its own 24 x 32 picture.
+TArtCanvas PersonFrame(const TLook& look, int dir, int frame) {
+  TArtCanvas t(24, 32);
+  DrawPerson(t, 0, 0, look, dir == 1 ? 3 : dir, frame);
+  if (dir == 1) t.MirrorRect(0, 0, 24, 32);
+  t.Outline(0, 0, 24, 32, Ink);
+  return t;
+}
+
+enum TWeapon { wpSword, wpStaff, wpMace, wpBow };
+
+void DrawWeapon(TArtCanvas& c, int hx, int hy, int angleStep, TWeapon weapon) {
+  // angleStep 0 raised behind, 1 level forward, 2 lowered forward (the battler faces left).
+  const int dx[3] = {3, -9, -7}, dy[3] = {-9, -3, 6};
+  TRgb blade = weapon == wpSword ? Rgb(220, 228, 240) : weapon == wpMace ? Rgb(150, 150, 160) : Wood;
+  if (weapon == wpBow) {
+    for (int k = -5; k <= 5; ++k) c.Put(hx - 3 - (25 - k * k) / 8, hy + k, Wood);
+    c.Line(hx - 3, hy - 5, hx - 3, hy + 5, Rgb(240, 240, 240));
+    if (angleStep == 1) c.Line(hx - 12, hy, hx + 2, hy, WoodLight);
+    return;
+  }
+  c.Line(hx, hy, hx + dx[angleStep], hy + dy[angleStep], blade);
+  c.Line(hx + 1, hy, hx + 1 + dx[angleStep], hy + dy[angleStep], Scale(blade, 0.8));
+  if (weapon == wpMace) c.FillCircle(hx + dx[angleStep], hy + dy[angleStep], 2.2, blade);
+  if (weapon == wpStaff) c.FillCircle(hx + dx[angleStep], hy + dy[angleStep], 1.8, Rgb(120, 220, 255));
+}
+
+// A side-view battler sheet: 3 frames of 48 x 48 per row, one row per pose: 0 standing,
+// 1 and 2 attacking, 3 casting, 4 standing, 5 hurt, 6 fallen, 7 guarding, 8 stepping
+// forward, 9 stepping back, 10 cheering, 11 using an item.
+void MakeBattler(const std::string& root, const std::string& name, const TLook& look, TWeapon weapon) {
+  TArtCanvas c(144, 12 * 48);
+  for (int pose = 0; pose < 12; ++pose)
+    for (int f = 0; f < 3; ++f) {
+      int ox = 48 * f, oy = 48 * pose, px = ox + 12, py = oy + 14;
+      auto put = [&](const TArtCanvas& t, int x, int y) {
+        c.Copy(t, 0, 0, t.Width(), t.Height(), x, y, true);
+      };
+      switch (pose) {
+        case 1:
+        case 2:
+          put(PersonFrame(look, 3, f == 0 ? 2 : 0), px - f * 2, py);
+          DrawWeapon(c, px + 6 - f * 2, py + 22, f, weapon);
+          c.Outline(ox, oy, 48, 48, Ink);
+          break;
+        case 3:
+          put(PersonFrame(look, 2, 1), px, py - (f == 1 ? 1 : 0));
+          for (int k = 0; k < 3; ++k) {
+            double a = (f * 40 + k * 120) * M_PI / 180;
+            c.FillCircle(px + 12 + 14 * std::cos(a), py + 16 + 10 * std::sin(a), 1.5,
+                         k % 2 ? Rgb(255, 248, 180) : Rgb(180, 240, 255));
+          }
+          break;
+        case 5:
+          put(PersonFrame(look, 3, 1), px + 2 + (f % 2) * 2, py);
+          break;
+        case 6: {
+          // Lying on the ground: the standing frame turned a quarter.
+          TArtCanvas t = PersonFrame(look, 3, 1), r(32, 24);
+          for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 24; ++x)
+              if (t.At(x, y)) r.Put(31 - y, x, t.RgbAt(x, y));
+          put(r, ox + 8, oy + 22);
+          break;
+        }
+        case 7:
+          put(PersonFrame(look, 3, 1), px, py + 2);
+          c.FillEllipse(px + 3, py + 22, 4, 6, Rgb(150, 150, 170));
+          c.FillEllipse(px + 3, py + 22, 2.5, 4.5, Rgb(96, 120, 200));
+          c.Outline(ox, oy, 48, 48, Ink);
+          break;
+        case 8:
+          put(PersonFrame(look, 3, f), px, py);
+          break;
+        case 9:
+          put(PersonFrame(look, 1, f), px, py);
+          break;
+        case 10:
+          put(PersonFrame(look, 2, 1), px, py - (f == 1 ? 2 : 0));
+          c.Fill(px + 18, py + 11 - (f == 1 ? 2 : 0), 2, 6, look.Main);
+          c.Fill(px + 18, py + 10 - (f == 1 ? 2 : 0), 2, 1, look.Skin);
+          c.Outline(ox, oy, 48, 48, Ink);
+          break;
+        case 11:
+          put(PersonFrame(look, 3, 1), px, py);
+          c.Fill(px + 2, py + 10 - f, 3, 4, Rgb(220, 60, 80));
+          c.Fill(px + 3, py + 9 - f, 1, 1, Rgb(240, 240, 240));
+          c.Outline(ox, oy, 48, 48, Ink);
+          break;
+        default:
+          put(PersonFrame(look, 3, 1), px, py + (f == 1 ? 1 : 0));
+          break;
+      }
+    }
+  SavePicture(c, root, "BattleCharSet/" + name + ".png");
+}
+
 }  // namespace
 
 void MakeCharSets(const std::string& root) {
@@ -444,6 +542,13 @@ void MakeCharSets(const std::string& root) {
       }
     SavePicture(c, root, "CharSet/Vehicles.png");
   }
+}
+
+void MakeBattlers(const std::string& root) {
+  MakeBattler(root, "Rowan", kParty[0], wpSword);
+  MakeBattler(root, "Ilse", kParty[1], wpStaff);
+  MakeBattler(root, "Mara", kParty[2], wpMace);
+  MakeBattler(root, "Tobin", kParty[3], wpBow);
 }
 
 void MakeFaces(const std::string& root) {

@@ -9,6 +9,7 @@
 void MakeChipSets(const std::string& root);
 void MakeCharSets(const std::string& root);
 void MakeFaces(const std::string& root);
+void MakeBattlers(const std::string& root);   // side-view battler sheets
 void MakeInterface(const std::string& root);  // window skin, battle interface, title, game over
 void MakeBattleArt(const std::string& root);  // monsters, backdrops, animation sheet, battlers
 void MakeScenery(const std::string& root);    // panoramas

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     MakeChipSets(root);
     MakeCharSets(root);
     MakeFaces(root);
+    MakeBattlers(root);
     MakeInterface(root);
     MakeBattleArt(root);
     MakeScenery(root);

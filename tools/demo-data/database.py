@@ -39,7 +39,7 @@ def actors():
         r = Rec().str(1, name).str(2, title).str(3, "Heroes").int(4, index).int(7, 1).int(8, 50)
         r.byte(9, 1).int(10, 30).str(15, "Faces").int(16, index)
         r.words(31, curve).int(41, 30).int(42, 25).int(43, 0)
-        r.words(51, equip).int(56, 5).int(57, klass).int(59, 240 + 10 * i).int(60, 80 + 24 * i).int(62, 1)
+        r.words(51, equip).int(56, 5).int(57, klass).int(59, 240 + 10 * i).int(60, 80 + 24 * i).int(62, i)
         r.sub(63, lst([(n, Rec().int(1, level).int(2, skill)) for n, (level, skill) in enumerate(learn, start=1)]))
         r.ints32(80, [1, 2, 3, 4, -1, -1, -1])
         items.append((i, r))
@@ -247,6 +247,27 @@ def chipsets():
     return lst([(1, r)])
 
 
+POSE_NAMES = ["Standing", "Right hand", "Left hand", "Skill", "Standing", "Hurt", "Fallen", "Guard",
+              "Step forward", "Step back", "Victory", "Item"]
+
+
+def battler_animations():
+    """One side-view battler per hero: poses 0..11 from rows of its sheet, the rest standing."""
+    items = []
+    for i, actor in enumerate(ACTORS, start=1):
+        poses = []
+        for p in range(32):
+            row = p if p < len(POSE_NAMES) else 0
+            name = POSE_NAMES[p] if p < len(POSE_NAMES) else ""
+            rec = Rec().str(2, actor[0]).int(3, row).int(4, 0)
+            if name:
+                rec.str(1, name)
+            poses.append((p + 1, rec))
+        weapons = [(w + 1, Rec()) for w in range(32)]
+        items.append((i, Rec().str(1, actor[0]).int(2, 20).sub(10, lst(poses)).sub(11, lst(weapons))))
+    return lst(items)
+
+
 def battle():
     r = Rec().int(2, 1).int(7, 0)
     r.sub(10, lst([(i, Rec().str(1, n).int(2, t)) for i, (n, t) in enumerate(COMMANDS, start=1)]))
@@ -351,5 +372,6 @@ def document():
         "CommonEvents": common_events(),
         "chunk29": battle().hex(),
         "chunk30": classes().hex(),
+        "chunk32": battler_animations().hex(),
     }
     return {"signature": "LcfDataBase", "encoding": "CP1252", "data": data}
