@@ -17,3 +17,17 @@ if(Python3_Interpreter_FOUND)
     -DPYTHON=${Python3_EXECUTABLE} -DSOURCE=${CMAKE_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/demo-data-check
     -P ${CMAKE_SOURCE_DIR}/tests/tools/DemoDataCurrent.cmake)
 endif()
+
+# The data tool's tests: a GoogleTest program linking the tool's library, and command
+# runs of the tool itself on the fuzzers' seed files.
+if(TARGET tassel_lcf_lib)
+  add_executable(test_tools ${CMAKE_SOURCE_DIR}/tests/tools/LcfJsonTest.cpp)
+  target_link_libraries(test_tools PRIVATE tassel_lcf_lib GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_tools PRIVATE ${TASSEL_TEST_DEFINITIONS})
+  gtest_discover_tests(test_tools PROPERTIES LABELS tools DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  foreach(seed database map maptree)
+    tassel_add_command_test(tassel_lcf_check_${seed} tools $<TARGET_FILE:tassel-lcf> check
+      ${CMAKE_SOURCE_DIR}/fuzz/seeds/${seed}/seed1)
+  endforeach()
+endif()

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LcfJson.h"
+#include "TextCodec.h"
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  fs::path root(TASSEL_CORPUS_DIR);
+  if (!fs::is_directory(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    auto extension = entry.path().extension();
+    if (extension == ".ldb" || extension == ".lmt" || extension == ".lmu" || extension == ".lsd")
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string MapBytes(TLcfMap& map) {
+  TLcfWriteStream out;
+  map.SaveUnit(out);
+  return out.Take();
+}
+
+}  // namespace
+
+TEST(LcfJson, EveryCorpusFileRoundTripsByteForByte) {
+  auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  size_t typed = 0;
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    std::string bytes = ReadWholeFile(path.string());
+    TJson document = DumpLcf(bytes);
+    // Through the text form, as a user would edit it.
+    TJson reparsed = TJson::parse(FormatJson(document));
+    EXPECT_EQ(BuildLcf(reparsed), bytes);
+    if (!document["data"].contains("$hex")) ++typed;
+  }
+  // Every database, map tree and map is shown typed, not as one block of bytes.
+  EXPECT_EQ(typed, files.size());
+}
+
+TEST(LcfJson, MapsShowTypedFieldsAndScripts) {
+  TLcfMap map;
+  map.Width = 2;
+  map.Height = 1;
+  map.Lower.SetSize(2, 1);
+  map.Lower.SetTile(1, 0, 5001);
+  auto& page = map.Events.GetOrCreate(4)->Pages.Get(1);
+  auto& line = page.Script.Lines.front();
+  line.Code = 10110;
+  line.Text = "Hi";
+  line.Params = {-1};
+  page.Script.AddLine();
+  std::string bytes = MapBytes(map);
+  TJson document = DumpLcf(bytes);
+  const TJson& data = document["data"];
+  EXPECT_EQ(data["Width"], 2);
+  EXPECT_EQ(data["LowerLayer"], TJson::parse("[0, 5001]"));
+  const TJson& dumpedPage = data["Events"][0]["Pages"][0];
+  EXPECT_EQ(data["Events"][0]["id"], 4);
+  EXPECT_EQ(dumpedPage["Script"][0]["text"], "Hi");
+  EXPECT_EQ(dumpedPage["Script"][0]["params"], TJson::parse("[-1]"));
+  EXPECT_EQ(CountRaw(document).HexValues, 0u);
+  EXPECT_EQ(CountRaw(document).UnknownChunks, 0u);
+  EXPECT_EQ(BuildLcf(document), bytes);
+}
+
+TEST(LcfJson, HandWrittenDocumentsBuildWithDefaults) {
+  // No counts, no script lengths, fields in any order, ids left out.
+  TJson map = TJson::parse(R"({
+    "signature": "LcfMapUnit",
+    "data": {
+      "Height": 1, "Width": 3, "ChipSetID": 2,
+      "LowerLayer": [1, 2, 3],
+      "Events": [
+        {"Name": "Door", "X": 1, "Pages": [
+          {"Script": [{"code": 10110, "text": "Caf\u00e9"}, {"code": 0}],
+           "MoveRoute": {"Commands": [{"code": 34, "name": "Hero", "index": 2}, {"code": 1}]}}
+        ]},
+        {"Name": "Chest"}
+      ]
+    }
+  })");
+  std::string bytes = BuildLcf(map);
+  TLcfMap loaded;
+  TLcfReadStream in(bytes);
+  loaded.LoadUnit(in);
+  EXPECT_EQ(loaded.ChipSetID, 2);
+  EXPECT_EQ(loaded.Lower.TileAt(2, 0), 3);
+  EXPECT_EQ(loaded.Upper.TileAt(2, 0), 10000);
+  ASSERT_EQ(loaded.Events.Count(), 2u);
+  EXPECT_EQ(loaded.Events.ItemAt(1)->ID, 2);
+  const auto& page = loaded.Events.Get(1).Pages.Get(1);
+  EXPECT_EQ(page.Script.LineAt(0)->Text, "Caf\xE9");  // Windows-1252 by default
+  EXPECT_EQ(page.MoveRoute.Commands.at(0).GraphicName, "Hero");
+  EXPECT_EQ(page.MoveRoute.Commands.at(0).GraphicIndex, 2);
+  // The written script length matches the script.
+  EXPECT_EQ(page.ScriptSize, static_cast<int32_t>(page.ScriptBytes.size()));
+  EXPECT_EQ(loaded.Events.Get(2).Pages.Count(), 1u);  // pages left out: the reset page
+
+  TJson db = TJson::parse(R"({
+    "signature": "LcfDataBase", "encoding": "CP1252",
+    "data": {
+      "System": {"Party": [3, 4], "TitleMusic": {"Name": "Theme", "Volume": 80}},
+      "Switches": [{"Name": "Door open"}, {"id": 5, "Name": "Boss"}],
+      "CommonEvents": [{"Trigger": 4, "Script": [{"code": 0}]}]
+    }
+  })");
+  TLcfDataBase loadedDb;
+  loadedDb.LoadFromBytes(BuildLcf(db));
+  EXPECT_EQ(loadedDb.System.StartingPartyCount(), 2);
+  EXPECT_EQ(loadedDb.System.StartingParty(1), 4);
+  EXPECT_EQ(loadedDb.System.TitleMusic.Volume, 80);
+  EXPECT_EQ(loadedDb.Switches.Get(5).Name, "Boss");
+  EXPECT_EQ(loadedDb.CommonEvents.Get(1).Trigger, 4);
+
+  // Faults name the place.
+  TJson bad = TJson::parse(R"({"signature": "LcfMapUnit", "data": {"Events": [{"Pages": [{"Nmae": 1}]}]}})");
+  try {
+    BuildLcf(bad);
+    ADD_FAILURE() << "built a document with an unknown field";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("Nmae"), std::string::npos);
+  }
+  EXPECT_THROW(BuildLcf(TJson::parse(R"({"signature": "LcfMapUnit", "data": {"Width": "wide"}})")),
+               std::runtime_error);
+  EXPECT_THROW(BuildLcf(TJson::parse(R"({"signature": "Other", "data": {}})")), std::runtime_error);
+}
+
+TEST(LcfJson, OddFilesKeepTheirExactBytes) {
+  // Chunks out of order, an unknown chunk, a non-minimal integer, a count chunk absent
+  // although its block is present, a string that is not valid in the code page, a
+  // list with repeated and descending IDs, and bytes after the record.
+  TLcfWriteStream out;
+  WritePackedString(out, "LcfMapUnit");
+  auto chunk = [&](int field, const std::string& payload) {
+    WritePackedInt(out, field);
+    WritePackedString(out, payload);
+  };
+  chunk(3, std::string("\x01", 1));
+  chunk(2, std::string("\x01", 1));
+  chunk(1, std::string("\x80\x05", 2));
+  chunk(32, std::string("\x81\x82", 2));
+  chunk(90, std::string("\x07", 1));
+  {
+    TLcfWriteStream events;
+    WritePackedInt(events, 3);
+    for (int id : {2, 2, 1}) {
+      WritePackedInt(events, id);
+      WritePackedInt(events, 5);
+      WritePackedString(events,
+                        std::string("\x01\x01\x00\x34\x02\x00\x00\x00", 1));  // bad pages: kept as bytes
+      WritePackedInt(events, 0);
+    }
+    chunk(81, events.Bytes());
+  }
+  WritePackedInt(out, 0);
+  out.WriteBytes(std::string("\x09\x09", 2));
+  std::string bytes = out.Bytes();
+  TJson document = DumpLcf(bytes, {"CP1252"});
+  EXPECT_TRUE(document["data"].contains("$order"));
+  EXPECT_EQ(document["data"]["chunk90"], "07");
+  EXPECT_TRUE(document["data"]["PanoramaName"].contains("$hex"));
+  EXPECT_TRUE(document["data"]["ChipSetID"].contains("$hex"));
+  EXPECT_EQ(document["$trailing"], "0909");
+  EXPECT_EQ(BuildLcf(TJson::parse(FormatJson(document))), bytes);
+
+  // A database whose starting party has no count chunk though not of one member.
+  TLcfWriteStream system;
+  WritePackedInt(system, 22);
+  WritePackedString(system, std::string("\x01\x00\x02\x00", 4));
+  WritePackedInt(system, 0);
+  TLcfWriteStream db;
+  WritePackedString(db, "LcfDataBase");
+  WritePackedInt(db, 22);
+  WritePackedString(db, system.Bytes());
+  TJson dbDocument = DumpLcf(db.Bytes());
+  EXPECT_TRUE(dbDocument["data"]["System"]["PartyCount"].is_null());
+  EXPECT_EQ(BuildLcf(dbDocument), db.Bytes());
+
+  EXPECT_THROW(DumpLcf(std::string("\x7F", 1)), std::runtime_error);
+  // Unknown kinds of file are kept whole.
+  std::string other = std::string("\x03XYZ\x01\x02", 6);
+  EXPECT_EQ(BuildLcf(DumpLcf(other)), other);
+}
+
+TEST(TextCodec, DecodesAndGuessesCodePages) {
+  TTextCodec japanese("CP932");
+  std::string utf8;
+  ASSERT_TRUE(japanese.Decode("\x82\xA0\x82\xA2", utf8));  // two hiragana
+  EXPECT_EQ(utf8, "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_FALSE(japanese.Decode("\x82", utf8));  // a lead byte alone
+  TTextCodec western("CP1252");
+  EXPECT_FALSE(western.Decode("\x81", utf8));  // undefined in Windows-1252
+  std::string bytes;
+  EXPECT_FALSE(western.Encode("\xE3\x81\x82", bytes));
+  EXPECT_THROW(TTextCodec("NO-SUCH-CODE-PAGE"), std::runtime_error);
+
+  EXPECT_EQ(GuessCodePage({"plain", "text"}), "CP1252");
+  EXPECT_EQ(GuessCodePage({"M\xFCnze",
+                           "Gep\xE4"
+                           "ck",
+                           "gro\xDF"}),
+            "CP1252");
+  EXPECT_EQ(GuessCodePage({"\x82\xA0\x82\xA2\x82\xA4", "\x83\x41\x83\x43\x83\x65\x83\x80"}), "CP932");
+  // Big5: "item" and "sword" in Traditional Chinese.
+  EXPECT_EQ(GuessCodePage({"\xB9\x44\xA8\xE3", "\xBC\x43"}), "CP950");
+}
+
+TEST(LcfJson, CorpusEncodingsAreGuessed) {
+  fs::path root(TASSEL_CORPUS_DIR);
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus";
+  struct {
+    const char* game;
+    const char* encoding;
+  } cases[] = {{"dicehero", "CP950"}, {"molochcity", "CP1252"}, {"offwide", "CP1252"}, {"ten", "CP950"}};
+  for (const auto& c : cases) {
+    fs::path path = root / c.game / "Tassel.ldb";
+    if (!fs::exists(path)) continue;
+    EXPECT_EQ(DumpLcf(ReadWholeFile(path.string()))["encoding"], c.encoding) << c.game;
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Game text is bytes in the game's code page. The data tool shows it as UTF-8 and
+// turns it back into the same bytes; text that does not survive the trip is kept as bytes.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TTextCodec {
+ public:
+  // Raises std::runtime_error when the code page is unknown to iconv.
+  explicit TTextCodec(const std::string& codePage);
+  ~TTextCodec();
+  TTextCodec(const TTextCodec&) = delete;
+  TTextCodec& operator=(const TTextCodec&) = delete;
+
+  const std::string& Name() const { return CodePage; }
+  // True when the bytes decode and encode back to exactly the same bytes.
+  bool Decode(std::string_view bytes, std::string& utf8) const;
+  bool Encode(std::string_view utf8, std::string& bytes) const;
+
+ private:
+  std::string CodePage;
+  void* ToUtf8;
+  void* FromUtf8;
+};
+
+// A guess at the code page of game text from its strings: Japanese, Traditional or
+// Simplified Chinese, Korean, else Windows-1252.
+std::string GuessCodePage(const std::vector<std::string>& strings);
