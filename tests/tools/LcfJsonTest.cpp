@@ -195,7 +195,7 @@ TEST(LcfJson, OddFilesKeepTheirExactBytes) {
   EXPECT_EQ(BuildLcf(DumpLcf(other)), other);
 }
 
-TEST(TextCodec, DecodesAndGuessesCodePages) {
+TEST(TextCodec, DecodesOnlyWhatComesBackExactly) {
   TTextCodec japanese("CP932");
   std::string utf8;
   ASSERT_TRUE(japanese.Decode("\x82\xA0\x82\xA2", utf8));  // two hiragana
@@ -206,16 +206,6 @@ TEST(TextCodec, DecodesAndGuessesCodePages) {
   std::string bytes;
   EXPECT_FALSE(western.Encode("\xE3\x81\x82", bytes));
   EXPECT_THROW(TTextCodec("NO-SUCH-CODE-PAGE"), std::runtime_error);
-
-  EXPECT_EQ(GuessCodePage({"plain", "text"}), "CP1252");
-  EXPECT_EQ(GuessCodePage({"M\xFCnze",
-                           "Gep\xE4"
-                           "ck",
-                           "gro\xDF"}),
-            "CP1252");
-  EXPECT_EQ(GuessCodePage({"\x82\xA0\x82\xA2\x82\xA4", "\x83\x41\x83\x43\x83\x65\x83\x80"}), "CP932");
-  // Big5: "item" and "sword" in Traditional Chinese.
-  EXPECT_EQ(GuessCodePage({"\xB9\x44\xA8\xE3", "\xBC\x43"}), "CP950");
 }
 
 TEST(LcfJson, CorpusEncodingsAreGuessed) {
@@ -224,7 +214,11 @@ TEST(LcfJson, CorpusEncodingsAreGuessed) {
   struct {
     const char* game;
     const char* encoding;
-  } cases[] = {{"dicehero", "CP950"}, {"molochcity", "CP1252"}, {"offwide", "CP1252"}, {"ten", "CP950"}};
+  } cases[] = {{"circus", "CP1252"},
+               {"dicehero", "CP950"},
+               {"molochcity", "CP1252"},
+               {"offwide", "CP1252"},
+               {"ten", "CP950"}};
   for (const auto& c : cases) {
     fs::path path = root / c.game / "Tassel.ldb";
     if (!fs::exists(path)) continue;

@@ -13,6 +13,7 @@
 #include "database/LD_Event.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
+#include "resources/TextEncoding.h"
 #include "shell/Errors.h"
 
 namespace {
@@ -685,7 +686,10 @@ TJson DumpLcf(const std::string& bytes, const TLcfDumpOptions& options) {
   if (encoding.empty()) {
     std::vector<std::string> strings;
     DumpWith(bytes, nullptr, &strings);
-    encoding = GuessCodePage(strings);
+    // The same guess the player makes from a game's text.
+    encoding = "CP" + std::to_string(TextEncoding::DetectCodePage(strings).CodePage);
+  } else if (int codePage = TextEncoding::ParseCodePage(encoding)) {
+    encoding = "CP" + std::to_string(codePage);
   }
   TTextCodec codec(encoding);
   TJson document = DumpWith(bytes, &codec, nullptr);

@@ -24,7 +24,3 @@ class TTextCodec {
   void* ToUtf8;
   void* FromUtf8;
 };
-
-// A guess at the code page of game text from its strings: Japanese, Traditional or
-// Simplified Chinese, Korean, else Windows-1252.
-std::string GuessCodePage(const std::vector<std::string>& strings);
