@@ -6,6 +6,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/GameMain.h"
+#include "shell/MapSnapshot.h"
 
 int main(int argc, char** argv) {
   TGameOptions options;
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     std::cout << "tassel " TASSEL_VERSION "\n";
     return 0;
   }
+
+  if (options.MapSnapshot) return RunMapSnapshot(options);
 
   std::unique_ptr<Platform::TPlatform> platform;
   Platform::THeadlessPlatform* audioCapture = nullptr;

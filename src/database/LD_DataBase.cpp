@@ -9,7 +9,7 @@ const char* const kDataBaseSignature = "LcfDataBase";
 void TLcfDataBase::ResetTables() {
   Vocabulary.Reset();
   System.Reset();
-  for (TCatalog* list : std::initializer_list<TCatalog*>{&Switches, &Variables, &CommonEvents})
+  for (TCatalog* list : std::initializer_list<TCatalog*>{&Switches, &Variables, &CommonEvents, &ChipSets})
     list->SetCount(1);
 }
 
@@ -20,6 +20,9 @@ void TLcfDataBase::Reset() {
 
 void TLcfDataBase::DescribeChunk(int field, TCatalogVarData& d, bool) {
   switch (field) {
+    case 20:
+      DescribeList(d, &ChipSets, "ChipSets");
+      break;
     case 21:
       DescribeRecord(d, &Vocabulary, "Vocabulary");
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/LD_ChipSet.h"
 #include "database/LD_Event.h"
 #include "database/LD_System.h"
 #include "records/Catalog.h"
@@ -15,6 +16,7 @@ class TLcfDataBase : public TCatalogBaseItem {
   TLcfSwitch Switches;
   TLcfVariable Variables;
   TLcfCommonEvent CommonEvents;
+  TLcfChipSet ChipSets;
 
   TLcfDataBase() { ResetTables(); }
   // The initial state: every list holds one reset item with ID 1, the records are reset.

@@ -58,7 +58,7 @@ struct TPixelWriter {
   bool Transparent;
   bool Blend;
   uint64_t Weight = 0;                 // a' = 257 - a, applied to the destination
-  std::array<uint64_t, 256> Scaled{};  // source colour x a, per index (blending only)
+  std::array<uint64_t, 256> Scaled;  // source colour x a, per index (blending only; not cleared otherwise)
 
   explicit TPixelWriter(const TGlintSheet& sheet)
       : Table(sheet.ColorTable.data()), Transparent(sheet.Transparent), Blend(sheet.Opacity < 255) {

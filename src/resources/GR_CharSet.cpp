@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 int TLcfCharSetGraphic::IndexOf(const std::string& name) const {
   for (size_t i = 0; i < Names.size(); ++i)
     if (Names[i] == name) return static_cast<int>(i);

@@ -22,7 +22,6 @@ class TLcfCharSetGraphic {
   // "CharSet" folder). Without one the sheets stay clear.
   using TImageLoader = std::function<void(TGlintSheet& sheet, const std::string& name)>;
 
-
   std::vector<std::string> Names;
   std::vector<std::unique_ptr<TGlintSheet>> Sheets;
   std::vector<bool> Marks;  // in use by the current map

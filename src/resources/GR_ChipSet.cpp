@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace {
 // Quarter tables: for each pattern (tile ID mod 50) the top-left, top-right,
 // bottom-left and bottom-right quarter as x, y in 8-pixel units.
@@ -367,8 +366,45 @@ TLcfChipSetGraphic::TQuarters TLcfChipSetGraphic::AutotileQuarters(int32_t id) {
   return q;
 }
 
+void TLcfChipSetGraphic::CopyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h) {
+  // The field draws hundreds of small pieces a frame: an opaque sheet takes this
+  // direct path (the same result as the board's blit, without its per-call set-up).
+  if (TileSheet.Opacity < 255) {
+    board.Draw(x, y, TileSheet, Bounds(sx, sy, w, h));
+    return;
+  }
+  if (x < 0) {
+    sx -= x;
+    w += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sy -= y;
+    h += y;
+    y = 0;
+  }
+  w = std::min(w, board.Width() - x);
+  h = std::min(h, board.Height() - y);
+  if (w <= 0 || h <= 0) return;
+  TileSheet.TakeBrightness(board.Brightness);
+  const uint16_t* table = TileSheet.ColorTable.data();
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* src = TileSheet.ScanLine(sy + row) + sx;
+    uint16_t* dst = board.ScanLine(y + row) + x;
+    if (TileSheet.Transparent) {
+      for (int i = 0; i < w; ++i)
+        if (src[i]) dst[i] = table[src[i]];
+    } else {
+      for (int i = 0; i < w; ++i) dst[i] = table[src[i]];
+    }
+  }
+}
+
 void TLcfChipSetGraphic::DrawPiece(TGlintBoard& board, int x, int y, int size, int sx, int sy) {
-  board.StretchDraw(Bounds(x, y, size, size), TileSheet, Bounds(sx, sy, 16, 16));
+  if (size == 16)
+    CopyPiece(board, x, y, sx, sy, 16, 16);
+  else
+    board.StretchDraw(Bounds(x, y, size, size), TileSheet, Bounds(sx, sy, 16, 16));
 }
 
 void TLcfChipSetGraphic::DrawQuarters(TGlintBoard& board, int x, int y, int size, const TQuarters& q,
@@ -378,11 +414,19 @@ void TLcfChipSetGraphic::DrawQuarters(TGlintBoard& board, int x, int y, int size
   const int left = (baseX8 + v[0]) * 8, top = (baseY8 + v[1]) * 8;
   if (v[2] == v[0] + 1 && v[3] == v[1] && v[4] == v[0] && v[5] == v[1] + 1 && v[6] == v[0] + 1 &&
       v[7] == v[1] + 1) {
-    board.StretchDraw(Bounds(x, y, 2 * half, 2 * half), TileSheet, Bounds(left, top, 16, 16));
+    if (size == 16)
+      CopyPiece(board, x, y, left, top, 16, 16);
+    else
+      board.StretchDraw(Bounds(x, y, 2 * half, 2 * half), TileSheet, Bounds(left, top, 16, 16));
     return;
   }
   static constexpr int kCornerX[4] = {0, 1, 0, 1}, kCornerY[4] = {0, 0, 1, 1};
   for (int corner = 0; corner < 4; ++corner) {
+    if (size == 16) {
+      CopyPiece(board, x + 8 * kCornerX[corner], y + 8 * kCornerY[corner], (baseX8 + v[2 * corner]) * 8,
+                (baseY8 + v[2 * corner + 1]) * 8, 8, 8);
+      continue;
+    }
     board.StretchDraw(Bounds(x + half * kCornerX[corner], y + half * kCornerY[corner], half, half), TileSheet,
                       Bounds((baseX8 + v[2 * corner]) * 8, (baseY8 + v[2 * corner + 1]) * 8, 8, 8));
   }

@@ -88,5 +88,6 @@ class TLcfChipSetGraphic {
   std::array<TUpperTileRecord, UpperTileCount> UpperTiles{};
 
   void DrawPiece(TGlintBoard& board, int x, int y, int size, int sx, int sy);
+  void CopyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h);
   void DrawQuarters(TGlintBoard& board, int x, int y, int size, const TQuarters& q, int baseX8, int baseY8);
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "resources/TextEncoding.h"
 
@@ -30,6 +31,28 @@ TScreenshotRequest ParseScreenshot(const std::string& value) {
   return request;
 }
 
+TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 1 && parts.size() != 3 && parts.size() != 4)
+    throw ECommandLineError{"--map-snapshot needs MAP[,X,Y[,FRAME]]"};
+  TMapSnapshotRequest request;
+  request.MapId = static_cast<int32_t>(ParseInteger("--map-snapshot", parts[0], 1, 99999));
+  if (parts.size() >= 3) {
+    request.X = static_cast<int32_t>(ParseInteger("--map-snapshot", parts[1], -100000, 100000));
+    request.Y = static_cast<int32_t>(ParseInteger("--map-snapshot", parts[2], -100000, 100000));
+  }
+  if (parts.size() == 4)
+    request.Frame = static_cast<uint32_t>(ParseInteger("--map-snapshot", parts[3], 0, UINT32_MAX));
+  return request;
+}
+
 struct TOptionSpec {
   bool TakesValue;
   std::function<void(TGameOptions&, const std::string&)> Apply;
@@ -47,6 +70,8 @@ const std::map<std::string, TOptionSpec>& Options() {
        {true,
         [](TGameOptions& o, const std::string& v) { o.Frames = ParseInteger("--frames", v, 0, INT64_MAX); }}},
       {"--input", {true, [](TGameOptions& o, const std::string& v) { o.InputScript = v; }}},
+      {"--map-snapshot",
+       {true, [](TGameOptions& o, const std::string& v) { o.MapSnapshot = ParseMapSnapshot(v); }}},
       {"--screenshot",
        {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
@@ -119,6 +144,8 @@ TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     throw ECommandLineError{
         "BattleTest needs four more arguments: troop, background layout, condition, terrain"};
   if (options.Headless) options.Window = true;
+  if (options.MapSnapshot && options.Screenshots.empty())
+    throw ECommandLineError{"--map-snapshot needs --screenshot FILE"};
   return options;
 }
 
@@ -147,6 +174,11 @@ Options:
                           stops; may be given several times
   --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
+  --map-snapshot MAP[,X,Y[,FRAME]]
+                          draw map MAP (panorama, lower and upper tiles) centred on
+                          cell X, Y (default: the party's start there, else the
+                          top-left) with the animations at frame FRAME, write it to
+                          the --screenshot FILE and exit
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database

@@ -13,6 +13,13 @@ struct TScreenshotRequest {
   std::string FileName;
 };
 
+// --map-snapshot MAP[,X,Y[,FRAME]]: draw one map and exit.
+struct TMapSnapshotRequest {
+  int32_t MapId = 0;
+  std::optional<int32_t> X, Y;  // the cell the screen centres on
+  uint32_t Frame = 0;           // frame counter of the animations
+};
+
 struct TGameOptions {
   // Positional arguments 1..7 as given (missing ones are empty).
   std::vector<std::string> Positional;
@@ -29,6 +36,7 @@ struct TGameOptions {
   std::string AudioOut;  // headless: a WAVE file of everything the run played
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
+  std::optional<TMapSnapshotRequest> MapSnapshot;
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool ShowHelp = false;
   bool ShowVersion = false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "database/LD_ChipSet.h"
 #include "database/LD_MapTree.h"
 #include "shell/Errors.h"
 #include "shell/GameRandom.h"
@@ -16,6 +17,18 @@ int TileFlagIndex(int32_t t) {
   if (t < 5000) return (t - 4000) / 50 + 6;
   if (t <= 9999) return t - 4982;
   return std::clamp(t - 10000, 0, 143);
+}
+
+TMapChipSet MapChipSetOf(const TLcfChipSetItem& record) {
+  TMapChipSet chips;
+  chips.ID = record.ID;
+  chips.GraphicName = record.GraphicName;
+  chips.Terrain = record.Terrain;
+  chips.LowerPassage = record.LowerPassageTable;
+  chips.UpperPassage = record.UpperPassageTable;
+  chips.AnimationType = record.AnimationType;
+  chips.AnimationSpeed = record.AnimationSpeed;
+  return chips;
 }
 
 namespace {

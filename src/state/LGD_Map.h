@@ -39,6 +39,10 @@ struct TMapChipSet {
   uint16_t TerrainAt(int index) const { return index >= 0 && index < 162 ? Terrain[index] : 0; }
 };
 
+class TLcfChipSetItem;
+// The tables of a chipset record.
+TMapChipSet MapChipSetOf(const TLcfChipSetItem& record);
+
 struct TPanoramaSettings {
   bool Shown = false;
   std::string Name;

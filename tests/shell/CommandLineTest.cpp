@@ -95,3 +95,19 @@ TEST(IniFile, SectionsKeysAndIntegers) {
   EXPECT_FALSE(none.Exists());
   EXPECT_EQ(none.ReadInteger("Tassel", "FullPackageFlag", 0), 0);
 }
+
+TEST(CommandLine, MapSnapshot) {
+  const TGameOptions one = ParseCommandLine({"--map-snapshot", "12", "--screenshot", "m.png"});
+  ASSERT_TRUE(one.MapSnapshot);
+  EXPECT_EQ(one.MapSnapshot->MapId, 12);
+  EXPECT_FALSE(one.MapSnapshot->X);
+  EXPECT_EQ(one.MapSnapshot->Frame, 0u);
+  const TGameOptions all = ParseCommandLine({"--map-snapshot=3,-2,40,97", "--screenshot=m.png"});
+  EXPECT_EQ(*all.MapSnapshot->X, -2);
+  EXPECT_EQ(*all.MapSnapshot->Y, 40);
+  EXPECT_EQ(all.MapSnapshot->Frame, 97u);
+  for (const char* bad : {"", "0", "x", "1,2", "1,2,3,4,5", "1,,3", "1,2,3,-1", "100000"})
+    EXPECT_THROW(ParseCommandLine({"--map-snapshot", bad, "--screenshot", "m.png"}), ECommandLineError)
+        << bad;
+  EXPECT_THROW(ParseCommandLine({"--map-snapshot", "1"}), ECommandLineError);
+}

@@ -199,11 +199,13 @@ TEST(MapState, TileEventsBelowCharactersActAsTheUpperTile) {
   e->SpriteIndex = 9;
   EXPECT_TRUE(f.Map.IsPassable(4, 4, 0, 4));
   e->SpriteIndex = 8;
+  TLcfgEventItem original;
+  original.Assign(*e);
   for (auto change :
        {+[](TLcfgEventItem& ev) { ev.Through = 1; }, +[](TLcfgEventItem& ev) { ev.Priority = 1; },
         +[](TLcfgEventItem& ev) { ev.SpriteName = "People"; }}) {
     TLcfgEventItem copy;
-    copy.Assign(*e);
+    copy.Assign(original);
     change(copy);
     f.Map.Events.Clear();
     TLcfgEventItem* other = f.Map.Events.GetOrCreate(3);

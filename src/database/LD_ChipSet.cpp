@@ -1,0 +1,60 @@
+#include "database/LD_ChipSet.h"
+
+void TLcfChipSetItem::Reset() {
+  Name.clear();
+  GraphicName.clear();
+  Terrain.fill(1);
+  LowerPassageTable.fill(15);
+  UpperPassageTable.fill(15);
+  UpperPassageTable[0] = 31;
+  AnimationType = 0;
+  AnimationSpeed = 0;
+  BeforeSave();
+}
+
+void TLcfChipSetItem::BeforeSave() {
+  for (int i = 0; i < LowerCount; ++i) {
+    TerrainBytes[2 * i] = static_cast<uint8_t>(Terrain[i] & 0xFF);
+    TerrainBytes[2 * i + 1] = static_cast<uint8_t>(Terrain[i] >> 8);
+  }
+}
+
+void TLcfChipSetItem::AfterLoad() {
+  for (int i = 0; i < LowerCount; ++i)
+    Terrain[i] = static_cast<uint16_t>(TerrainBytes[2 * i] | (TerrainBytes[2 * i + 1] << 8));
+}
+
+void TLcfChipSetItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
+  switch (field) {
+    case 1:
+      return DescribeString(d, &Name, true, "Name");
+    case 2:
+      return DescribeString(d, &GraphicName, true, "GraphicName");
+    case 3: {
+      // The tables are written only when they differ from their start values.
+      bool plain = true;
+      for (uint16_t t : Terrain) plain = plain && t == 1;
+      if (reading || !plain)
+        DescribeFixed(d, TerrainBytes.data(), 2 * LowerCount, "Terrain", TChunkHint::Words16);
+      return;
+    }
+    case 4: {
+      bool plain = true;
+      for (uint8_t p : LowerPassageTable) plain = plain && p == 15;
+      if (reading || !plain) DescribeFixed(d, LowerPassageTable.data(), LowerCount, "LowerPassage");
+      return;
+    }
+    case 5: {
+      bool plain = true;
+      for (int i = 1; i < UpperCount; ++i) plain = plain && UpperPassageTable[i] == 15;
+      if (reading || !plain) DescribeFixed(d, UpperPassageTable.data(), UpperCount, "UpperPassage");
+      return;
+    }
+    case 11:
+      return DescribeInt(d, &AnimationType, 0, "AnimationType");
+    case 12:
+      return DescribeInt(d, &AnimationSpeed, 0, "AnimationSpeed");
+    default:
+      return;
+  }
+}

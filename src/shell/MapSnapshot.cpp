@@ -1,0 +1,129 @@
+#include "shell/MapSnapshot.h"
+
+#include <exception>
+#include <iostream>
+
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
+#include "graphics/BoardPng.h"
+#include "resources/GR_Assets.h"
+#include "shell/Errors.h"
+#include "shell/GameMain.h"
+#include "state/LGD_Map.h"
+
+namespace {
+
+class TSnapshotHost : public TMapHost {
+ public:
+  TSnapshotHost(const TLcfDataBase& db, int32_t mapId, int32_t x, int32_t y, std::string& warnings)
+      : Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {
+    Panorama.Transparent = false;
+    Panorama.AutoSize = true;
+  }
+
+  int32_t PartyMapId() const override { return MapId; }
+  int32_t PartyX() const override { return X; }
+  int32_t PartyY() const override { return Y; }
+  TMapChipSet ChipSet(int32_t id) const override { return MapChipSetOf(Db.ChipSets.Get(id)); }
+  void PanoramaChanged(const TPanoramaSettings& settings, bool reload) override {
+    Settings = settings;
+    if (!reload) return;
+    Panorama.SetSize(0, 0);
+    if (settings.Shown && !settings.Name.empty()) LoadQuietly(Panorama, "Panorama", settings.Name, Warnings);
+  }
+
+  static void LoadQuietly(TGlintSheet& sheet, const char* folder, const std::string& name,
+                          std::string& warnings) {
+    try {
+      LoadPictureAsset(sheet, folder, name);
+    } catch (const std::exception& error) {
+      warnings += std::string("missing picture ") + folder + "/" + name + ": " + error.what() + "\n";
+    }
+  }
+
+  // The panorama tiled over the screen, following the display at half speed on
+  // axes where it loops (the field's own scrolling rules come with the panorama).
+  void DrawPanorama(TGlintBoard& board, int32_t displayX, int32_t displayY) {
+    if (!Settings.Shown || Panorama.Width <= 0 || Panorama.Height <= 0) return;
+    const int ox = Settings.LoopX ? (displayX / 32) % Panorama.Width : 0;
+    const int oy = Settings.LoopY ? (displayY / 32) % Panorama.Height : 0;
+    for (int y = -oy; y < board.Height(); y += Panorama.Height)
+      for (int x = -ox; x < board.Width(); x += Panorama.Width)
+        board.Draw(x, y, Panorama, Panorama.GetRect());
+  }
+
+ private:
+  const TLcfDataBase& Db;
+  int32_t MapId, X, Y;
+  std::string& Warnings;
+  TPanoramaSettings Settings;
+  TGlintSheet Panorama;
+};
+
+std::string GameFile(const std::string& folder, const char* name) {
+  const std::string path = FindFileNoCase(folder, name);
+  if (path.empty()) throw EGameError(std::string("No ") + name + " in " + folder);
+  return path;
+}
+
+}  // namespace
+
+void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& request, TGlintBoard& board,
+                     std::string& warnings) {
+  TLcfDataBase db;
+  db.LoadFromFile(GameFile(gameFolder, "Tassel.ldb"));
+  TLcfMapTree tree;
+  tree.LoadFromFile(GameFile(gameFolder, "Tassel.lmt"));
+
+  // The party's start when it is on this map, else the top-left corner (the screen
+  // puts the party 9 cells right and 7 down of its corner).
+  int32_t x = 9, y = 7;
+  if (request.X && request.Y) {
+    x = *request.X;
+    y = *request.Y;
+  } else if (tree.Origins.StartMap(TLcfMapStartPosition::vhParty) == request.MapId) {
+    x = tree.Origins.StartX(TLcfMapStartPosition::vhParty);
+    y = tree.Origins.StartY(TLcfMapStartPosition::vhParty);
+  }
+
+  TSnapshotHost host(db, request.MapId, x, y, warnings);
+  TLcfMap stored;
+  TLcfgMap map;
+  map.Stored = &stored;
+  map.MapTree = &tree;
+  map.Host = &host;
+  map.GameFolder = gameFolder;
+  map.ChipSetGraphic.Loader = [&warnings](TGlintSheet& sheet, const std::string& name) {
+    TSnapshotHost::LoadQuietly(sheet, "ChipSet", name, warnings);
+  };
+  map.CharSets.Loader = [&warnings](TGlintSheet& sheet, const std::string& name) {
+    TSnapshotHost::LoadQuietly(sheet, "CharSet", name, warnings);
+  };
+  map.EnterMap(true);
+
+  board.SetSize(320, 240);
+  board.Clear();
+  host.DrawPanorama(board, map.DisplayX, map.DisplayY);
+  map.DrawLayer(board, 0, request.Frame);
+  map.DrawLayer(board, 1, request.Frame);
+}
+
+int RunMapSnapshot(const TGameOptions& options) {
+  try {
+    const std::string folder = ResolveGameFolder(options.GameFolder);
+    TGlintBoard board(320, 240);
+    std::string warnings;
+    DrawMapSnapshot(folder, *options.MapSnapshot, board, warnings);
+    std::cerr << warnings;
+    const std::string& file = options.Screenshots.back().FileName;
+    if (!WriteBoardPng(board, file)) throw EGameError("Cannot write the screenshot " + file);
+    return 0;
+  } catch (const ECommandLineError& error) {
+    std::cerr << "tassel: " << error.Message << "\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "tassel: " << error.what() << "\n";
+    return 1;
+  }
+}
