@@ -82,8 +82,16 @@ bool TAudioHarmony::OpenMidi() {
   try {
     if (Midi_) return true;
     if (!Device_) return false;
-    SoundFont_ = FindSoundFont(Settings_.SoundFont);
-    if (SoundFont_.empty()) return false;
+    if (!Settings_.SilentMidi) {
+      SoundFont_ = FindSoundFont(Settings_.SoundFont);
+      if (SoundFont_.empty()) return false;
+      // Loading a soundfont takes a while (most of a second for a large one): it
+      // happens beside the rest of the start-up, and the first song waits for it.
+      SilenceFluidSynth();
+      PendingSynth_ = std::async(std::launch::async, [font = SoundFont_, rate = Mixer_->SampleRate()] {
+        return std::unique_ptr<TMidiOut>(std::make_unique<TFluidSynthOut>(font, rate));
+      });
+    }
     auto player = std::make_unique<TMidiPlayer>();
     auto source = std::make_unique<TMidiSource>(*player);
     std::lock_guard lock(Mixer_->Mutex());
@@ -107,6 +115,8 @@ bool TAudioHarmony::CloseMidi() {
       player = std::move(Midi_);
       source = std::move(MidiSource_);
     }
+    if (PendingSynth_.valid()) PendingSynth_.wait();
+    PendingSynth_ = {};
     return true;
   } catch (...) {
     return false;
@@ -145,9 +155,15 @@ bool TAudioHarmony::CloseWave() {
 }
 
 void TAudioHarmony::EnsureSynth() {
-  if (Midi_->Output()) return;
-  // Loading a soundfont takes a while: done outside the lock, on the first song.
-  auto synth = std::make_unique<TFluidSynthOut>(SoundFont_, Mixer_->SampleRate());
+  if (Midi_->Output() || !PendingSynth_.valid()) return;
+  std::unique_ptr<TMidiOut> synth;
+  try {
+    synth = PendingSynth_.get();
+  } catch (...) {
+    // A soundfont that cannot be loaded is as good as no MIDI device.
+    CloseMidi();
+    throw;
+  }
   std::lock_guard lock(Mixer_->Mutex());
   Midi_->SetOutput(std::move(synth));
 }

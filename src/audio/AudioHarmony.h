@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ class TPlatform;
 struct TAudioSettings {
   std::string SoundFont;  // a soundfont named by the user; empty for Debian's General MIDI ones
   int SampleRate = 44100;
+  // The sequencer runs (songs play, loop and end on time) but no synthesiser renders
+  // them: for headless runs that keep no sound, which then need no soundfont either.
+  bool SilentMidi = false;
 };
 
 class TAudioHarmony {
@@ -81,6 +85,8 @@ class TAudioHarmony {
   TAudioSettings Settings_;
   bool Device_ = false;
   std::string SoundFont_;
+  // The synthesiser, loading in the background from OpenMidi on.
+  std::future<std::unique_ptr<TMidiOut>> PendingSynth_;
   std::unique_ptr<TAudioMixer> Mixer_;
   std::unique_ptr<TMidiPlayer> Midi_;
   std::unique_ptr<TMidiSource> MidiSource_;

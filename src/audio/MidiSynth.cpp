@@ -1,5 +1,6 @@
 #include "audio/MidiSynth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -18,13 +19,6 @@ namespace {
 // songs far quieter than typical sound effects at full volume.
 constexpr double SynthGain = 0.4;
 
-void SilenceFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
-  });
-}
-
 bool IsReadableFile(const std::string& path) {
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
@@ -33,6 +27,24 @@ bool IsReadableFile(const std::string& path) {
 }
 
 }  // namespace
+
+void SilenceFluidSynth() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    // FluidSynth's loader of other instrument formats reports a damaged file through
+    // GLib's default log domain. GLib comes with FluidSynth; we only reach for it
+    // when it is there.
+    using TLogFunc = void (*)(const char*, unsigned, const char*, void*);
+    using TSetHandler = unsigned (*)(const char*, unsigned, TLogFunc, void*);
+    if (auto set = reinterpret_cast<TSetHandler>(dlsym(RTLD_DEFAULT, "g_log_set_handler"))) {
+      constexpr unsigned Critical = 1 << 3, Warning = 1 << 4, Message = 1 << 5, Info = 1 << 6, Debug = 1 << 7;
+      set(
+          nullptr, Critical | Warning | Message | Info | Debug,
+          [](const char*, unsigned, const char*, void*) {}, nullptr);
+    }
+  });
+}
 
 TFluidSynthOut::TFluidSynthOut(const std::string& soundFont, int sampleRate) {
   SilenceFluidSynth();

@@ -49,6 +49,10 @@ class TFluidSynthOut : public TMidiOut {
   _fluid_synth_t* Synth_ = nullptr;
 };
 
+// Switches FluidSynth's logging off (done by TFluidSynthOut; call it before creating
+// synthesisers on several threads).
+void SilenceFluidSynth();
+
 // The General MIDI soundfont to use: `configured` when it names a readable file,
 // else the first of Debian's fluid-soundfont-gm and timgm6mb-soundfont that is
 // installed. Empty when there is none.

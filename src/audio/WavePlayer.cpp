@@ -89,7 +89,8 @@ std::shared_ptr<const TWaveData> DecodeWithSndFile(const uint8_t* data, size_t s
     for (sf_count_t i = 0; i < got; ++i)
       for (int c = 0; c < wave->Channels; ++c) {
         const float v = std::nearbyint(block[i * info.channels + c] * 32768.0f);
-        wave->Samples.push_back(static_cast<int16_t>(std::isfinite(v) ? std::clamp(v, -32768.0f, 32767.0f) : 0.0f));
+        wave->Samples.push_back(
+            static_cast<int16_t>(std::isfinite(v) ? std::clamp(v, -32768.0f, 32767.0f) : 0.0f));
       }
     frames += static_cast<size_t>(got);
   }

@@ -146,6 +146,9 @@ void TGameMain::FormShow() {
   // 1. audio front end and its MIDI player (without a sound device the game runs silently)
   TAudioSettings audio;
   audio.SoundFont = TIniFile(Platform::ConfigFolder() + "/tassel.ini").ReadString("Audio", "SoundFont", "");
+  // A headless run that keeps no sound runs the sequencer without a synthesiser: the
+  // same timing, no soundfont to load.
+  audio.SilentMidi = FPlatform.IsHeadless() && FOptions.AudioOut.empty();
   AudioCreate(&FPlatform, audio);
   AudioOpenMidi();
   // 2. the random generator

@@ -164,6 +164,38 @@ TEST_F(AudioHarmonyTest, MidiSongThroughTheSynthesiserIsAudibleAndLoops) {
   EXPECT_LT(Rms(after, Frames(2.0), Frames(3.0)).Left, 1.0);  // all notes off, tails gone
 }
 
+TEST_F(AudioHarmonyTest, SilentMidiKeepsTheSongsTimingWithoutASynthesiser) {
+  TTrack track;
+  track.NoteOn(0, 0, 60).NoteOff(240, 0, 60).End(960);
+  TAudioSettings settings = TestSettings();
+  settings.SoundFont = Path("none.sf2");
+  settings.SilentMidi = true;
+  TAudioHarmony audio(nullptr, settings);
+  ASSERT_TRUE(audio.OpenMidi());
+  ASSERT_TRUE(audio.PlayMusicFile(Song("song.mid", {track})));
+  const auto out = Render(audio, 1.0);
+  EXPECT_EQ(AudibleSpan(out).second, 0u);
+  EXPECT_FALSE(audio.HasMusicEnded());
+  Render(audio, 0.2);  // the end comes 141 ms + 1000 ms after the start
+  EXPECT_TRUE(audio.HasMusicEnded());
+  EXPECT_TRUE(audio.IsMusicPlaying());
+}
+
+TEST_F(AudioHarmonyTest, ASoundFontThatCannotBeLoadedMeansNoMidi) {
+  TTrack track;
+  track.NoteOn(0, 0, 60).End(960);
+  TAudioSettings settings = TestSettings();
+  settings.SoundFont =
+      WriteBytes(Folder / "broken.sf2", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 's', 'f', 'b', 'k'});
+  TAudioHarmony audio(nullptr, settings);
+  ASSERT_TRUE(audio.OpenMidi());
+  EXPECT_FALSE(audio.PlayMusicFile(Song("song.mid", {track})));
+  EXPECT_EQ(audio.MidiPlayer(), nullptr);
+  EXPECT_FALSE(audio.PlayMusicFile(Song("song.mid", {track})));
+  // Wave music still plays.
+  EXPECT_TRUE(audio.PlayMusicFile(Constant("music.wav", 0.5)));
+}
+
 TEST_F(AudioHarmonyTest, FifthQuickRepeatRestartsTheFirstVoice) {
   const std::string sound = Constant("long.wav", 2.0);
   TAudioHarmony audio(nullptr, TestSettings());
