@@ -42,7 +42,7 @@ void TAudioMixer::Render(int16_t* frames, int count) {
       for (TAudioSource* source : Sources_) source->Mix(Mix_.data(), n);
       for (int i = 0; i < 2 * n; ++i) {
         const float v = std::nearbyint(Mix_[i] * 32768.0f);
-        frames[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+        frames[i] = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : v == v ? static_cast<int16_t>(v) : 0;
       }
       frames += 2 * n;
       count -= n;
