@@ -11,6 +11,8 @@ if(XVFB_RUN)
   tassel_add_command_test(shell.window_under_xvfb shell
     ${XVFB_RUN} -a -s "-screen 0 800x600x24" $<TARGET_FILE:tassel> --window --no-package-check
     --game ${CMAKE_SOURCE_DIR}/tests/shell --frames 90 --screenshot ${CMAKE_BINARY_DIR}/window-run.png)
-  set_tests_properties(shell.window_under_xvfb PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120
+  set_tests_properties(shell.window_under_xvfb PROPERTIES
+    # The system's display libraries (D-Bus) keep allocations until exit; our leaks are checked elsewhere.
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120
     RESOURCE_LOCK xvfb)
 endif()
