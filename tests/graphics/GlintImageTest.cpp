@@ -74,3 +74,64 @@ TEST_F(GlintImage, FailuresAreErrorsOfTheRightKind) {
   } catch (const EInvalidGraphic&) {
   }
 }
+
+namespace {
+
+struct TSeed {
+  std::string Reader, Name;
+  TBytes File;
+};
+
+std::vector<TSeed> FuzzSeeds() {
+  std::vector<TSeed> seeds;
+  TPngSpec indexed;
+  indexed.Width = 16;
+  indexed.Height = 8;
+  indexed.Palette = Pattern(48, 1);
+  indexed.Pixels = Pattern(128, 2);
+  for (auto& p : indexed.Pixels) p &= 15;
+  indexed.Filters = {0, 1, 2, 3, 4};
+  indexed.IdatPiece = 40;
+  indexed.BeforeIdat = PngChunk("tEXt", {'k', 0, 'v'});
+  seeds.push_back({"png", "indexed.png", MakePng(indexed)});
+  TPngSpec rgb;
+  rgb.ColourType = 2;
+  rgb.Width = 8;
+  rgb.Height = 4;
+  rgb.Pixels = Pattern(96, 3);
+  rgb.Filters = {4, 3, 2, 1};
+  seeds.push_back({"png", "truecolour.png", MakePng(rgb)});
+
+  TGlintBitmap small;
+  small.SetFormat(16, 8, 8);
+  small.Pixels = Pattern(128, 4);
+  for (int i = 0; i < 256; ++i) small.Palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+  seeds.push_back({"xyz", "small.xyz", TGlintXyz::SaveToBuffer(small)});
+
+  TBytes palette;
+  for (int i = 0; i < 16; ++i)
+    palette.insert(palette.end(), {uint8_t(i * 16), uint8_t(i * 8), uint8_t(i), 0});
+  seeds.push_back({"bmp", "eight.bmp", MakeBmp(5, 3, 8, 0, palette, 16, Pattern(24, 5))});
+  for (size_t i = 54 + 64; i < seeds.back().File.size(); ++i) seeds.back().File[i] &= 15;
+  seeds.push_back({"bmp", "rle8.bmp",
+                   MakeBmp(5, 3, 8, 1, palette, 16, {3, 1, 0, 0, 0, 3, 4, 5, 6, 0, 0, 2, 1, 0, 0, 1})});
+  seeds.push_back({"bmp", "topdown24.bmp", MakeBmp(2, -2, 24, 0, {}, 0, Pattern(16, 6))});
+  return seeds;
+}
+
+}  // namespace
+
+// The fuzzers start from these files in fuzz/seeds/<reader>/. They are made here;
+// TASSEL_WRITE_SEEDS=1 ./test_graphics --gtest_filter='GlintImageSeeds.*' writes them again.
+TEST(GlintImageSeeds, EverySeedIsThereAndLoads) {
+  bool write = std::getenv("TASSEL_WRITE_SEEDS") != nullptr;
+  for (const TSeed& seed : FuzzSeeds()) {
+    fs::path path = fs::path(TASSEL_SOURCE_DIR) / "fuzz" / "seeds" / seed.Reader / seed.Name;
+    if (write)
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(seed.File.data()), std::streamsize(seed.File.size()));
+    TGlintBitmap bitmap;
+    EXPECT_NO_THROW(LoadImageFile(bitmap, path.string())) << path;
+    EXPECT_FALSE(bitmap.Empty()) << path;
+  }
+}

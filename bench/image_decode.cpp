@@ -1,0 +1,86 @@
+// Decode speed of a 640 x 480 paletted picture: PNG (filtered rows, as an editor
+// writes them), XYZ and 8-bit BMP, each against zlib's own inflate of the same PNG
+// data, the floor no PNG reader can beat.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include "../tests/graphics/ImageFixtures.h"
+#include "graphics/GlintImage.h"
+#include "graphics/GlintXyz.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int Width = 640, Height = 480;
+
+// A picture with flat areas, gradients and some noise, like a drawn backdrop.
+TBytes Picture() {
+  TBytes noise = Pattern(size_t(Width) * Height, 9);
+  TBytes pixels(size_t(Width) * Height);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      uint8_t v = uint8_t((x / 8 + y / 6) % 64);
+      if ((x / 40 + y / 40) % 3 == 0) v = uint8_t(v + (noise[size_t(y) * Width + x] & 7));
+      pixels[size_t(y) * Width + x] = v;
+    }
+  return pixels;
+}
+
+TPngSpec Spec() {
+  TPngSpec s;
+  s.Width = Width;
+  s.Height = Height;
+  s.Palette = Pattern(768, 3);
+  s.Pixels = Picture();
+  s.Filters = {1, 2, 4, 0, 3};
+  s.IdatPiece = 8192;
+  return s;
+}
+
+void BM_InflateOnly(benchmark::State& state) {
+  TPngSpec s = Spec();
+  TBytes filtered = FilterRows(s.Pixels, Width, 1, s.Filters);
+  TBytes packed = Compress(filtered);
+  TBytes out(filtered.size());
+  for (auto _ : state) {
+    uLongf size = uLongf(out.size());
+    uncompress(out.data(), &size, packed.data(), uLong(packed.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * Width * Height);
+}
+
+void Decode(benchmark::State& state, const TBytes& file) {
+  TGlintBitmap bitmap;
+  for (auto _ : state) {
+    LoadImageMemory(bitmap, file.data(), file.size());
+    benchmark::DoNotOptimize(bitmap.Pixels.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * Width * Height);
+}
+
+void BM_PngPaletted(benchmark::State& state) {
+  Decode(state, MakePng(Spec()));
+}
+
+void BM_Xyz(benchmark::State& state) {
+  TGlintBitmap picture;
+  picture.SetFormat(Width, Height, 8);
+  picture.Pixels = Picture();
+  Decode(state, TGlintXyz::SaveToBuffer(picture));
+}
+
+void BM_Bmp8(benchmark::State& state) {
+  TBytes palette(1024, 0x40);
+  Decode(state, MakeBmp(Width, Height, 8, 0, palette, 0, Picture()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_InflateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PngPaletted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xyz)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bmp8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
