@@ -1,0 +1,74 @@
+#pragma once
+// Asset lookup: (folder, base name, kind) -> a file of the game folder or, failing
+// that, of the shared asset package. Names come from game data: they are bytes in
+// the game's code page, may use '\' as a separator and rarely match the case of the
+// files on disk. Lookup is case-insensitive, tries the name as stored and in UTF-8,
+// and never resolves to anything outside the folder it searches.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TAssetKind { Picture, Music, Sound, Movie };
+
+// Extensions of a kind in the order they are tried (lower case, without the dot).
+const std::vector<std::string>& AssetExtensions(TAssetKind kind);
+
+struct TAssetFolder {
+  const char* Name;
+  TAssetKind Kind;
+};
+// The asset folders of a game (and of the package) and what each holds.
+const std::vector<TAssetFolder>& AssetFolders();
+
+// Converts a name from the game's code page to UTF-8; false when it cannot. The
+// shell sets it at start; without one, names are tried as stored only.
+using TNameConverter = std::function<bool(const std::string& bytes, std::string& utf8)>;
+void SetAssetNameConverter(TNameConverter converter);
+
+// The game folder, with a trailing '/'. Set once by the shell at start (made absolute).
+void SetProgramFolder(const std::string& folder);
+std::string ProgramFolder();
+
+struct TAssetMatch {
+  std::string Path;
+  bool ExactCase = true;   // every component matched the disk's spelling exactly
+  bool InPackage = false;  // found in the package folder, not the game's
+};
+
+// The file for an asset, or nothing: every extension in the game folder first, then
+// every extension in the package folder.
+std::optional<TAssetMatch> LocateAsset(const std::string& baseName, const std::string& folder,
+                                       TAssetKind kind);
+
+// As LocateAsset, but never fails: an empty name gives "", a miss gives a path in
+// the game's asset folder that does not exist, so that the caller's load fails as
+// for a missing file (and opens nothing outside the game folder).
+std::string FindAsset(const std::string& baseName, const std::string& folder, TAssetKind kind);
+
+// Finds a relative name ('/' or '\' separated) under root, matching each component
+// case-insensitively when no exact match exists. Nothing when the name is absolute
+// or its ".." components would leave root. wantFolder selects folders instead of files.
+std::optional<std::string> ResolveInFolder(const std::string& root, const std::string& name,
+                                           bool wantFolder = false, bool* exactCase = nullptr);
+
+// The shared package folder with a trailing '/', or "". Looked for, in order: the
+// environment variable TASSEL_PACKAGE_PATH, the user setting RuntimePackagePath
+// (tassel.ini), a "Pakset" folder in the game folder (then stored as the setting),
+// and "Pakset" in the user's and the system's data folders. A named folder that
+// does not exist is passed over.
+std::string PackageFolder();
+constexpr const char* PackagePathSetting = "RuntimePackagePath";
+constexpr const char* PackagePathVariable = "TASSEL_PACKAGE_PATH";
+
+// Path helpers.
+std::string WithBackslash(const std::string& path);  // appends the path delimiter '/' unless present
+std::string TempFolder();                            // $TMPDIR or /tmp, with trailing '/'
+std::string DocumentsFolder();                       // the user's data folder, with trailing '/'
+bool FolderExists(const std::string& path);
+bool ForceFolders(const std::string& path);  // creates the folder and its parents; false on failure
+bool IsRiffFile(const std::string& path);    // the file starts with "RIFF"; false on any error
+
+// Folds ASCII letters to lower case (other bytes unchanged).
+std::string FoldAsciiCase(const std::string& name);
