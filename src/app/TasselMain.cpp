@@ -5,6 +5,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/GameCheck.h"
 #include "shell/GameMain.h"
 #include "shell/MapSnapshot.h"
 
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
   }
 
   if (options.MapSnapshot) return RunMapSnapshot(options);
+  if (options.Check) {
+    try {
+      return RunGameCheck(ResolveGameFolder(options.GameFolder), std::cout);
+    } catch (const ECommandLineError& error) {
+      std::cerr << "tassel: " << error.Message << "\n";
+      return 2;
+    }
+  }
 
   std::unique_ptr<Platform::TPlatform> platform;
   Platform::THeadlessPlatform* audioCapture = nullptr;

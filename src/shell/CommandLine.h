@@ -38,6 +38,7 @@ struct TGameOptions {
   bool NoPackageCheck = false;
   std::optional<TMapSnapshotRequest> MapSnapshot;
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
+  bool Check = false;  // --check: report on the game folder instead of playing
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

@@ -11,6 +11,7 @@
 
 #include "audio/AudioHarmony.h"
 #include "graphics/BoardPng.h"
+#include "shell/AssetLookup.h"
 #include "shell/GameRandom.h"
 #include "shell/IniFile.h"
 #include "state/LGD_System.h"
@@ -269,6 +270,7 @@ void TGameMain::ReportError(const std::string& message) {
 
 int TGameMain::Run() {
   GameFolder = ResolveGameFolder(FOptions.GameFolder);
+  SetProgramFolder(GameFolder);  // asset lookup searches here first
   const TIniFile ini(FindFileNoCase(GameFolder, "Tassel.ini"));
   FullPackageFlag = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
   GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");

@@ -1,0 +1,39 @@
+#pragma once
+// tassel --check: a compatibility report on a game folder for players and authors.
+// Each part of the game is checked by its own step, which writes a section and
+// counts what it checked, what failed and what only works by ignoring case; the
+// report ends with a one-line summary.
+
+#include <ostream>
+#include <string>
+
+class TGameCheck {
+ public:
+  TGameCheck(std::string gameFolder, std::ostream& out);
+
+  // The shared package: found, or needed and missing (a failure).
+  void CheckPackage();
+  // Every picture file under the picture folders loads into a sheet.
+  void CheckPictures();
+
+  // Writes the summary line; the exit status: 0 when nothing failed, else 1.
+  int Finish();
+
+  // Counters the steps add to.
+  int Checked = 0;
+  int Failed = 0;
+  int CaseOnly = 0;
+
+ private:
+  void Section(const std::string& title);
+
+  std::string FGameFolder;
+  std::ostream& FOut;
+  bool FFirstSection = true;
+};
+
+// Runs every check on the game folder and returns the exit status.
+int RunGameCheck(const std::string& gameFolder, std::ostream& out);
+
+// File names as the report shows them: UTF-8 as it is, other bytes as \xNN.
+std::string PrintableName(const std::string& bytes);
