@@ -77,6 +77,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Games that do not bring all their assets need the shared asset package; without it
+  // the program ends before any window opens.
+  if (!options.NoPackageCheck) {
+    try {
+      if (!SharedPackageAvailable(ResolveGameFolder(options.GameFolder))) {
+        std::cerr << "tassel: the shared asset package was not found: set RuntimePackagePath in the user "
+                     "configuration file or TASSEL_PACKAGE_PATH, or start with --no-package-check\n";
+        platform->MessageBox("Storyloom", "RunTime Package not found. Install Zeduvir.exe",
+                             Platform::MessageKind::Information);
+        return 1;
+      }
+    } catch (const ECommandLineError& error) {
+      std::cerr << "tassel: " << error.Message << "\n";
+      return 2;
+    }
+  }
+
   try {
     int status;
     {

@@ -75,6 +75,13 @@ std::string CaptionText(const std::string& bytes, int codePage) {
   return TextEncoding::ToUtf8(codePage, bytes);
 }
 
+bool SharedPackageAvailable(const std::string& gameFolder) {
+  const TIniFile ini(FindFileNoCase(gameFolder, "Tassel.ini"));
+  if (ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0) return true;
+  SetProgramFolder(gameFolder);  // a Pakset folder next to the game counts
+  return !PackageFolder().empty();
+}
+
 std::string ResolveGameFolder(const std::string& requested) {
   std::error_code ec;
   fs::path folder;

@@ -118,6 +118,9 @@ bool GameExists();
 // Where the game is: --game, else the current folder when it holds the database,
 // else the bundled demo game. Throws ECommandLineError when none is usable.
 std::string ResolveGameFolder(const std::string& requested);
+// True when the game brings all its assets (FullPackageFlag in its Tassel.ini) or the
+// shared asset package can be found.
+bool SharedPackageAvailable(const std::string& gameFolder);
 // A file in a folder whose name matches without regard to case ("" when absent).
 std::string FindFileNoCase(const std::string& folder, const std::string& name);
 // Game text (bytes in the game's code page) shown as a window caption.

@@ -16,3 +16,7 @@ if(XVFB_RUN)
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120
     RESOURCE_LOCK xvfb)
 endif()
+
+tassel_add_command_test(shell.package_check shell
+  ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/package-check
+  -P ${CMAKE_SOURCE_DIR}/tests/shell/PackageCheck.cmake)
