@@ -28,7 +28,7 @@ TBytes Picture() {
   return pixels;
 }
 
-TPngSpec Spec() {
+TPngSpec Layout() {
   TPngSpec s;
   s.Width = Width;
   s.Height = Height;
@@ -40,7 +40,7 @@ TPngSpec Spec() {
 }
 
 void BM_InflateOnly(benchmark::State& state) {
-  TPngSpec s = Spec();
+  TPngSpec s = Layout();
   TBytes filtered = FilterRows(s.Pixels, Width, 1, s.Filters);
   TBytes packed = Compress(filtered);
   TBytes out(filtered.size());
@@ -62,7 +62,7 @@ void Decode(benchmark::State& state, const TBytes& file) {
 }
 
 void BM_PngPaletted(benchmark::State& state) {
-  Decode(state, MakePng(Spec()));
+  Decode(state, MakePng(Layout()));
 }
 
 void BM_Xyz(benchmark::State& state) {

@@ -283,8 +283,6 @@ int TGameMain::Run() {
   GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");
   CodePage = TextEncoding::ChooseCodePage(FOptions.CodePage, ini.ReadString("Tassel", "Encoding", ""),
                                           FindFileNoCase(GameFolder, "Tassel.ldb"));
-  CodePage = TextEncoding::ChooseCodePage(FOptions.CodePage, ini.ReadString("Tassel", "Encoding", ""),
-                                          FindFileNoCase(GameFolder, "Tassel.ldb"));
   // Asset names are tried in the game's code page and in UTF-8 (archives unpacked on Linux).
   SetAssetNameConverter([codePage = CodePage.CodePage](const std::string& bytes, std::string& utf8) {
     utf8 = TextEncoding::ToUtf8(codePage, bytes);
