@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "graphics/GlintRows.h"
 #include "graphics/GlintSheet.h"
 
 namespace {
@@ -19,7 +20,8 @@ struct Fixture {
     std::mt19937 random(7);
     for (uint8_t& p : sheet.Pixels) p = static_cast<uint8_t>(random());
     for (int i = 0; i < 256; ++i)
-      sheet.SetPaletteEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7));
+      sheet.SetPaletteEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                            static_cast<uint8_t>(i * 7));
     sheet.UpdateColorTable();
   }
 };
@@ -51,9 +53,32 @@ void Blit(benchmark::State& state, bool transparent, int opacity) {
   f.sheet.Opacity = 255;
 }
 
-void BM_BlitOpaque(benchmark::State& state) { Blit(state, false, 255); }
-void BM_BlitTransparent(benchmark::State& state) { Blit(state, true, 255); }
-void BM_BlitAlpha(benchmark::State& state) { Blit(state, true, 128); }
+void BM_BlitOpaque(benchmark::State& state) {
+  Blit(state, false, 255);
+}
+void BM_BlitTransparent(benchmark::State& state) {
+  Blit(state, true, 255);
+}
+void BM_BlitAlpha(benchmark::State& state) {
+  Blit(state, true, 128);
+}
+
+// The same blits through the plain per-pixel loop (what processors without the vector
+// form run).
+void ScalarBlit(benchmark::State& state, bool transparent, int opacity) {
+  GlintUseVectorRows(false);
+  Blit(state, transparent, opacity);
+  GlintUseVectorRows(true);
+}
+void BM_ScalarOpaque(benchmark::State& state) {
+  ScalarBlit(state, false, 255);
+}
+void BM_ScalarTransparent(benchmark::State& state) {
+  ScalarBlit(state, true, 255);
+}
+void BM_ScalarAlpha(benchmark::State& state) {
+  ScalarBlit(state, true, 128);
+}
 
 void BM_StretchDouble(benchmark::State& state) {
   Fixture& f = Shared();
@@ -77,6 +102,9 @@ BENCHMARK(BM_MemcpyBoard);
 BENCHMARK(BM_BlitOpaque);
 BENCHMARK(BM_BlitTransparent);
 BENCHMARK(BM_BlitAlpha);
+BENCHMARK(BM_ScalarOpaque);
+BENCHMARK(BM_ScalarTransparent);
+BENCHMARK(BM_ScalarAlpha);
 BENCHMARK(BM_StretchDouble);
 BENCHMARK(BM_RotateEighth);
 
@@ -97,8 +125,12 @@ int main(int argc, char** argv) {
   } reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.Memcpy > 0) {
-    std::printf("\nRatio to a memcpy of the board (goals: opaque <= 8, transparent <= 12, alpha <= 25):\n");
-    for (const auto& [name, t] : reporter.Times) std::printf("  %-22s %6.2fx\n", name.c_str(), t / reporter.Memcpy);
+    std::printf(
+        "\nRatio to a memcpy of the board (goals: opaque <= 8, transparent <= 12, alpha <= 25);\n"
+        "vector rows %s on this processor:\n",
+        GlintVectorRowsAvailable() ? "used" : "NOT available, the plain loop is measured");
+    for (const auto& [name, t] : reporter.Times)
+      std::printf("  %-22s %6.2fx\n", name.c_str(), t / reporter.Memcpy);
   }
   benchmark::Shutdown();
   return 0;

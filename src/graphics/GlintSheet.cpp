@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "graphics/GlintRows.h"
 #include "shell/Errors.h"
 
 // ---------------------------------------------------------------------------------- helpers
@@ -43,61 +44,34 @@ void ClipAxis(int& p, int& q, int& len, int limit) {
   if (p + len > limit) len = limit - p;
 }
 
-// A colour spread into three 16-bit lanes (red 32..47, green 16..31, blue 0..15) so
-// that one 64-bit multiply blends all three channels without carries between them.
-inline uint64_t Spread(uint16_t c) {
-  return (static_cast<uint64_t>(c >> 11) << 32) | (static_cast<uint64_t>((c >> 5) & 63) << 16) | (c & 31);
-}
-inline uint16_t Gather(uint64_t lanes) {
-  return static_cast<uint16_t>(((lanes >> 32) & 31) << 11 | ((lanes >> 16) & 63) << 5 | (lanes & 31));
-}
-
 // The pixel write of every sheet-to-board blit, prepared once per blit.
 struct TPixelWriter {
-  const uint16_t* Table;
-  bool Transparent;
-  bool Blend;
-  uint64_t Weight = 0;                 // a' = 257 - a, applied to the destination
-  std::array<uint64_t, 256> Scaled;  // source colour x a, per index (blending only; not cleared otherwise)
+  TGlintRowWrite How;
 
-  explicit TPixelWriter(const TGlintSheet& sheet)
-      : Table(sheet.ColorTable.data()), Transparent(sheet.Transparent), Blend(sheet.Opacity < 255) {
-    if (Blend) {
-      // Opacities outside 0..255 come from callers' arithmetic; the blend formula only holds inside.
-      int a = std::clamp(sheet.Opacity, 0, 255) + 1;
-      Weight = static_cast<uint64_t>(257 - a);
-      for (int k = 0; k < 256; ++k) Scaled[k] = Spread(Table[k]) * static_cast<uint64_t>(a);
-    }
+  explicit TPixelWriter(const TGlintSheet& sheet) {
+    How.Table = sheet.ColorTable.data();
+    How.Transparent = sheet.Transparent;
+    // Opacities outside 0..255 come from callers' arithmetic; the blend formula only holds inside.
+    if (sheet.Opacity < 255) How.Alpha = std::clamp(sheet.Opacity, 0, 255) + 1;
   }
 
+  // One pixel: a = opacity + 1 weighs the source, 257 - a the destination, per channel.
   inline void Write(uint16_t& d, uint8_t k) const {
-    if (Transparent && k == 0) return;
-    if (!Blend) {
-      d = Table[k];
-    } else {
-      d = Gather((Scaled[k] + Spread(d) * Weight) >> 8);
+    if (How.Transparent && k == 0) return;
+    const uint16_t s = How.Table[k];
+    if (!How.Alpha) {
+      d = s;
+      return;
     }
+    const int a = How.Alpha, w = 257 - a;
+    const int r = ((s >> 11) * a + (d >> 11) * w) >> 8;
+    const int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * w) >> 8;
+    const int b = ((s & 31) * a + (d & 31) * w) >> 8;
+    d = static_cast<uint16_t>(r << 11 | g << 5 | b);
   }
 
   // One row of n pixels from consecutive source indices.
-  void Row(uint16_t* dst, const uint8_t* src, int n) const {
-    if (!Blend) {
-      if (!Transparent) {
-        for (int i = 0; i < n; ++i) dst[i] = Table[src[i]];
-      } else {
-        for (int i = 0; i < n; ++i) {
-          uint8_t k = src[i];
-          if (k) dst[i] = Table[k];
-        }
-      }
-    } else {
-      for (int i = 0; i < n; ++i) {
-        uint8_t k = src[i];
-        if (Transparent && k == 0) continue;
-        dst[i] = Gather((Scaled[k] + Spread(dst[i]) * Weight) >> 8);
-      }
-    }
-  }
+  void Row(uint16_t* dst, const uint8_t* src, int n) const { GlintWriteRow(How, dst, src, n); }
 };
 
 }  // namespace
@@ -432,7 +406,7 @@ void TGlintBoard::Draw(int x, int y, TGlintSheet& source, const TRect& sourceRec
   int sx = sourceRect.Left, sy = sourceRect.Top, w = sourceRect.Width(), h = sourceRect.Height();
   if (!ClipBlit(sx, sy, w, h, x, y, source.Width, source.Height, FWidth, FHeight)) return;
   const TPixelWriter writer(source);
-  for (int row = 0; row < h; ++row) writer.Row(ScanLine(y + row) + x, source.ScanLine(sy + row) + sx, w);
+  GlintWriteRect(writer.How, ScanLine(y) + x, FWidth, source.ScanLine(sy) + sx, source.Width, w, h);
 }
 
 void TGlintBoard::StretchDraw(const TRect& destRect, TGlintSheet& source, const TRect& sourceRect) {
@@ -462,16 +436,15 @@ void TGlintBoard::StretchDraw(const TRect& destRect, TGlintSheet& source, const 
   std::vector<int> columns(static_cast<size_t>(x1 - x0));
   for (int X = x0; X < x1; ++X)
     columns[X - x0] = sourceRect.Left + static_cast<int>(static_cast<int64_t>(X - destRect.Left) * sw / dw);
+  // The clipping above keeps every column inside the sheet.
+  std::vector<uint8_t> indices(columns.size());
   const TPixelWriter writer(source);
   for (int Y = y0; Y < y1; ++Y) {
     const int sy = sourceRect.Top + static_cast<int>(static_cast<int64_t>(Y - destRect.Top) * sh / dh);
     if (sy < 0 || sy >= source.Height) continue;
     const uint8_t* src = source.ScanLine(sy);
-    uint16_t* dst = ScanLine(Y);
-    for (int X = x0; X < x1; ++X) {
-      const int sx = columns[X - x0];
-      if (sx >= 0 && sx < source.Width) writer.Write(dst[X], src[sx]);
-    }
+    for (int X = x0; X < x1; ++X) indices[X - x0] = src[columns[X - x0]];
+    writer.Row(ScanLine(Y) + x0, indices.data(), x1 - x0);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "resources/GR_ChipSet.h"
 
+#include "graphics/GlintRows.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -387,17 +389,9 @@ void TLcfChipSetGraphic::CopyPiece(TGlintBoard& board, int x, int y, int sx, int
   h = std::min(h, board.Height() - y);
   if (w <= 0 || h <= 0) return;
   TileSheet.TakeBrightness(board.Brightness);
-  const uint16_t* table = TileSheet.ColorTable.data();
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* src = TileSheet.ScanLine(sy + row) + sx;
-    uint16_t* dst = board.ScanLine(y + row) + x;
-    if (TileSheet.Transparent) {
-      for (int i = 0; i < w; ++i)
-        if (src[i]) dst[i] = table[src[i]];
-    } else {
-      for (int i = 0; i < w; ++i) dst[i] = table[src[i]];
-    }
-  }
+  const TGlintRowWrite how{TileSheet.ColorTable.data(), TileSheet.Transparent, 0};
+  GlintWriteRect(how, board.ScanLine(y) + x, board.Width(), TileSheet.ScanLine(sy) + sx, TileSheet.Width, w,
+                 h);
 }
 
 void TLcfChipSetGraphic::DrawPiece(TGlintBoard& board, int x, int y, int size, int sx, int sy) {

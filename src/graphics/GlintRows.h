@@ -1,0 +1,26 @@
+#pragma once
+// The row loop of every sheet-to-board blit: look each index up in the sheet's colour
+// table and write it, skipping index 0 on transparent sheets and blending when the
+// sheet is translucent. A vector form is used when the processor has one; both forms
+// give the same pixels.
+
+#include <cstddef>
+#include <cstdint>
+
+struct TGlintRowWrite {
+  const uint16_t* Table = nullptr;  // 256 colours
+  bool Transparent = false;         // index 0 is never written
+  int Alpha = 0;                    // 0: opaque; else 1..256, weight of the source (destination: 257 - Alpha)
+};
+
+void GlintWriteRow(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n);
+// A rectangle of rows of n pixels; strides count pixels of each picture.
+void GlintWriteRect(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                    ptrdiff_t srcStride, int n, int rows);
+
+// The plain per-pixel form (always available; the reference for the vector form).
+void GlintWriteRowScalar(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n);
+
+// Whether a vector form exists on this processor, and switching it off (tests, benchmarks).
+bool GlintVectorRowsAvailable();
+void GlintUseVectorRows(bool use);
