@@ -9,7 +9,10 @@ const char* const kDataBaseSignature = "LcfDataBase";
 void TLcfDataBase::ResetTables() {
   Vocabulary.Reset();
   System.Reset();
-  for (TCatalog* list : std::initializer_list<TCatalog*>{&Switches, &Variables, &CommonEvents, &ChipSets})
+  Battle.Reset();
+  for (TCatalog* list : std::initializer_list<TCatalog*>{
+           &Actors, &Skills, &Items, &Monsters, &Troops, &Terrains, &Attributes, &States, &Animations,
+           &ChipSets, &Switches, &Variables, &CommonEvents, &Classes, &BattlerAnimations})
     list->SetCount(1);
 }
 
@@ -20,6 +23,33 @@ void TLcfDataBase::Reset() {
 
 void TLcfDataBase::DescribeChunk(int field, TCatalogVarData& d, bool) {
   switch (field) {
+    case 11:
+      DescribeList(d, &Actors, "Actors");
+      break;
+    case 12:
+      DescribeList(d, &Skills, "Skills");
+      break;
+    case 13:
+      DescribeList(d, &Items, "Items");
+      break;
+    case 14:
+      DescribeList(d, &Monsters, "Monsters");
+      break;
+    case 15:
+      DescribeList(d, &Troops, "Troops");
+      break;
+    case 16:
+      DescribeList(d, &Terrains, "Terrains");
+      break;
+    case 17:
+      DescribeList(d, &Attributes, "Attributes");
+      break;
+    case 18:
+      DescribeList(d, &States, "States");
+      break;
+    case 19:
+      DescribeList(d, &Animations, "Animations");
+      break;
     case 20:
       DescribeList(d, &ChipSets, "ChipSets");
       break;
@@ -37,6 +67,15 @@ void TLcfDataBase::DescribeChunk(int field, TCatalogVarData& d, bool) {
       break;
     case 25:
       DescribeList(d, &CommonEvents, "CommonEvents");
+      break;
+    case 29:
+      DescribeRecord(d, &Battle, "Battle");
+      break;
+    case 30:
+      DescribeList(d, &Classes, "Classes");
+      break;
+    case 32:
+      DescribeList(d, &BattlerAnimations, "BattlerAnimations");
       break;
   }
 }

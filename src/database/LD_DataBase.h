@@ -4,21 +4,46 @@
 #include <cstdint>
 #include <string>
 
+#include "database/LD_Animation.h"
+#include "database/LD_Battle.h"
 #include "database/LD_ChipSet.h"
 #include "database/LD_Event.h"
+#include "database/LD_Ground.h"
+#include "database/LD_Item.h"
+#include "database/LD_MonGroup.h"
+#include "database/LD_Monster.h"
+#include "database/LD_Player.h"
+#include "database/LD_Skill.h"
 #include "database/LD_System.h"
 #include "records/Catalog.h"
 
 class TLcfDataBase : public TCatalogBaseItem {
  public:
+  TLcfPlayer Actors;
+  TLcfSkill Skills;
+  TLcfItem Items;
+  TLcfMonster Monsters;
+  TLcfMonGroup Troops;
+  TLcfGround Terrains;
+  TLcfAttrib Attributes;
+  TLcfStatus States;
+  TLcfAnimation Animations;
+  TLcfChipSet ChipSets;
   TLcfVocabulary Vocabulary;
   TLcfSystem System;
   TLcfSwitch Switches;
   TLcfVariable Variables;
   TLcfCommonEvent CommonEvents;
-  TLcfChipSet ChipSets;
+  TLcfBattle Battle;
+  TLcfJob Classes;
+  TLcfAnimation2 BattlerAnimations;
 
-  TLcfDataBase() { ResetTables(); }
+  TLcfDataBase() {
+    Battle.Terrains = &Terrains;
+    ResetTables();
+  }
+  TLcfDataBase(const TLcfDataBase&) = delete;
+  TLcfDataBase& operator=(const TLcfDataBase&) = delete;
   // The initial state: every list holds one reset item with ID 1, the records are reset.
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;

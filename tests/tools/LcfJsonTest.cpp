@@ -225,3 +225,28 @@ TEST(LcfJson, CorpusEncodingsAreGuessed) {
     EXPECT_EQ(DumpLcf(ReadWholeFile(path.string()))["encoding"], c.encoding) << c.game;
   }
 }
+
+// Every table of the databases is typed: the only chunks no class describes are the
+// empty sections real files carry (26, 27, 28, 31), and no value is kept as bytes
+// except text that does not decode.
+TEST(LcfJson, DatabaseTablesAreTyped) {
+  auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  for (const auto& path : files) {
+    if (path.extension() != ".ldb") continue;
+    SCOPED_TRACE(path.string());
+    TJson document = DumpLcf(ReadWholeFile(path.string()));
+    const TJson& data = document["data"];
+    ASSERT_TRUE(data.is_object());
+    for (const auto& [key, value] : data.items()) {
+      if (key.rfind("chunk", 0) == 0) {
+        EXPECT_EQ(value, "") << key;
+      }
+    }
+    for (const char* table : {"Actors", "Skills", "Items", "Monsters", "Troops", "Terrains", "Attributes",
+                              "States", "Animations", "ChipSets", "Vocabulary", "System", "CommonEvents"}) {
+      ASSERT_TRUE(data.contains(table)) << table;
+      EXPECT_FALSE(data[table].contains("$hex")) << table;
+    }
+  }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Battle animations: frames of cells and timings of sounds, flashes and shakes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "database/LD_System.h"
+#include "records/Catalog.h"
+
+class TLcfAnimationCellItem : public TCatalogItem {
+ public:
+  uint8_t Visible = 1;
+  int32_t Cell = 0;
+  int32_t X = 0, Y = 0;
+  int32_t Zoom = 100;
+  int32_t Red = 100, Green = 100, Blue = 100, Gray = 100;
+  int32_t Transparency = 0;
+
+  TLcfAnimationCellItem() { Reset(); }
+  void Reset() override;
+  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+};
+class TLcfAnimationCell : public TCatalogOf<TLcfAnimationCellItem> {
+ public:
+  TLcfAnimationCell() : TCatalogOf("Animation cell") {}
+};
+
+class TLcfAnimationPatternItem : public TCatalogItem {
+ public:
+  TLcfAnimationCell Cells;
+
+  TLcfAnimationPatternItem() { Reset(); }
+  void Reset() override { Cells.Clear(); }
+  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+};
+class TLcfAnimationPattern : public TCatalogOf<TLcfAnimationPatternItem> {
+ public:
+  TLcfAnimationPattern() : TCatalogOf("Animation frame") {}
+};
+
+class TLcfAnimationTimingItem : public TCatalogItem {
+ public:
+  int32_t Frame = 0;
+  TLcfSound Sound;
+  uint8_t FlashScope = 0;
+  int32_t FlashRed = 31, FlashGreen = 31, FlashBlue = 31, FlashStrength = 31;
+  int32_t Shake = 0;
+
+  TLcfAnimationTimingItem() { Reset(); }
+  void Reset() override;
+  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+};
+class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {
+ public:
+  TLcfAnimationTiming() : TCatalogOf("Animation timing") {}
+};
+
+class TLcfAnimationItem : public TCatalogItem {
+ public:
+  std::string FileName;
+  uint8_t Large = 0;
+  TLcfAnimationTiming Timings;
+  uint8_t Scope = 0;
+  uint8_t VerticalPosition = 2;
+  TLcfAnimationPattern Frames;
+
+  TLcfAnimationItem() { Reset(); }
+  void Reset() override;
+  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+};
+class TLcfAnimation : public TCatalogOf<TLcfAnimationItem> {
+ public:
+  TLcfAnimation() : TCatalogOf("Battle animation") {}
+};
