@@ -1,17 +1,24 @@
 // The bundled demo game: its data files load, every event script is well formed, and
-// every asset its data names is in the demo folder in the kind of file the runtime reads
-// (pictures as 8-bit indexed PNG, music as standard MIDI, sounds as PCM WAVE).
+// every asset its data names is found in the demo folder by the asset lookup and read
+// by the player's own readers (pictures into sheets, songs by the sequencer's reader,
+// sounds by the wave decoder), in the sizes the drawing code cuts them by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "audio/MidiPlay.h"
+#include "audio/WavePlayer.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
+#include "graphics/GlintSheet.h"
 #include "records/StreamUtils.h"
+#include "shell/AssetLookup.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +38,9 @@ enum class TKind { Picture, Music, Sound };
 struct TAssetUse {
   std::string Folder, Name, Where;
   TKind Kind;
+  // Rows of 48-pixel battler frames (BattleCharSet) or the highest animation cell number
+  // (Battle) that the data needs from the picture; -1 when it names none.
+  int Needs = -1;
 };
 
 // Demo data files exist only where the data tool was built with the demo.
@@ -42,31 +52,50 @@ bool HaveDemoData() {
 #endif
 }
 
-// Strings of one field of every item of a list section, read straight from the record
-// bytes (for tables whose classes do not name that field for us).
-std::vector<std::string> ListStrings(const std::string& database, int section, int field) {
-  std::vector<std::string> out;
+// One item of a record list: its ID and the raw bytes of each chunk.
+struct TRawItem {
+  int32_t ID = 0;
+  std::map<int32_t, std::string> Chunks;
+  std::string Get(int32_t chunk) const {
+    auto it = Chunks.find(chunk);
+    return it == Chunks.end() ? std::string() : it->second;
+  }
+  int32_t Int(int32_t chunk, int32_t fallback = 0) const {
+    auto it = Chunks.find(chunk);
+    if (it == Chunks.end()) return fallback;
+    TLcfReadStream stream(it->second);
+    return ReadPackedInt(stream);
+  }
+};
+
+// A list section (count, then items of ID and chunks), read straight from the record
+// bytes, for tables whose classes do not name their fields for us.
+std::vector<TRawItem> ParseList(const std::string& bytes) {
+  std::vector<TRawItem> items;
+  TLcfReadStream stream(bytes);
+  int32_t count = ReadPackedInt(stream);
+  for (int32_t i = 0; i < count; ++i) {
+    TRawItem item;
+    item.ID = ReadPackedInt(stream);
+    for (int32_t chunk; (chunk = ReadPackedInt(stream)) != 0;) {
+      size_t size = ReadPackedLength(stream);
+      item.Chunks[chunk] = stream.ReadString(size);
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<TRawItem> DatabaseList(const std::string& database, int section) {
   TLcfReadStream stream(database);
   ReadPackedString(stream);  // signature
   while (!stream.AtEnd()) {
     int32_t number = ReadPackedInt(stream);
     size_t length = ReadPackedLength(stream);
-    TLcfReadStream payload = stream.Sub(length);
-    stream.Skip(length);
-    if (number != section) continue;
-    int32_t count = ReadPackedInt(payload);
-    for (int32_t i = 0; i < count; ++i) {
-      ReadPackedInt(payload);  // item ID
-      for (;;) {
-        int32_t chunk = ReadPackedInt(payload);
-        if (chunk == 0) break;
-        size_t size = ReadPackedLength(payload);
-        std::string bytes = payload.ReadString(size);
-        if (chunk == field) out.push_back(bytes);
-      }
-    }
+    std::string payload = stream.ReadString(length);
+    if (number == section) return ParseList(payload);
   }
-  return out;
+  return {};
 }
 
 void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
@@ -155,24 +184,39 @@ void CollectAssets(TDemo& demo) {
   const struct {
     int Section, Field;
     const char* Folder;
-  } kTableAssets[] = {{11, 3, "CharSet"},  {11, 15, "FaceSet"}, {14, 2, "Monster"},
-                      {16, 4, "Backdrop"}, {19, 2, "Battle"},   {20, 2, "ChipSet"}};
-  // Battler poses name their sheets one list deeper (section 32, chunk 10, field 2).
-  for (const auto& poses : ListStrings(bytes, 32, 10)) {
-    TLcfReadStream stream(poses);
-    int32_t count = ReadPackedInt(stream);
-    for (int32_t i = 0; i < count; ++i) {
-      ReadPackedInt(stream);
-      for (int32_t chunk; (chunk = ReadPackedInt(stream)) != 0;) {
-        std::string value = stream.ReadString(ReadPackedLength(stream));
-        if (chunk == 2) uses.push_back({"BattleCharSet", value, "battler pose", TKind::Picture});
-      }
-    }
-  }
+  } kTableAssets[] = {
+      {11, 3, "CharSet"}, {11, 15, "FaceSet"}, {14, 2, "Monster"}, {16, 4, "Backdrop"}, {20, 2, "ChipSet"}};
   for (const auto& t : kTableAssets) {
-    auto names = ListStrings(bytes, t.Section, t.Field);
-    EXPECT_FALSE(names.empty()) << "section " << t.Section << " names no " << t.Folder << " picture";
-    for (const auto& name : names) uses.push_back({t.Folder, name, "database table", TKind::Picture});
+    size_t before = uses.size();
+    for (const auto& item : DatabaseList(bytes, t.Section))
+      if (!item.Get(t.Field).empty())
+        uses.push_back(
+            {t.Folder, item.Get(t.Field), "database section " + std::to_string(t.Section), TKind::Picture});
+    EXPECT_GT(uses.size(), before) << "section " << t.Section << " names no " << t.Folder << " picture";
+  }
+  // Battler poses: a sheet and the row of 48-pixel frames the pose takes from it.
+  for (const auto& setting : DatabaseList(bytes, 32))
+    for (const auto& pose : ParseList(setting.Get(10)))
+      uses.push_back({"BattleCharSet", pose.Get(2), "battler pose", TKind::Picture, pose.Int(3)});
+  // Battle animations: a sheet of 96- or 128-pixel cells, and the sounds of their timings.
+  auto animations = DatabaseList(bytes, 19);
+  EXPECT_FALSE(animations.empty());
+  for (const auto& animation : animations) {
+    std::string where = "animation " + std::to_string(animation.ID);
+    int highestCell = 0;
+    for (const auto& frame : ParseList(animation.Get(12)))
+      for (const auto& cell : ParseList(frame.Get(1))) highestCell = std::max(highestCell, cell.Int(2));
+    uses.push_back(
+        {animation.Int(3) ? "Battle2" : "Battle", animation.Get(2), where, TKind::Picture, highestCell});
+    for (const auto& timing : ParseList(animation.Get(6))) {
+      const std::string record = timing.Get(2);
+      TLcfReadStream sound(record);
+      TRawItem fields;  // the sound record: chunks without an ID, up to the end mark
+      for (int32_t chunk; !sound.AtEnd() && (chunk = ReadPackedInt(sound)) != 0;)
+        fields.Chunks[chunk] = sound.ReadString(ReadPackedLength(sound));
+      std::string name = fields.Get(1);
+      if (!name.empty() && name != "(OFF)") uses.push_back({"Sound", name, where, TKind::Sound});
+    }
   }
 
   for (size_t i = 0; i < demo.Tree.Count(); ++i) {
@@ -196,32 +240,93 @@ void CollectAssets(TDemo& demo) {
   }
 }
 
-// The file of one asset use, checked for the kind the runtime expects.
+// Does every cell of a grid hold some index 0, so that the sprite is cut out?
+bool EveryCellHasTransparency(const TGlintSheet& sheet, int cellWidth, int cellHeight) {
+  for (int y = 0; y + cellHeight <= sheet.Height; y += cellHeight)
+    for (int x = 0; x + cellWidth <= sheet.Width; x += cellWidth)
+      if (sheet.IsRectSolid(TRect{x, y, x + cellWidth, y + cellHeight})) return false;
+  return true;
+}
+
+// The picture sizes the drawing code relies on, by asset folder.
+void CheckPictureShape(const TAssetUse& use, const TGlintSheet& sheet) {
+  static const std::map<std::string, std::pair<int, int>> kFixed = {
+      {"ChipSet", {480, 256}},  {"CharSet", {288, 256}},  {"FaceSet", {192, 192}},
+      {"System", {160, 80}},    {"System2", {80, 96}},    {"Title", {320, 240}},
+      {"GameOver", {320, 240}}, {"Backdrop", {320, 240}}, {"Frame", {320, 240}}};
+  const int w = sheet.Width, h = sheet.Height;
+  if (auto it = kFixed.find(use.Folder); it != kFixed.end()) {
+    EXPECT_EQ(w, it->second.first) << "width";
+    EXPECT_EQ(h, it->second.second) << "height";
+  }
+  if (use.Folder == "CharSet") {
+    EXPECT_TRUE(EveryCellHasTransparency(sheet, 24, 32)) << "a walking frame has no transparent pixel";
+  } else if (use.Folder == "BattleCharSet") {
+    EXPECT_EQ(w, 3 * 48) << "a pose is three 48-pixel frames side by side";
+    EXPECT_EQ(h % 48, 0);
+    EXPECT_GE(h, 48 * (use.Needs + 1)) << "no row " << use.Needs;
+    EXPECT_TRUE(EveryCellHasTransparency(sheet, 48, 48)) << "a battler frame has no transparent pixel";
+  } else if (use.Folder == "Battle" || use.Folder == "Battle2") {
+    const int cell = use.Folder == "Battle" ? 96 : 128;
+    EXPECT_EQ(w, 5 * cell) << "five cells a row";
+    EXPECT_EQ(h % cell, 0);
+    EXPECT_GE(h, cell * (use.Needs / 5 + 1)) << "no cell " << use.Needs;
+  } else if (use.Folder == "Monster") {
+    EXPECT_GE(std::min(w, h), 16);
+    EXPECT_LE(w, 320) << "wider than the screen";
+    EXPECT_LE(h, 240) << "taller than the screen";
+    EXPECT_FALSE(sheet.IsRectSolid(sheet.GetRect())) << "a monster with no transparent pixel";
+  } else if (use.Folder == "Panorama") {
+    // A panorama shows through the whole screen: one that does not repeat must cover it.
+    EXPECT_GE(w, 320);
+    EXPECT_GE(h, 240);
+  } else if (use.Folder == "System") {
+    // Text is drawn from the colour cells; a cell all of index 0 would draw nothing.
+    for (int k = 0; k < 20; ++k) {
+      const int x = 16 * (k % 10), y = 48 + 16 * (k / 10);
+      EXPECT_FALSE(sheet.IsRectClear(TRect{x + 2, y + 4, x + 14, y + 16})) << "text colour " << k;
+    }
+  }
+}
+
+// The file of one asset use, found by the player's asset lookup and read by the
+// player's own readers.
 void CheckAsset(const TAssetUse& use) {
-  static const std::map<TKind, const char*> kExtension = {
-      {TKind::Picture, ".png"}, {TKind::Music, ".mid"}, {TKind::Sound, ".wav"}};
+  static const std::map<TKind, TAssetKind> kKind = {{TKind::Picture, TAssetKind::Picture},
+                                                    {TKind::Music, TAssetKind::Music},
+                                                    {TKind::Sound, TAssetKind::Sound}};
   SCOPED_TRACE(use.Where + ": " + use.Folder + "/" + use.Name);
   ASSERT_FALSE(use.Name.empty());
-  fs::path path = DemoFolder() / use.Folder / (use.Name + kExtension.at(use.Kind));
-  ASSERT_TRUE(fs::is_regular_file(path)) << path;
-  std::string bytes = ReadFile(path);
+  auto match = LocateAsset(use.Name, use.Folder, kKind.at(use.Kind));
+  ASSERT_TRUE(match.has_value()) << "not found";
+  EXPECT_FALSE(match->InPackage) << "the demo takes nothing from the shared package";
+  EXPECT_TRUE(match->ExactCase) << match->Path;
+  const std::string& path = match->Path;
   switch (use.Kind) {
-    case TKind::Picture:
-      ASSERT_GE(bytes.size(), 33u);
-      EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-      EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-      EXPECT_EQ(bytes[24], 8) << "not 8 bits per pixel";
-      EXPECT_EQ(bytes[25], 3) << "not an indexed picture";
+    case TKind::Picture: {
+      TGlintSheet sheet;
+      sheet.AutoSize = true;
+      ASSERT_NO_THROW(sheet.LoadFromFile(path, true)) << path;
+      CheckPictureShape(use, sheet);
       break;
-    case TKind::Music:
-      EXPECT_EQ(bytes.substr(0, 4), "MThd");
+    }
+    case TKind::Music: {
+      std::unique_ptr<TMidiSong> song;
+      ASSERT_NO_THROW({
+        auto bytes = ReadMidiFileBytes(path);
+        song = ParseMidiFile(bytes.data(), bytes.size());
+      }) << path;
+      EXPECT_TRUE(std::any_of(song->Events.begin(), song->Events.end(), [](const TMidiEvent& e) {
+        return e.Kind == TMidiEvent::TKind::Short && (e.ShortMsg & 0xF0) == 0x90 && (e.ShortMsg >> 16) > 0;
+      })) << "a song without notes";
       break;
-    case TKind::Sound:
-      ASSERT_GE(bytes.size(), 44u);
-      EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-      EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-      EXPECT_EQ(bytes[20], 1) << "not PCM";
+    }
+    case TKind::Sound: {
+      std::shared_ptr<const TWaveData> wave;
+      ASSERT_NO_THROW(wave = LoadWaveFile(path)) << path;
+      EXPECT_GT(wave->Frames(), 0u);
       break;
+    }
   }
 }
 
@@ -274,5 +379,12 @@ TEST(DemoGame, EveryNamedAssetExistsInItsKind) {
   ASSERT_NO_THROW(LoadDemo(demo));
   CollectAssets(demo);
   EXPECT_GT(demo.Uses.size(), 40u);
-  for (const auto& use : demo.Uses) CheckAsset(use);
+  // Each file is checked once, for the most any use needs of it.
+  std::map<std::tuple<std::string, std::string, TKind>, TAssetUse> files;
+  for (const auto& use : demo.Uses) {
+    auto [it, added] = files.try_emplace({use.Folder, use.Name, use.Kind}, use);
+    if (!added) it->second.Needs = std::max(it->second.Needs, use.Needs);
+  }
+  SetProgramFolder(DemoFolder().string());
+  for (const auto& [key, use] : files) CheckAsset(use);
 }
