@@ -23,8 +23,12 @@ struct TNoteEvent {
 
 class TTrack {
  public:
+  // Velocities are scaled by this percentage: it evens out the loudness of songs whose
+  // instruments and textures differ.
+  explicit TTrack(int level = 100) : Level_(level) {}
   void Note(int channel, int tick, int length, int key, int velocity) {
     key = std::clamp(key, 0, 127);
+    velocity = velocity * Level_ / 100;
     Events_.push_back({tick, 1, static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key),
                        static_cast<uint8_t>(std::clamp(velocity, 1, 127))});
     Events_.push_back(
@@ -64,6 +68,7 @@ class TTrack {
 
  private:
   std::vector<TNoteEvent> Events_;
+  int Level_;
 };
 
 enum TStyle { stArpeggio, stMarch, stWaltz, stBattle, stFanfare, stDirge, stCavern, stSailing, stSkyward };
@@ -79,6 +84,7 @@ struct TSongPlan {
   int IntroBars;            // bars played once before the loop point
   bool Loops;
   uint32_t Seed;
+  int Level = 100;  // velocity percentage
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -101,14 +107,18 @@ std::string RenderSong(const TSongPlan& song) {
   const int beats = song.Style == stWaltz || song.Style == stSailing ? 3 : 4;
   const int bar = beats * kDivision;
   const int bars = static_cast<int>(song.Chords.size());
-  TTrack lead, harmony, bass, drums;
+  TTrack lead(song.Level), harmony(song.Level), bass(song.Level), drums(song.Level);
   lead.Program(0, song.Lead);
   harmony.Program(1, song.Harmony);
   bass.Program(2, song.Bass);
-  lead.Control(0, 0, 7, 100), harmony.Control(1, 0, 7, 80), bass.Control(2, 0, 7, 96);
+  lead.Control(0, 0, 7, 120), harmony.Control(1, 0, 7, 104), bass.Control(2, 0, 7, 116);
+  drums.Control(9, 0, 7, 110);
   lead.Control(0, 0, 10, 64), harmony.Control(1, 0, 10, 40), bass.Control(2, 0, 10, 80);
   lead.Control(0, 0, 91, 40), harmony.Control(1, 0, 91, 50);
-  if (song.Loops) lead.Control(0, song.IntroBars * bar, 111, 0);
+  // The player repeats a song from its controller 111, or from its start when there is
+  // none; a song that is to play once carries the mark at its very end, where the
+  // player stops instead.
+  lead.Control(0, song.Loops ? song.IntroBars * bar : bars * bar, 111, 0);
 
   uint32_t rng = song.Seed;
   // The motif: a rhythm (in eighths) and melodic steps for two bars, reused over the song.
@@ -274,7 +284,8 @@ void MakeMusic(const std::string& root) {
        32,
        0,
        true,
-       11},
+       11,
+       110},
       {"Willowmere",
        112,
        65,
@@ -286,7 +297,8 @@ void MakeMusic(const std::string& root) {
        32,
        0,
        true,
-       12},
+       12,
+       118},
       {"OpenRoad",
        126,
        60,
@@ -298,8 +310,9 @@ void MakeMusic(const std::string& root) {
        33,
        1,
        true,
-       13},
-      {"Glimmer", 70, 57, true, {0, 5, 0, 4, 0, 5, 3, 4}, stCavern, 11, 89, 38, 0, true, 14},
+       13,
+       115},
+      {"Glimmer", 70, 57, true, {0, 5, 0, 4, 0, 5, 3, 4}, stCavern, 11, 89, 38, 0, true, 14, 140},
       {"Clash",
        160,
        64,
@@ -311,12 +324,13 @@ void MakeMusic(const std::string& root) {
        38,
        1,
        true,
-       15},
-      {"Triumph", 132, 60, false, {0, 4, 0, 4, 0, 3, 4, 0}, stFanfare, 56, 61, 32, 2, true, 16},
-      {"Hearth", 92, 67, false, {0, 3, 4, 0, 5, 3, 4, 0}, stWaltz, 71, 24, 32, 0, true, 17},
-      {"Ashes", 60, 57, true, {0, 5, 3, 4, 0}, stDirge, 52, 48, 32, 0, false, 18},
-      {"Seaward", 104, 62, false, {0, 4, 5, 3, 0, 4, 3, 0}, stSailing, 75, 46, 32, 0, true, 19},
-      {"Skyward", 118, 67, false, {0, 5, 3, 4, 0, 5, 1, 4}, stSkyward, 73, 88, 33, 0, true, 20},
+       15,
+       85},
+      {"Triumph", 132, 60, false, {0, 4, 0, 4, 0, 3, 4, 0}, stFanfare, 56, 61, 32, 2, true, 16, 105},
+      {"Hearth", 92, 67, false, {0, 3, 4, 0, 5, 3, 4, 0}, stWaltz, 71, 24, 32, 0, true, 17, 110},
+      {"Ashes", 60, 57, true, {0, 5, 3, 4, 0}, stDirge, 52, 48, 32, 0, false, 18, 125},
+      {"Seaward", 104, 62, false, {0, 4, 5, 3, 0, 4, 3, 0}, stSailing, 75, 46, 32, 0, true, 19, 115},
+      {"Skyward", 118, 67, false, {0, 5, 3, 4, 0, 5, 1, 4}, stSkyward, 73, 88, 33, 0, true, 20, 95},
   };
   std::filesystem::create_directories(std::filesystem::path(root) / "Music");
   for (const auto& song : songs) {

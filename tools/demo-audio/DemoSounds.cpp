@@ -71,9 +71,14 @@ class TSound {
         mix[first + i] += s * env * v.Volume;
       }
     }
+    // Voices that add up past the ceiling bring the whole sound down rather than being
+    // cut off: clipping would crackle, and the loud sounds keep some headroom in the mix.
+    constexpr double kCeiling = 0.7;  // about -3 dB of full scale
+    double peak = 0;
+    for (double s : mix) peak = std::max(peak, std::fabs(s));
+    const double gain = peak > kCeiling ? kCeiling / peak : 1.0;
     std::vector<int16_t> out(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-      out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0, 1.0) * 30000));
+    for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<int16_t>(std::lround(mix[i] * gain * 32767));
     return out;
   }
 
