@@ -67,7 +67,7 @@ void MakeBat(const std::string& root) {
 }
 
 void MakeGoblin(const std::string& root) {
-  TArtCanvas c(56, 64);
+  TArtCanvas c(60, 64);  // room for the club's head and its outline on the right
   TRgb skin = Rgb(112, 168, 72), cloth = Rgb(132, 96, 56);
   ShadedEllipse(c, 22, 58, 5, 4, Rgb(72, 56, 40));
   ShadedEllipse(c, 34, 58, 5, 4, Rgb(72, 56, 40));
@@ -85,7 +85,7 @@ void MakeGoblin(const std::string& root) {
   c.Line(45, 50, 51, 24, Wood);
   ShadedEllipse(c, 51, 22, 4, 6, Wood);
   ShadedEllipse(c, 44, 42, 4, 4, skin);
-  c.Outline(0, 0, 56, 64, Ink);
+  c.Outline(0, 0, 60, 64, Ink);
   SavePicture(c, root, "Monster/Goblin.png");
 }
 
@@ -179,6 +179,12 @@ void MakeMeadow(const std::string& root) {
 void MakeForest(const std::string& root) {
   TArtCanvas c(320, 240);
   SkyGradient(c, 120, Rgb(120, 176, 200), Rgb(200, 232, 200));
+  // The far edge of the wood behind the trees, down to the clearing, so that no sky
+  // is left unpainted between the trunks.
+  for (int x = 0; x < 320; ++x) {
+    int top = 104 + static_cast<int>(5 * std::sin(x * 0.11) + 3 * std::sin(x * 0.37 + 2));
+    c.Fill(x, top, 1, 150 - top, Mix(Rgb(120, 168, 144), Rgb(200, 232, 200), 0.3));
+  }
   for (int layer = 0; layer < 3; ++layer) {
     TRgb col = Mix(Rgb(120, 168, 144), LeafDark, layer / 2.0);
     for (int k = 0; k < 14; ++k) {

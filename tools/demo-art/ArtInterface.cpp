@@ -189,8 +189,12 @@ void MakeTitle(const std::string& root) {
     int x = Hash(i, 1, 31) % 320, y = Hash(i, 2, 31) % 90;
     c.Put(x, y, i % 7 == 0 ? Rgb(255, 255, 255) : Rgb(200, 200, 240));
   }
-  c.FillCircle(262, 40, 13, Rgb(255, 244, 214));
-  c.FillCircle(268, 36, 11, Rgb(56, 48, 120));  // a crescent
+  // A crescent moon in the corner clear of the title: the lit disc less a bite, so the
+  // sky shows through the bite.
+  for (int y = 10; y < 40; ++y)
+    for (int x = 14; x < 44; ++x)
+      if (std::hypot(x - 28, y - 24) <= 12.5 && std::hypot(x - 34, y - 20) > 10.5)
+        c.Put(x, y, Rgb(255, 244, 214));
   // Far and near hills.
   for (int x = 0; x < 320; ++x) {
     int far = 150 + static_cast<int>(14 * std::sin(x * 0.03) + 8 * std::sin(x * 0.071 + 1));
