@@ -521,7 +521,7 @@ void DrawLowerTiles(TArtCanvas& c) {
   }
   {
     int ox = LowerX(38), oy = LowerY(38);
-    FillTexture(c, ox, oy, GrassAt);
+    FillTexture(c, ox, oy, CobbleAt);  // the well stands in the paved square
     c.FillCircle(ox + 8, oy + 8, 7, StoneDark);
     c.FillCircle(ox + 8, oy + 8, 6, Stone);
     c.FillCircle(ox + 8, oy + 8, 4, Rgb(20, 40, 90));
