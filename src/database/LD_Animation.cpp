@@ -1,6 +1,8 @@
 #include "database/LD_Animation.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 void TLcfAnimationCellItem::Reset() {
   Visible = 1;
@@ -93,6 +95,8 @@ void TLcfAnimationItem::Reset() {
   Scope = 0;
   VerticalPosition = 2;
   Frames.SetCount(20);
+  Kept.clear();
+  Changed = true;
 }
 
 void TLcfAnimationItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
@@ -118,5 +122,77 @@ void TLcfAnimationItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
     case 12:
       DescribeList(d, &Frames, "Frames");
       break;
+  }
+}
+
+void TLcfAnimationItem::Assign(const TCatalogBaseItem& source) {
+  // A copy is always parsed from what the source writes, never skipped.
+  Changed = true;
+  TCatalogItem::Assign(source);
+}
+
+void TLcfAnimationItem::LoadFromStream(TLcfReadStream& stream) {
+  // Skip only when the stored record is byte for byte the one kept: a record that
+  // merely has the kept length would leave the fields stale and the stream misread.
+  if (!Changed && !Kept.empty() && stream.Remaining() >= Kept.size() &&
+      std::memcmp(stream.Current(), Kept.data(), Kept.size()) == 0) {
+    stream.Skip(Kept.size());
+    return;
+  }
+  const size_t start = stream.Position();
+  const uint8_t* begin = stream.Current();
+  TCatalogItem::LoadFromStream(stream);
+  Kept.assign(reinterpret_cast<const char*>(begin), stream.Position() - start);
+  Changed = false;
+}
+
+void TLcfAnimationItem::SaveToStream(TLcfWriteStream& stream) {
+  TLcfWriteStream fields;
+  TCatalogItem::SaveToStream(fields);
+  if (!Changed && !Kept.empty()) {
+    // The fields are public: compare them with what the kept bytes hold, so that a
+    // change nobody marked is still written.
+    TLcfAnimationItem stored;
+    TLcfReadStream in(Kept);
+    stored.TCatalogItem::LoadFromStream(in);
+    TLcfWriteStream canonical;
+    stored.TCatalogItem::SaveToStream(canonical);
+    if (canonical.Bytes() == fields.Bytes()) {
+      stream.WriteBytes(Kept);
+      return;
+    }
+  }
+  Kept = fields.Take();
+  Changed = false;
+  stream.WriteBytes(Kept);
+}
+
+void TLcfAnimation::LoadItem(size_t index, TLcfReadStream& stream) {
+  if (TLcfAnimationItem* item = ItemAt(index)) item->MarkChanged();
+  TCatalog::LoadItem(index, stream);
+  ItemAt(index)->MarkChanged();
+}
+
+void TLcfAnimation::SaveItem(size_t index, TLcfWriteStream& stream) {
+  if (TLcfAnimationItem* item = ItemAt(index)) item->MarkChanged();
+  TCatalog::SaveItem(index, stream);
+  ItemAt(index)->MarkChanged();
+}
+
+void TLcfAnimation::LoadFromStream(TLcfReadStream& stream) {
+  try {
+    // Every item takes at least two bytes (its ID and the end of its record).
+    size_t count = ReadPackedLength(stream, 2);
+    while (Items.size() > count) Items.pop_back();
+    std::unordered_set<int32_t> read;
+    for (size_t i = 0; i < count; ++i) {
+      int32_t id = ReadPackedInt(stream);
+      read.insert(id);
+      GetOrCreate(id)->LoadFromStream(stream);
+    }
+    std::erase_if(Items, [&](const std::unique_ptr<TCatalogItem>& item) { return !read.contains(item->ID); });
+  } catch (...) {
+    Clear();
+    throw;
   }
 }

@@ -56,6 +56,9 @@ class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {
   TLcfAnimationTiming() : TCatalogOf("Animation timing") {}
 };
 
+// An animation keeps the exact bytes of its record as last read or written: saving an
+// animation whose fields did not change writes those bytes again, and loading the same
+// record again skips it instead of parsing it a second time.
 class TLcfAnimationItem : public TCatalogItem {
  public:
   std::string FileName;
@@ -68,8 +71,27 @@ class TLcfAnimationItem : public TCatalogItem {
   TLcfAnimationItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  void Assign(const TCatalogBaseItem& source) override;
+  void LoadFromStream(TLcfReadStream& stream) override;
+  void SaveToStream(TLcfWriteStream& stream) override;
+
+  // The next load parses the record and the next save serialises the fields.
+  void MarkChanged() { Changed = true; }
+  bool IsChanged() const { return Changed; }
+  const std::string& KeptBytes() const { return Kept; }
+
+ private:
+  std::string Kept;
+  bool Changed = true;
 };
+
 class TLcfAnimation : public TCatalogOf<TLcfAnimationItem> {
  public:
   TLcfAnimation() : TCatalogOf("Battle animation") {}
+  // Copies between lists always parse and serialise again.
+  void LoadItem(size_t index, TLcfReadStream& stream) override;
+  void SaveItem(size_t index, TLcfWriteStream& stream) override;
+  // Reuses the items already there: an item loaded before from the same bytes is not
+  // parsed again. Items the stored list does not hold are removed.
+  void LoadFromStream(TLcfReadStream& stream) override;
 };

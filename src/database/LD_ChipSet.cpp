@@ -41,13 +41,15 @@ void TLcfChipSetItem::DescribeChunk(int field, TCatalogVarData& d, bool reading)
     case 4: {
       bool plain = true;
       for (uint8_t p : LowerPassageTable) plain = plain && p == 15;
-      if (reading || !plain) DescribeFixed(d, LowerPassageTable.data(), LowerCount, "LowerPassage");
+      if (reading || !plain)
+        DescribeFixed(d, LowerPassageTable.data(), LowerCount, "LowerPassage", TChunkHint::Bytes8);
       return;
     }
     case 5: {
       bool plain = true;
       for (int i = 1; i < UpperCount; ++i) plain = plain && UpperPassageTable[i] == 15;
-      if (reading || !plain) DescribeFixed(d, UpperPassageTable.data(), UpperCount, "UpperPassage");
+      if (reading || !plain)
+        DescribeFixed(d, UpperPassageTable.data(), UpperCount, "UpperPassage", TChunkHint::Bytes8);
       return;
     }
     case 11:

@@ -21,6 +21,20 @@ void TLcfDataBase::Reset() {
   // lacks keeps what it held (see LoadFromFile), so the generic reader's reset does nothing.
 }
 
+void TLcfDataBase::BeforeSave() {
+  const size_t states = States.Count(), attributes = Attributes.Count();
+  auto cut = [&](auto& list) {
+    for (size_t i = 0; i < list.Count(); ++i) {
+      auto* item = list.ItemAt(i);
+      item->StateRanks.CutTo(states);
+      item->AttributeRanks.CutTo(attributes);
+    }
+  };
+  cut(Actors);
+  cut(Classes);
+  cut(Monsters);
+}
+
 void TLcfDataBase::DescribeChunk(int field, TCatalogVarData& d, bool) {
   switch (field) {
     case 11:

@@ -56,6 +56,11 @@ class TLcfDataBase : public TCatalogBaseItem {
   void LoadFromBytes(const std::string& bytes);
   std::string SaveToBytes();
 
+ protected:
+  // Cuts the rank lists of actors, classes and monsters to the states and attributes
+  // the database defines.
+  void BeforeSave() override;
+
  private:
   void ResetTables();
   uint64_t LastSize = UINT64_MAX;

@@ -167,10 +167,13 @@ void TLcfStatusItem::Reset() {
   SpChangeBattlePercent = SpChangeBattle = SpChangeMapSteps = SpChangeMap = 0;
 }
 
-void TLcfStatusItem::SetID(int32_t id) {
-  bool wasDeath = ID == 1;
-  TCatalogItem::SetID(id);
-  if (wasDeath != (id == 1)) Reset();
+std::unique_ptr<TCatalogItem> TLcfStatus::NewItem(int32_t id) const {
+  // The reset depends on the ID (state 1 is the death state), so it runs once the ID is
+  // known. Renumbering an existing state later keeps its data.
+  auto item = std::make_unique<TLcfStatusItem>();
+  item->SetID(id);
+  item->Reset();
+  return item;
 }
 
 void TLcfStatusItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
@@ -191,11 +194,20 @@ void TLcfStatusItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
     case 2:
       DescribeFixed(d, &Persistent, 1, "Persistent");
       break;
+    // The death state resets to colour 5 and priority 100, which differ from the
+    // defaults these chunks are left out at: it always writes them, so that no value of
+    // its own is lost on reading back.
     case 3:
-      DescribeInt(d, &Color, death ? 5 : 6, "Color");
+      if (death)
+        DescribeField(d, ckInteger, &Color, 0, "Color");
+      else
+        DescribeInt(d, &Color, 6, "Color");
       break;
     case 4:
-      DescribeInt(d, &Priority, death ? 100 : 50, "Priority");
+      if (death)
+        DescribeField(d, ckInteger, &Priority, 0, "Priority");
+      else
+        DescribeInt(d, &Priority, 50, "Priority");
       break;
     case 5:
       DescribeFixed(d, &Restriction, 1, "Restriction");

@@ -83,7 +83,6 @@ class TLcfStatusItem : public TCatalogItem {
 
   TLcfStatusItem() { Reset(); }
   void Reset() override;
-  void SetID(int32_t id) override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
   int32_t Chance(int rank) const { return rank >= 0 && rank < 5 ? Chances[rank] : 0; }
 
@@ -93,4 +92,5 @@ class TLcfStatusItem : public TCatalogItem {
 class TLcfStatus : public TCatalogOf<TLcfStatusItem> {
  public:
   TLcfStatus() : TCatalogOf("State") {}
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
 };

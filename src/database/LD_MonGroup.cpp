@@ -144,7 +144,8 @@ void TLcfBattleEventPageItem::DescribeChunk(int field, TCatalogVarData& d, bool)
       DescribeRecord(d, &Trigger, "Trigger");
       break;
     case 11:
-      DescribeCount(d, &ScriptSize, 4, "ScriptSize", 12, 1);
+      // Written even at its reset value, as the script beside it always is.
+      DescribeCount(d, &ScriptSize, 0, "ScriptSize", 12, 1);
       break;
     case 12:
       DescribeBlock(d, &ScriptBytes, "Script", TChunkHint::Script);

@@ -56,6 +56,12 @@ void TLcfByteList::Trim(int fill) {
   Count = static_cast<int32_t>(Bytes.size());
 }
 
+void TLcfByteList::CutTo(size_t limit) {
+  Loaded();
+  if (Bytes.size() > limit) Bytes.resize(limit);
+  Count = std::min(Count, static_cast<int32_t>(Bytes.size()));
+}
+
 void TLcfByteList::Loaded() {
   // The count is stored apart from the block: never reach past it.
   Count = std::clamp<int32_t>(Count, 0, static_cast<int32_t>(Bytes.size()));

@@ -45,6 +45,9 @@ class TLcfByteList {
   void Set(int id, int value, int fill);
   // Cuts trailing entries equal to `fill` (rank lists before saving).
   void Trim(int fill);
+  // Keeps at most `limit` entries (rank lists: no entries past the database's last state
+  // or attribute).
+  void CutTo(size_t limit);
   void Loaded();
   void Describe(int field, int countField, TCatalogVarData& d, const char* countName, const char* bytesName);
 };

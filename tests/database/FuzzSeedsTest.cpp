@@ -50,6 +50,47 @@ std::string DataBaseSeed() {
   common.Trigger = TLcfCommonEventItem::ctParallel;
   common.Script = SampleScript();
   db.Vocabulary.SetTerm(5, "Victory!");
+
+  // Every table of the battle system holds something beyond its reset state.
+  auto& actor = db.Actors.Get(1);
+  actor.Name = "Hero";
+  actor.Curves.SetCurve(0, 2, 120);
+  actor.StateRanks.Set(1, 0, 2);
+  actor.AttributeRanks.Set(1, 4, 2);
+  actor.Skills.Add()->SkillID = 1;
+  actor.InitialEquipment[0] = 1;
+  auto& job = db.Classes.Get(1);
+  job.Name = "Knight";
+  job.Skills.Add()->Level = 3;
+  auto& skill = db.Skills.Get(1);
+  skill.Name = "Fire";
+  skill.States.Set(1, 1, 0);
+  skill.Attributes.Set(1, 1, 0);
+  auto& item = db.Items.Get(1);
+  item.Type = TLcfItemItem::itWeapon;
+  item.Actors.Set(1, 1, 0);
+  item.Classes.Set(2, 1, 0);
+  auto& monster = db.Monsters.Get(1);
+  monster.StateRanks.Set(1, 3, 1);
+  monster.Actions.Add()->Kind = TLcfMonsterActItem::akSkill;
+  auto& troop = db.Troops.Get(1);
+  auto* member = troop.Members.Add();
+  member->X = 100;
+  member->Y = 120;
+  troop.TerrainSet.Set(1, 0, 1);
+  troop.Pages.ItemAt(0)->Trigger.SetFlags(TLcfBattleEventTrigger::tfTurn);
+  troop.Pages.ItemAt(0)->Trigger.TurnA = 2;
+  db.Terrains.Get(1).BackdropName = "Field";
+  db.Attributes.Get(1).Rates[0] = 250;
+  db.States.SetCount(2);
+  db.States.Get(2).Messages[0] = " is poisoned";
+  auto& animation = db.Animations.Get(1);
+  animation.Frames.SetCount(2);
+  animation.Frames.ItemAt(0)->Cells.Add()->Zoom = 150;
+  animation.Timings.Add()->Sound.Name = "Fire";
+  db.ChipSets.Get(1).LowerPassageTable[3] = 0;
+  db.Battle.Commands.Add()->Type = TLcfBattleCMDItem::ctSkillSubset;
+  db.BattlerAnimations.Get(1).Poses.ItemAt(0)->FileName = "Hero";
   return db.SaveToBytes();
 }
 

@@ -158,6 +158,9 @@ TEST(Troops, TerrainSetPagesAndTriggers) {
   EXPECT_TRUE(troop.TerrainAllowed(5));
   EXPECT_EQ(troop.MemberAt(0), nullptr);
 
+  // A page writes its script length even at the reset value, as the games' files hold it.
+  EXPECT_TRUE(Has(Fields(Save(*troop.Pages.ItemAt(0))), 11));
+
   TLcfBattleEventTrigger trigger;
   Load(trigger, Record({{1, Bytes({0x05})}}));  // the older edition's single byte
   EXPECT_EQ(trigger.Flags(), TLcfBattleEventTrigger::tfSwitchA | TLcfBattleEventTrigger::tfVariable);
@@ -236,12 +239,115 @@ TEST(Tables, TerrainAttributesStatesAnimationsChipsets) {
   EXPECT_EQ(states.Get(1).Messages[3], "");
   Load(states.Get(2), texts);
   EXPECT_EQ(states.Get(2).Messages[2], "c");
+  // The death state's own colour survives a save even when it is the others' default;
+  // a state renumbered to 1 keeps its data.
+  states.Get(1).Color = 6;
+  states.Get(2).Priority = 40;
+  TLcfStatus back;
+  Load(back, Save(states));
+  EXPECT_EQ(back.Get(1).Color, 6);
+  EXPECT_EQ(back.Get(1).Priority, 100);
+  EXPECT_EQ(back.Get(2).Priority, 40);
+  back.Delete(1);
+  EXPECT_EQ(back.Get(1).Priority, 40);
+  EXPECT_EQ(back.Get(1).Messages[2], "c");
 
   TLcfAnimationItem animation;
   EXPECT_EQ(animation.Frames.Count(), 20u);
   EXPECT_EQ(animation.Timings.Count(), 0u);
   EXPECT_EQ(animation.Frames.ItemAt(0)->Cells.Count(), 0u);
+}
 
+TEST(Animations, KeptBytesAreWrittenBackUntilTheFieldsChange) {
+  // A record as another writer made it: the default of chunk 3 stored, an unknown chunk.
+  std::string stored = Record({{1, "Fire"}, {3, Bytes({0})}, {10, Bytes({1})}, {99, "?"}});
+  TLcfAnimationItem animation;
+  Load(animation, stored);
+  EXPECT_EQ(animation.Name, "Fire");
+  EXPECT_EQ(animation.VerticalPosition, 1);
+  EXPECT_EQ(animation.KeptBytes(), stored);
+  EXPECT_EQ(Save(animation), stored);
+
+  // A change, even one nobody marked, is serialised and kept.
+  animation.Name = "Ice";
+  std::string changed = Save(animation);
+  EXPECT_NE(changed, stored);
+  EXPECT_FALSE(Has(Fields(changed), 3));
+  EXPECT_EQ(animation.KeptBytes(), changed);
+  TLcfAnimationItem copy;
+  copy.Assign(animation);
+  EXPECT_EQ(copy.Name, "Ice");
+
+  // The list copy operations mark the item changed: it is serialised afresh.
+  TLcfAnimation list;
+  list.SetCount(1);
+  TLcfReadStream in(stored);
+  list.LoadItem(0, in);
+  EXPECT_TRUE(list.ItemAt(0)->IsChanged());
+  TLcfWriteStream out;
+  list.SaveItem(0, out);
+  EXPECT_FALSE(Has(Fields(out.Bytes()), 3));
+}
+
+TEST(Animations, ListReusesLoadedItemsAndDropsTheRest) {
+  auto list = [](std::initializer_list<std::pair<int, std::string>> items) {
+    TLcfWriteStream out;
+    WritePackedInt(out, static_cast<int32_t>(items.size()));
+    for (const auto& [id, record] : items) {
+      WritePackedInt(out, id);
+      out.WriteBytes(record);
+    }
+    return out.Take();
+  };
+  TLcfAnimation animations;
+  animations.SetCount(5);
+  Load(animations, list({{1, Record({{1, "A"}})}, {2, Record({{1, "B"}})}, {4, Record({{1, "D"}})}}));
+  ASSERT_EQ(animations.Count(), 3u);
+  EXPECT_EQ(animations.Get(4).Name, "D");
+  EXPECT_EQ(animations.Find(3), nullptr);
+
+  // The same list again: nothing changes. Another list: records that differ are parsed
+  // (whatever their length), items it lacks are gone.
+  Load(animations, list({{1, Record({{1, "A"}})}, {2, Record({{1, "B"}})}, {4, Record({{1, "D"}})}}));
+  EXPECT_EQ(animations.Get(2).Name, "B");
+  Load(animations, list({{1, Record({{1, "X"}})}, {3, Record({{1, "C"}, {3, Bytes({1})}})}}));
+  ASSERT_EQ(animations.Count(), 2u);
+  EXPECT_EQ(animations.Get(1).Name, "X");
+  EXPECT_EQ(animations.Get(3).Large, 1);
+  EXPECT_EQ(animations.Find(2), nullptr);
+
+  // A damaged list leaves the table empty.
+  std::string damaged = list({{1, Record({{1, "A"}})}});
+  damaged.pop_back();
+  EXPECT_THROW(Load(animations, damaged), EReadError);
+  EXPECT_EQ(animations.Count(), 0u);
+}
+
+TEST(DataBase, RankListsAreCutToTheStatesAndAttributesDefined) {
+  TLcfDataBase db;
+  db.States.SetCount(3);
+  db.Attributes.SetCount(2);
+  auto& actor = db.Actors.Get(1);
+  for (int id = 1; id <= 6; ++id) {
+    actor.StateRanks.Set(id, 0, 2);
+    actor.AttributeRanks.Set(id, 4, 2);
+  }
+  db.Classes.Get(1).StateRanks.Set(5, 1, 2);
+  db.Classes.Get(1).StateRanks.Set(2, 0, 2);
+  db.Monsters.Get(1).AttributeRanks.Set(4, 0, 2);
+  db.Monsters.Get(1).StateRanks.Set(3, 3, 1);
+
+  TLcfDataBase back;
+  back.LoadFromBytes(db.SaveToBytes());
+  EXPECT_EQ(back.Actors.Get(1).StateRanks.Count, 3);
+  EXPECT_EQ(back.Actors.Get(1).AttributeRanks.Count, 2);
+  EXPECT_EQ(back.Actors.Get(1).StateRank(3), 0);
+  EXPECT_EQ(back.Actors.Get(1).StateRank(4), 2);
+  EXPECT_EQ(back.Classes.Get(1).StateRanks.Count, 2);  // cut at 3, then the trailing 2 goes
+  EXPECT_EQ(back.Monsters.Get(1).AttributeRanks.Count, 0);
+  EXPECT_EQ(back.Monsters.Get(1).StateRanks.Count, 3);
+  EXPECT_EQ(back.Monsters.Get(1).StateRank(1), 1);
+  EXPECT_EQ(back.Monsters.Get(1).StateRank(3), 3);
 }
 
 TEST(Corpus, DatabasesLoadEveryTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "LcfJson.h"
 #include "TextCodec.h"
@@ -248,5 +249,35 @@ TEST(LcfJson, DatabaseTablesAreTyped) {
       ASSERT_TRUE(data.contains(table)) << table;
       EXPECT_FALSE(data[table].contains("$hex")) << table;
     }
+    // Inside the tables of the battle system no chunk is left raw, and only text that
+    // does not decode is kept as bytes. The one exception: an actor chunk 40 that one
+    // game's tool writes and nothing reads.
+    std::vector<std::string> raw;
+    std::function<void(const TJson&, const std::string&)> walk = [&](const TJson& value,
+                                                                     const std::string& path) {
+      if (value.is_array()) {
+        for (const auto& entry : value) walk(entry, path + "[]");
+      } else if (value.is_object()) {
+        if (value.contains("$hex") && value.size() == 1) {
+          static const std::vector<std::string> texts = {
+              "Name",     "Title",    "Description", "UsingMessage1", "UsingMessage2", "Message1",
+              "Message2", "Message3", "Message4",    "Message5",      "Stored67",      "FileName"};
+          std::string last = path.substr(path.rfind('.') + 1);
+          if (std::find(texts.begin(), texts.end(), last) == texts.end()) raw.push_back(path);
+          return;
+        }
+        for (const auto& [key, entry] : value.items()) {
+          bool known = path == ".Actors[]" && key == "chunk40";
+          if (key.rfind("chunk", 0) == 0 && !known) raw.push_back(path + "." + key);
+          walk(entry, path + "." + key);
+        }
+      }
+    };
+    for (const char* table :
+         {"Actors", "Classes", "Skills", "Items", "Monsters", "Troops", "Battle", "BattlerAnimations",
+          "Terrains", "Attributes", "States", "Animations", "ChipSets"})
+      if (data.contains(table)) walk(data[table], std::string(".") + table);
+    EXPECT_TRUE(raw.empty()) << raw.size() << " raw values, the first at "
+                             << (raw.empty() ? "" : raw.front());
   }
 }
