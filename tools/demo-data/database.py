@@ -1,6 +1,4 @@
-"""The demo's database. Tables the data tool shows by name are written as JSON fields;
-the others as encoded "chunkNN" sections (lcf.py) until the tool knows them."""
-from lcf import Rec, lst, sound, packed
+"""The demo's database, written as the data tool's JSON: every table by its field names."""
 from tiles import chipset_tables
 from script import Script
 
@@ -15,6 +13,16 @@ def curves(hp, sp, atk, dfn, spi, agi):
             t = (level - 1) / 98
             values.append(min(cap, int(round(lo + (hi - lo) * (t ** 1.15)))))
     return values
+
+
+def id_set(members, size):
+    """One entry per ID from 1 to size: 1 for a member, 0 otherwise."""
+    return [1 if i in members else 0 for i in range(1, size + 1)]
+
+
+def numbered(records):
+    """A list whose items are numbered from 1 in order."""
+    return [dict({"id": i}, **r) for i, r in enumerate(records, start=1)]
 
 
 # ---------------------------------------------------------------- actors and classes
@@ -33,28 +41,36 @@ CLASSES = ["Warden", "Stargazer", "Cleric", "Ranger"]
 COMMANDS = [("Attack", 0), ("Skill", 1), ("Defend", 3), ("Item", 4), ("Escape", 5)]
 
 
+def learning(learn):
+    return numbered([{"Level": level, "SkillID": skill} for level, skill in learn])
+
+
 def actors():
-    items = []
+    table = []
     for i, (name, title, index, klass, curve, equip, learn) in enumerate(ACTORS, start=1):
-        r = Rec().str(1, name).str(2, title).str(3, "Heroes").int(4, index).int(7, 1).int(8, 50)
-        r.byte(9, 1).int(10, 30).str(15, "Faces").int(16, index)
-        r.words(31, curve).int(41, 30).int(42, 25).int(43, 0)
-        r.words(51, equip).int(56, 5).int(57, klass).int(59, 240 + 10 * i).int(60, 80 + 24 * i).int(62, i)
-        r.sub(63, lst([(n, Rec().int(1, level).int(2, skill)) for n, (level, skill) in enumerate(learn, start=1)]))
-        r.ints32(80, [1, 2, 3, 4, -1, -1, -1])
-        items.append((i, r))
-    return lst(items)
+        table.append({
+            "Name": name, "Title": title, "CharsetName": "Heroes", "CharsetIndex": index,
+            "InitialLevel": 1, "FinalLevel": 50, "CanCritical": 1, "CriticalRate": 30,
+            "FaceName": "Faces", "FaceIndex": index,
+            "Curves": curve, "ExpBase": 30, "ExpInflation": 25, "ExpCorrection": 0,
+            "InitialEquipment": list(equip), "UnarmedAnimation": 5, "ClassID": klass,
+            "BattleX": 240 + 10 * i, "BattleY": 80 + 24 * i, "BattlerAnimation": i,
+            "Skills": learning(learn),
+            "BattleCommands": [1, 2, 3, 4, -1, -1, -1],
+        })
+    return numbered(table)
 
 
 def classes():
-    items = []
+    table = []
     for i, name in enumerate(CLASSES, start=1):
-        curve = ACTORS[i - 1][4]
-        r = Rec().str(1, name).words(31, curve).int(41, 30).int(42, 25).int(62, 1)
-        r.sub(63, lst([(n, Rec().int(1, lv).int(2, sk)) for n, (lv, sk) in enumerate(ACTORS[i - 1][6], start=1)]))
-        r.ints32(80, [1, 2, 3, 4, -1, -1, 0])
-        items.append((i, r))
-    return lst(items)
+        actor = ACTORS[i - 1]
+        table.append({
+            "Name": name, "Curves": actor[4], "ExpBase": 30, "ExpInflation": 25, "BattlerAnimation": 1,
+            "Skills": learning(actor[6]),
+            "BattleCommands": [1, 2, 3, 4, -1, -1, 0],
+        })
+    return numbered(table)
 
 
 # ---------------------------------------------------------------- skills
@@ -62,25 +78,26 @@ ANIM_SLASH, ANIM_FIRE, ANIM_ICE, ANIM_HEAL, ANIM_HIT = 1, 2, 3, 4, 5
 
 
 def cba(actors=NUM_ACTORS):
-    return lst([(a, Rec()) for a in range(1, actors + 1)])
+    """Battler settings of a skill: one default entry per actor."""
+    return [{"id": a} for a in range(1, actors + 1)]
 
 
 def skills():
     def skill(name, desc, message, sp, scope, anim, atk=0, spi=3, base=0, variance=4, hp=True, states=(),
               attrs=(), heal=False):
-        r = Rec()
-        r.str(1, name).str(2, desc).str(3, message).byte(8, 0).int(11, sp).byte(12, scope).int(14, anim)
-        r.int(21, atk).int(22, spi).int(23, variance).int(24, base).int(25, 100)
+        r = {"Name": name, "Description": desc, "UsingMessage1": message, "Type": 0, "SpCost": sp, "Scope": scope,
+             "AnimationID": anim, "PhysicalRate": atk, "MagicalRate": spi, "Variance": variance, "Power": base,
+             "HitRate": 100}
         if hp:
-            r.byte(31, 1)
+            r["AffectHp"] = 1
         if states:
-            r.idset(41, 42, set(states), NUM_STATES)
+            r["States"] = id_set(set(states), NUM_STATES)
         if attrs:
-            r.idset(43, 44, set(attrs), NUM_ATTRIBUTES)
-        r.sub(50, cba())
+            r["Attributes"] = id_set(set(attrs), NUM_ATTRIBUTES)
+        r["BattlerAnimations"] = cba()
         return r
 
-    table = [
+    return numbered([
         skill("Ember", "A small fire on one foe.", " casts Ember!", 4, 0, ANIM_FIRE, base=22, spi=5, attrs=[3]),
         skill("Mend", "Restores one ally's HP.", " calls on the hearth's warmth!", 4, 3, ANIM_HEAL, base=40, spi=4),
         skill("Lantern Strike", "A heavy blow lit by the lamp.", " swings the lantern blade!", 3, 0, ANIM_SLASH,
@@ -93,53 +110,50 @@ def skills():
               attrs=[5]),
         skill("Sanctuary", "Restores every ally's HP.", " raises a sanctuary!", 12, 4, ANIM_HEAL, base=70, spi=4),
         skill("Volley", "Arrows on every foe.", " looses a volley!", 7, 1, ANIM_HIT, atk=4, spi=0, base=12),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 # ---------------------------------------------------------------- items
 def items():
     everyone = set(range(1, NUM_ACTORS + 1))
 
-    def item(name, desc, kind, price, **f):
-        r = Rec().str(1, name).str(2, desc).byte(3, kind).int(5, price)
-        for field, value in f.items():
-            number = int(field[1:])
-            r.int(number, value)
-        return r
+    def item(name, desc, kind, price, **fields):
+        return dict({"Name": name, "Description": desc, "Type": kind, "Price": price}, **fields)
 
     def equip(r, who):
-        return r.idset(61, 62, set(who), NUM_ACTORS)
+        r["Actors"] = id_set(set(who), NUM_ACTORS)
+        return r
 
-    table = [
-        item("Potion", "Restores 60 HP.", 6, 20, f33=60),
-        item("Ether", "Restores 20 SP.", 6, 60, f35=20),
-        item("Antidote", "Cures poison.", 6, 15).idset(63, 64, {2}, NUM_STATES),
-        equip(item("Lamp Sword", "A sword forged by lamplight.", 1, 120, f11=12, f17=92, f20=ANIM_SLASH), [1]),
-        equip(item("Oak Staff", "A staff of old oak.", 1, 80, f11=5, f13=6, f17=90, f20=ANIM_HIT), [2]),
-        equip(item("Iron Mace", "Heavy and honest.", 1, 100, f11=10, f17=88, f20=ANIM_HIT), [3]),
-        equip(item("Short Bow", "Light and quick.", 1, 110, f11=9, f14=3, f17=95, f20=ANIM_HIT), [4]),
-        equip(item("Leather Vest", "Soft leather armour.", 3, 60, f12=6), everyone),
-        equip(item("Buckler", "A small round shield.", 2, 50, f12=4), [1, 3]),
-        equip(item("Cap", "A sturdy cap.", 4, 30, f12=2), everyone),
-        equip(item("Star Charm", "Quickens the mind.", 5, 200, f13=5, f14=2), everyone),
+    return numbered([
+        item("Potion", "Restores 60 HP.", 6, 20, RecoverHp=60),
+        item("Ether", "Restores 20 SP.", 6, 60, RecoverSp=20),
+        item("Antidote", "Cures poison.", 6, 15, States=id_set({2}, NUM_STATES)),
+        equip(item("Lamp Sword", "A sword forged by lamplight.", 1, 120, AttackBonus=12, HitRate=92,
+                   AnimationID=ANIM_SLASH), [1]),
+        equip(item("Oak Staff", "A staff of old oak.", 1, 80, AttackBonus=5, SpiritBonus=6, HitRate=90,
+                   AnimationID=ANIM_HIT), [2]),
+        equip(item("Iron Mace", "Heavy and honest.", 1, 100, AttackBonus=10, HitRate=88, AnimationID=ANIM_HIT), [3]),
+        equip(item("Short Bow", "Light and quick.", 1, 110, AttackBonus=9, AgilityBonus=3, HitRate=95,
+                   AnimationID=ANIM_HIT), [4]),
+        equip(item("Leather Vest", "Soft leather armour.", 3, 60, DefenseBonus=6), everyone),
+        equip(item("Buckler", "A small round shield.", 2, 50, DefenseBonus=4), [1, 3]),
+        equip(item("Cap", "A sturdy cap.", 4, 30, DefenseBonus=2), everyone),
+        equip(item("Star Charm", "Quickens the mind.", 5, 200, SpiritBonus=5, AgilityBonus=2), everyone),
         item("Cave Key", "Opens the way in Glimmer Cave.", 0, 0),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 # ---------------------------------------------------------------- monsters and troops
 def monsters():
     def monster(name, graphic, hp, sp, atk, dfn, spi, agi, exp, gold, drop=0, chance=0, acts=((0, 0, 1, 50),)):
-        r = Rec().str(1, name).str(2, graphic).int(4, hp).int(5, sp).int(6, atk).int(7, dfn).int(8, spi).int(9, agi)
-        r.int(11, exp).int(12, gold).int(13, drop).int(14, chance)
-        patterns = []
-        for n, (kind, basic, skill, rating) in enumerate(acts, start=1):
-            patterns.append((n, Rec().byte(1, kind).byte(2, basic).int(3, skill).int(13, rating)))
-        r.sub(42, lst(patterns))
-        return r
+        return {
+            "Name": name, "FileName": graphic, "MaxHp": hp, "MaxSp": sp, "Attack": atk, "Defense": dfn,
+            "Spirit": spi, "Agility": agi, "Exp": exp, "Gold": gold, "DropItem": drop, "DropChance": chance,
+            "Actions": numbered([{"Kind": kind, "Basic": basic, "SkillID": skill, "Rating": rating}
+                                 for kind, basic, skill, rating in acts]),
+        }
 
-    table = [
+    return numbered([
         monster("Slime", "Slime", 22, 0, 11, 8, 6, 7, 4, 6, drop=1, chance=20),
         monster("Dusk Bat", "Bat", 18, 0, 13, 6, 6, 16, 5, 5, acts=((0, 0, 1, 50), (0, 1, 1, 30))),
         monster("Goblin", "Goblin", 40, 0, 18, 12, 6, 10, 9, 14, drop=3, chance=25, acts=((0, 0, 1, 50), (0, 2, 1, 25))),
@@ -147,34 +161,29 @@ def monsters():
                 acts=((0, 0, 1, 40), (1, 0, 1, 50))),
         monster("Glimmer Golem", "Golem", 420, 40, 34, 28, 18, 9, 120, 300, drop=11, chance=100,
                 acts=((0, 0, 1, 50), (0, 4, 1, 30), (1, 0, 4, 45))),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 def troops():
     def troop(name, members):
-        r = Rec().str(1, name)
-        r.sub(2, lst([(n, Rec().int(1, m).int(2, x).int(3, y)) for n, (m, x, y) in enumerate(members, start=1)]))
-        return r
+        return {"Name": name, "Members": numbered([{"MonsterID": m, "X": x, "Y": y} for m, x, y in members])}
 
-    table = [
+    return numbered([
         troop("Slime x2", [(1, 90, 120), (1, 150, 130)]),
         troop("Bat and Slime", [(2, 100, 90), (1, 150, 135)]),
         troop("Goblins", [(3, 80, 120), (3, 150, 125)]),
         troop("Wisps", [(4, 90, 100), (4, 150, 110), (2, 120, 150)]),
         troop("Glimmer Golem", [(5, 120, 110)]),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 # ---------------------------------------------------------------- terrain, attributes, states
 def terrain():
     def ground(name, backdrop, rate=100, boat=0, ship=0, airship=1, land=1, bush=0, damage=0):
-        r = Rec().str(1, name).int(2, damage).int(3, rate).str(4, backdrop)
-        r.byte(5, boat).byte(6, ship).byte(7, airship).byte(9, land).raw(11, [bush])
-        return r
+        return {"Name": name, "Damage": damage, "EncounterRate": rate, "BackdropName": backdrop,
+                "BoatPass": boat, "ShipPass": ship, "AirshipPass": airship, "AirshipLand": land, "BushDepth": bush}
 
-    table = [
+    return numbered([
         ground("Grass", "Meadow"),
         ground("Forest", "Forest", rate=150, land=0),
         ground("Mountain", "Meadow", rate=0, land=0),
@@ -186,65 +195,60 @@ def terrain():
         ground("Tall Grass", "Meadow", rate=150, bush=1),
         ground("Lava", "Cave", rate=0, airship=0, land=0, damage=10),
         ground("Marsh", "Forest", rate=120, bush=2, damage=1),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 def attributes():
     table = [("Blade", 0), ("Blunt", 0), ("Fire", 1), ("Ice", 1), ("Light", 1)]
-    return lst([(i, Rec().str(1, n).raw(2, [k])) for i, (n, k) in enumerate(table, start=1)])
+    return numbered([{"Name": n, "Magical": k} for n, k in table])
 
 
 def states():
-    def state(name, persist, colour, priority, restriction, messages, **f):
-        r = Rec().str(1, name).raw(2, [persist]).int(3, colour).int(4, priority).raw(5, [restriction])
+    def state(name, persist, colour, priority, restriction, messages, **fields):
+        r = {"Name": name, "Persistent": persist, "Color": colour, "Priority": priority, "Restriction": restriction}
+        # In the order of the record: the turn and restriction fields, the texts, the HP changes.
+        r.update({k: v for k, v in fields.items() if not k.startswith("HpChange")})
         for k, text in enumerate(messages):
             if text:
-                r.str(51 + k, text)
-        for field, value in f.items():
-            r.int(int(field[1:]), value)
+                r["Message%d" % (k + 1)] = text
+        r.update({k: v for k, v in fields.items() if k.startswith("HpChange")})
         return r
 
-    table = [
+    return numbered([
         state("Fallen", 1, 5, 100, 1, [" has fallen!", " is struck down!", "", "", " is revived!"]),
         state("Poison", 1, 6, 40, 0, [" is poisoned!", " is poisoned!", " is hurt by poison!", "", " recovers from poison."],
-              f61=10, f63=4, f64=2, f22=0),
-        state("Sleep", 0, 9, 60, 1, [" falls asleep!", " falls asleep!", " is asleep.", "", " wakes up!"], f21=1, f22=50,
-              f23=100),
-        state("Confused", 0, 8, 55, 3, [" is confused!", " is confused!", " is confused.", "", " comes to."], f21=1, f22=40,
-              f23=50),
-        state("Silence", 0, 3, 50, 0, [" is silenced!", " is silenced!", "", "", " can speak again."], f21=2, f22=50,
-              f43=1, f44=1),
-    ]
-    return lst(list(enumerate(table, start=1)))
+              AutoRelease=0, HpChangeBattlePercent=10, HpChangeMapSteps=4, HpChangeMap=2),
+        state("Sleep", 0, 9, 60, 1, [" falls asleep!", " falls asleep!", " is asleep.", "", " wakes up!"],
+              HoldTurns=1, AutoRelease=50, HitRelease=100),
+        state("Confused", 0, 8, 55, 3, [" is confused!", " is confused!", " is confused.", "", " comes to."],
+              HoldTurns=1, AutoRelease=40, HitRelease=50),
+        state("Silence", 0, 3, 50, 0, [" is silenced!", " is silenced!", "", "", " can speak again."],
+              HoldTurns=2, AutoRelease=50, RestrictMagic=1, RestrictMagicLevel=1),
+    ])
 
 
 def animations():
     def animation(name, row, flash, shake=0, sound_name="(OFF)", scope=0):
-        frames = []
-        for f in range(10):
-            cell = Rec().int(2, row * 5 + f // 2).int(5, 100 + (f % 2) * 10)
-            frames.append((f + 1, Rec().sub(1, lst([(1, cell)]))))
-        timings = [(1, Rec().int(1, 1).sub(2, sound(sound_name, 90)).raw(3, [1]).int(4, flash[0]).int(5, flash[1])
-                       .int(6, flash[2]).int(7, 24).int(8, shake))]
-        return (Rec().str(1, name).str(2, "Effects").byte(3, 0).sub(6, lst(timings)).raw(9, [scope]).raw(10, [1])
-                .sub(12, lst(frames)))
+        frames = [{"Cells": [{"id": 1, "Cell": row * 5 + f // 2, "Zoom": 100 + (f % 2) * 10}]} for f in range(10)]
+        timing = {"Frame": 1, "Sound": snd(sound_name), "FlashScope": 1, "FlashRed": flash[0],
+                  "FlashGreen": flash[1], "FlashBlue": flash[2], "FlashStrength": 24, "Shake": shake}
+        return {"Name": name, "FileName": "Effects", "Large": 0, "Timings": numbered([timing]), "Scope": scope,
+                "VerticalPosition": 1, "Frames": numbered(frames)}
 
-    table = [
+    return numbered([
         animation("Slash", 0, (31, 31, 31), sound_name="Slash"),
         animation("Fire", 1, (31, 16, 4), sound_name="Fire"),
         animation("Ice", 2, (16, 28, 31), sound_name="Ice"),
         animation("Heal", 3, (12, 31, 16), sound_name="Heal"),
         animation("Hit", 4, (31, 28, 12), shake=1, sound_name="EnemyDamaged"),
-    ]
-    return lst(list(enumerate(table, start=1)))
+    ])
 
 
 def chipsets():
     terrain_ids, lower, upper = chipset_tables()
-    r = Rec().str(1, "Countryside").str(2, "Countryside").words(3, terrain_ids).raw(4, lower).raw(5, upper)
-    r.int(11, 0).int(12, 0)
-    return lst([(1, r)])
+    return numbered([{"Name": "Countryside", "GraphicName": "Countryside", "Terrain": list(terrain_ids),
+                      "LowerPassage": list(lower), "UpperPassage": list(upper),
+                      "AnimationType": 0, "AnimationSpeed": 0}])
 
 
 POSE_NAMES = ["Standing", "Right hand", "Left hand", "Skill", "Standing", "Hurt", "Fallen", "Guard",
@@ -253,26 +257,21 @@ POSE_NAMES = ["Standing", "Right hand", "Left hand", "Skill", "Standing", "Hurt"
 
 def battler_animations():
     """One side-view battler per hero: poses 0..11 from rows of its sheet, the rest standing."""
-    items = []
-    for i, actor in enumerate(ACTORS, start=1):
+    table = []
+    for actor in ACTORS:
         poses = []
         for p in range(32):
-            row = p if p < len(POSE_NAMES) else 0
-            name = POSE_NAMES[p] if p < len(POSE_NAMES) else ""
-            rec = Rec().str(2, actor[0]).int(3, row).int(4, 0)
-            if name:
-                rec.str(1, name)
-            poses.append((p + 1, rec))
-        weapons = [(w + 1, Rec()) for w in range(32)]
-        items.append((i, Rec().str(1, actor[0]).int(2, 20).sub(10, lst(poses)).sub(11, lst(weapons))))
-    return lst(items)
+            pose = {"Name": POSE_NAMES[p]} if p < len(POSE_NAMES) else {}
+            pose.update({"FileName": actor[0], "Row": p if p < len(POSE_NAMES) else 0, "AsAnimation": 0})
+            poses.append(pose)
+        table.append({"Name": actor[0], "Speed": 20, "Poses": numbered(poses), "Weapons": numbered([{}] * 32)})
+    return numbered(table)
 
 
 def battle():
-    r = Rec().int(2, 1).int(7, 0)
-    r.sub(10, lst([(i, Rec().str(1, n).int(2, t)) for i, (n, t) in enumerate(COMMANDS, start=1)]))
-    r.int(16, 1)
-    return r.encode()
+    return {"AutoPlacement": 1, "BattleLayout": 0,
+            "Commands": numbered([{"Name": n, "Type": t} for n, t in COMMANDS]),
+            "DefeatCommonEvent": 1}
 
 
 # ---------------------------------------------------------------- named sections
@@ -355,23 +354,23 @@ VARIABLES = ["Crystals touched"]
 
 def document():
     data = {
-        "chunk11": actors().hex(),
-        "chunk12": skills().hex(),
-        "chunk13": items().hex(),
-        "chunk14": monsters().hex(),
-        "chunk15": troops().hex(),
-        "chunk16": terrain().hex(),
-        "chunk17": attributes().hex(),
-        "chunk18": states().hex(),
-        "chunk19": animations().hex(),
-        "chunk20": chipsets().hex(),
+        "Actors": actors(),
+        "Skills": skills(),
+        "Items": items(),
+        "Monsters": monsters(),
+        "Troops": troops(),
+        "Terrains": terrain(),
+        "Attributes": attributes(),
+        "States": states(),
+        "Animations": animations(),
+        "ChipSets": chipsets(),
         "Vocabulary": vocabulary(),
         "System": system(),
         "Switches": [{"id": i, "Name": n} for i, n in enumerate(SWITCHES, start=1)],
         "Variables": [{"id": i, "Name": n} for i, n in enumerate(VARIABLES, start=1)],
         "CommonEvents": common_events(),
-        "chunk29": battle().hex(),
-        "chunk30": classes().hex(),
-        "chunk32": battler_animations().hex(),
+        "Battle": battle(),
+        "Classes": classes(),
+        "BattlerAnimations": battler_animations(),
     }
     return {"signature": "LcfDataBase", "encoding": "CP1252", "data": data}
