@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   if (options.MapSnapshot) return RunMapSnapshot(options);
   if (options.Check) {
     try {
-      return RunGameCheck(ResolveGameFolder(options.GameFolder), std::cout);
+      return RunGameCheck(ResolveGameFolder(options.GameFolder), std::cout, options.CodePage);
     } catch (const ECommandLineError& error) {
       std::cerr << "tassel: " << error.Message << "\n";
       return 2;

@@ -1,10 +1,11 @@
 #include "resources/GR_Assets.h"
 
 #include "graphics/GlintSheet.h"
-#include "shell/Errors.h"
+#include "shell/AssetLookup.h"
 
-// Picture files become readable with the image readers; until they are in, every
-// picture counts as missing.
-void LoadPictureAsset(TGlintSheet&, const char* folder, const std::string& name, int, int) {
-  throw EGameError(std::string("Picture files cannot be read yet: ") + folder + "/" + name);
+void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX,
+                      int originY) {
+  // An empty name is no picture: the sheet is cleared. A name that is not found
+  // resolves to a path that does not exist, so the reader reports the missing file.
+  sheet.LoadFromFile(FindAsset(name, folder, TAssetKind::Picture), originX, originY, true);
 }

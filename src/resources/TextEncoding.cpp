@@ -734,7 +734,7 @@ TCodePageChoice ChooseCodePage(int commandLine, const std::string& iniValue,
       in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<size_t>(in.gcount()));
       TDetection detection = DetectCodePage(CollectLcfStrings(bytes));
-      return {detection.CodePage, TCodePageOrigin::Detected};
+      return {detection.CodePage, TCodePageOrigin::Detected, detection.HighBytes};
     }
   }
   return {DefaultCodePage, TCodePageOrigin::Default};

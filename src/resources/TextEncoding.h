@@ -60,6 +60,7 @@ enum class TCodePageOrigin { CommandLine, IniFile, Detected, Default };
 struct TCodePageChoice {
   int CodePage = DefaultCodePage;
   TCodePageOrigin Origin = TCodePageOrigin::Default;
+  size_t HighBytes = 0;  // detected: the non-ASCII bytes the guess rests on (0: plain ASCII text)
 };
 // The page of a game: the command line's (0: none), else the ini file's Encoding
 // value (empty or unknown: none), else detected from the database file, else 1252.

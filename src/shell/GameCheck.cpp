@@ -8,6 +8,7 @@
 
 #include "graphics/GlintImage.h"
 #include "graphics/GlintSheet.h"
+#include "resources/TextEncoding.h"
 #include "shell/AssetLookup.h"
 #include "shell/GameMain.h"
 #include "shell/IniFile.h"
@@ -97,6 +98,36 @@ void TGameCheck::CheckPackage() {
   }
 }
 
+void TGameCheck::CheckCodePage(int commandLineCodePage) {
+  using namespace TextEncoding;
+  Section("Text");
+  const TCodePageChoice choice = UseGameFolder(FGameFolder, commandLineCodePage);
+  FOut << "  code page " << CodePageName(choice.CodePage) << ", ";
+  switch (choice.Origin) {
+    case TCodePageOrigin::CommandLine:
+      FOut << "given by --encoding\n";
+      break;
+    case TCodePageOrigin::IniFile:
+      FOut << "given by Encoding in Tassel.ini\n";
+      break;
+    case TCodePageOrigin::Detected:
+      if (choice.HighBytes > 0)
+        FOut << "detected from the database's text\n";
+      else
+        FOut << "the default: the database's text is plain ASCII\n";
+      break;
+    default:
+      FOut << "the default: no database to detect it from\n";
+      break;
+  }
+  // A value Tassel does not know is passed over at start; say so, since the author meant something.
+  const TIniFile ini(FindFileNoCase(FGameFolder, "Tassel.ini"));
+  const std::string value = ini.ReadString("Tassel", "Encoding", "");
+  if (!value.empty() && ParseCodePage(value) == 0 && choice.Origin != TCodePageOrigin::CommandLine)
+    FOut << "  note: Encoding=" << PrintableName(value)
+         << " in Tassel.ini names no code page Tassel knows; it is ignored\n";
+}
+
 void TGameCheck::CheckPictures() {
   Section("Pictures");
   std::vector<std::string> caseNotes;
@@ -170,10 +201,11 @@ int TGameCheck::Finish() {
   return Failed == 0 ? 0 : 1;
 }
 
-int RunGameCheck(const std::string& gameFolder, std::ostream& out) {
+int RunGameCheck(const std::string& gameFolder, std::ostream& out, int commandLineCodePage) {
   SetProgramFolder(gameFolder);  // a "Pakset" folder in the game counts
   TGameCheck check(gameFolder, out);
   check.CheckPackage();
+  check.CheckCodePage(commandLineCodePage);
   check.CheckPictures();
   return check.Finish();
 }

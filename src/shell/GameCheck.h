@@ -13,6 +13,9 @@ class TGameCheck {
 
   // The shared package: found, or needed and missing (a failure).
   void CheckPackage();
+  // The code page of the game's text and where it came from (commandLine: --encoding,
+  // 0 for none). Makes the folder the one asset lookup searches.
+  void CheckCodePage(int commandLineCodePage);
   // Every picture file under the picture folders loads into a sheet.
   void CheckPictures();
 
@@ -33,7 +36,7 @@ class TGameCheck {
 };
 
 // Runs every check on the game folder and returns the exit status.
-int RunGameCheck(const std::string& gameFolder, std::ostream& out);
+int RunGameCheck(const std::string& gameFolder, std::ostream& out, int commandLineCodePage = 0);
 
 // File names as the report shows them: UTF-8 as it is, other bytes as \xNN.
 std::string PrintableName(const std::string& bytes);

@@ -11,9 +11,11 @@
 
 #include "audio/AudioHarmony.h"
 #include "graphics/BoardPng.h"
+#include "resources/GR_System.h"
 #include "shell/AssetLookup.h"
 #include "shell/GameRandom.h"
 #include "shell/IniFile.h"
+#include "shell/SystemWiring.h"
 #include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +75,19 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
 std::string CaptionText(const std::string& bytes, int codePage) {
   if (IsValidUtf8(bytes)) return bytes;
   return TextEncoding::ToUtf8(codePage, bytes);
+}
+
+TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int commandLineCodePage) {
+  SetProgramFolder(folder);  // asset lookup searches here first
+  const TIniFile ini(FindFileNoCase(folder, "Tassel.ini"));
+  const TextEncoding::TCodePageChoice choice = TextEncoding::ChooseCodePage(
+      commandLineCodePage, ini.ReadString("Tassel", "Encoding", ""), FindFileNoCase(folder, "Tassel.ldb"));
+  // Asset names are tried in the game's code page and in UTF-8 (archives unpacked on Linux).
+  SetAssetNameConverter([codePage = choice.CodePage](const std::string& bytes, std::string& utf8) {
+    utf8 = TextEncoding::ToUtf8(codePage, bytes);
+    return utf8.find("\xEF\xBF\xBD") == std::string::npos;  // no undecodable characters
+  });
+  return choice;
 }
 
 bool SharedPackageAvailable(const std::string& gameFolder) {
@@ -177,8 +192,15 @@ void TGameMain::FormShow() {
   FDisplay->OnWaitTick = [this] { FInput->SampleIfDue(FPlatform.Milliseconds()); };
   // 4. map tree and map, then the map tree file
   // 5. database and the database file
-  // 6. save data, reset to a new game
+  // 6. save data, reset to a new game. The system state owns the system graphic in
+  //    spirit: they are made together, it reloads the graphic whenever the skin
+  //    changes, and they go together.
+  FSystemGraphic = std::make_unique<TLcfSystemGraphic>();
+  FSystemGraphic->SetCodePage(CodePage.CodePage);
+  FSystemAudio = std::make_unique<TSystemAudioHarmony>();
   FSystem = std::make_unique<TLcfgSystem>();
+  ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get());
+  FSystem->Reset();
   // 7. message pool and message window
   // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
 }
@@ -202,6 +224,8 @@ void TGameMain::FormDestroy() {
   }
   FInput.reset();
   FSystem.reset();
+  FSystemAudio.reset();
+  FSystemGraphic.reset();
   FScenes.fill(nullptr);
   FDisplay.reset();
 }
@@ -277,17 +301,10 @@ void TGameMain::ReportError(const std::string& message) {
 
 int TGameMain::Run() {
   GameFolder = ResolveGameFolder(FOptions.GameFolder);
-  SetProgramFolder(GameFolder);  // asset lookup searches here first
   const TIniFile ini(FindFileNoCase(GameFolder, "Tassel.ini"));
   FullPackageFlag = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
   GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");
-  CodePage = TextEncoding::ChooseCodePage(FOptions.CodePage, ini.ReadString("Tassel", "Encoding", ""),
-                                          FindFileNoCase(GameFolder, "Tassel.ldb"));
-  // Asset names are tried in the game's code page and in UTF-8 (archives unpacked on Linux).
-  SetAssetNameConverter([codePage = CodePage.CodePage](const std::string& bytes, std::string& utf8) {
-    utf8 = TextEncoding::ToUtf8(codePage, bytes);
-    return utf8.find("\xEF\xBF\xBD") == std::string::npos;  // no undecodable characters
-  });
+  CodePage = UseGameFolder(GameFolder, FOptions.CodePage);
 
   int status = 0;
   try {

@@ -15,6 +15,8 @@
 #include "shell/CommandLine.h"
 
 class TLcfgSystem;
+class TLcfSystemGraphic;
+class TSystemAudio;
 
 // What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
 class IGameScene {
@@ -83,6 +85,9 @@ class TGameMain {
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
   TLcfgSystem& System() { return *FSystem; }
+  // The window skin, fonts and small interface pictures of the running game, created
+  // with the system state and reloaded by it when the skin changes.
+  TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
 
   void GlintDrawMain();
   void StartGame();
@@ -92,7 +97,9 @@ class TGameMain {
   TGameOptions FOptions;
   std::unique_ptr<TGlintDraw> FDisplay;
   std::unique_ptr<TMultiInput> FInput;
-  std::unique_ptr<TLcfgSystem> FSystem;  // held here until the save data owns it
+  std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
+  std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
+  std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
   std::array<IGameScene*, SceneCount> FScenes{};
   bool FClosing = false;
   size_t FNextShot = 0;
@@ -123,5 +130,9 @@ std::string ResolveGameFolder(const std::string& requested);
 bool SharedPackageAvailable(const std::string& gameFolder);
 // A file in a folder whose name matches without regard to case ("" when absent).
 std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// Makes `folder` the game folder that asset lookup searches and chooses the code page
+// of the game's text: --encoding (0: none), else Encoding in its Tassel.ini, else
+// detected from its database. File names from the game are then also tried in that page.
+TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int commandLineCodePage);
 // Game text (bytes in the game's code page) shown as a window caption.
 std::string CaptionText(const std::string& bytes, int codePage = TextEncoding::DefaultCodePage);

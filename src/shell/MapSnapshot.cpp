@@ -8,6 +8,7 @@
 #include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
 #include "resources/GR_Assets.h"
+#include "shell/AssetLookup.h"
 #include "shell/Errors.h"
 #include "shell/GameMain.h"
 #include "state/LGD_Map.h"
@@ -67,10 +68,25 @@ std::string GameFile(const std::string& folder, const char* name) {
   return path;
 }
 
+// Pictures are looked up in the game drawn; whoever set another folder gets it back.
+class TProgramFolderScope {
+ public:
+  explicit TProgramFolderScope(const std::string& folder) : Saved(ProgramFolder()) {
+    SetProgramFolder(folder);
+  }
+  ~TProgramFolderScope() { SetProgramFolder(Saved); }
+  TProgramFolderScope(const TProgramFolderScope&) = delete;
+  TProgramFolderScope& operator=(const TProgramFolderScope&) = delete;
+
+ private:
+  std::string Saved;
+};
+
 }  // namespace
 
 void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& request, TGlintBoard& board,
                      std::string& warnings) {
+  const TProgramFolderScope folderScope(gameFolder);
   TLcfDataBase db;
   db.LoadFromFile(GameFile(gameFolder, "Tassel.ldb"));
   TLcfMapTree tree;
@@ -112,6 +128,7 @@ void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& r
 int RunMapSnapshot(const TGameOptions& options) {
   try {
     const std::string folder = ResolveGameFolder(options.GameFolder);
+    UseGameFolder(folder, options.CodePage);  // picture names may be in the game's code page
     TGlintBoard board(320, 240);
     std::string warnings;
     DrawMapSnapshot(folder, *options.MapSnapshot, board, warnings);

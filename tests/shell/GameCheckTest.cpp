@@ -6,6 +6,7 @@
 
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
+#include "resources/TextEncoding.h"
 #include "shell/AssetLookup.h"
 #include "shell/ShellFixtures.h"
 
@@ -28,15 +29,16 @@ class GameCheck : public TScratchFolders {
   }
   void TearDown() override {
     SetProgramFolder("");
+    SetAssetNameConverter(nullptr);
     TScratchFolders::TearDown();
   }
   void Put(const std::string& relative, const TBytes& bytes) {
     Touch(relative, std::string(bytes.begin(), bytes.end()));
   }
   // Runs the check; returns the exit status and the report's lines.
-  int Run(std::vector<std::string>& lines) {
+  int Run(std::vector<std::string>& lines, int commandLineCodePage = 0) {
     std::ostringstream out;
-    int status = RunGameCheck(Path("game"), out);
+    int status = RunGameCheck(Path("game"), out, commandLineCodePage);
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return status;
@@ -97,4 +99,58 @@ TEST_F(GameCheck, AMissingPackageFailsUnlessTheGameShipsEverything) {
   EXPECT_TRUE(Has(lines, "FAILED  none found, and the game needs one"));
   EXPECT_EQ(lines.back(), "Summary: 0 checked, 1 failed, 0 match only with another case");
   EXPECT_EQ(PrintableName("ok\x83\x5C"), "ok\\x83\\");
+}
+
+// A database file whose only text is the given names (UTF-8, written in the page).
+std::string DatabaseWithNames(int codePage, const std::vector<std::string>& names) {
+  std::string list;
+  int id = 1;
+  for (const std::string& utf8 : names) {
+    const std::string name = TextEncoding::FromUtf8(codePage, utf8);
+    list += char(id++) + std::string("\x01") + char(name.size()) + name + '\0';
+  }
+  list = char(names.size()) + list;
+  return std::string("\x0bLcfDataBase") + "\x0d" + char(list.size()) + list;
+}
+
+TEST_F(GameCheck, ReportsTheCodePageAndWhereItComesFrom) {
+  const std::vector<std::string> japanese = {"ポーション", "エリクサー", "はじまりの町", "勇者の剣",
+                                             "魔法使い"};
+  struct Case {
+    const char* Ini;       // Tassel.ini's [Tassel] section
+    bool Database;         // a database with Shift-JIS names
+    int CommandLine;       // --encoding
+    const char* Expected;  // the line of the report
+    const char* Note;      // a further line, or nullptr
+  };
+  const Case cases[] = {
+      {"", true, 0, "  code page 932 (Shift-JIS), detected from the database's text", nullptr},
+      {"Encoding=1251\n", true, 0, "  code page 1251 (Cyrillic), given by Encoding in Tassel.ini", nullptr},
+      {"Encoding=1251\n", true, 950, "  code page 950 (Big5), given by --encoding", nullptr},
+      {"Encoding=klingon\n", true, 0, "  code page 932 (Shift-JIS), detected from the database's text",
+       "  note: Encoding=klingon in Tassel.ini names no code page Tassel knows; it is ignored"},
+      {"", false, 0, "  code page 1252 (Western), the default: no database to detect it from", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Path("game"));
+    Touch("game/Tassel.ini", std::string("[Tassel]\nFullPackageFlag=1\n") + c.Ini);
+    if (c.Database) Touch("game/Tassel.ldb", DatabaseWithNames(932, japanese));
+    std::vector<std::string> lines;
+    EXPECT_EQ(Run(lines, c.CommandLine), 0) << c.Ini;
+    auto text = std::find(lines.begin(), lines.end(), "Text");
+    ASSERT_NE(text, lines.end()) << c.Ini;
+    ASSERT_LT(text + 1, lines.end());
+    EXPECT_EQ(text[1], c.Expected) << c.Ini << " " << c.CommandLine;
+    if (c.Note) {
+      ASSERT_LT(text + 2, lines.end());
+      EXPECT_EQ(text[2], c.Note);
+    } else {
+      EXPECT_TRUE(text + 2 == lines.end() || text[2].empty()) << text[2];
+    }
+  }
+  // Plain ASCII text gives the default page, and the report says why.
+  Touch("game/Tassel.ldb", DatabaseWithNames(1252, {"Potion", "Elixir", "Hero"}));
+  std::vector<std::string> lines;
+  Run(lines);
+  EXPECT_TRUE(Has(lines, "  code page 1252 (Western), the default: the database's text is plain ASCII"));
 }

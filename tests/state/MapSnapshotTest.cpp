@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "shell/MapSnapshot.h"
@@ -40,3 +43,72 @@ TEST(MapSnapshot, EveryCorpusMapEntersAndDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+std::filesystem::path DemoGame() {
+  return std::filesystem::path(TASSEL_BINARY_DIR) / "games" / "demo";
+}
+
+size_t DifferentPixels(const TGlintBoard& a, const TGlintBoard& b) {
+  size_t count = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) count += a.ScanLine(y)[x] != b.ScanLine(y)[x];
+  return count;
+}
+
+size_t Colours(const TGlintBoard& board) {
+  std::set<uint16_t> colours;
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x) colours.insert(board.ScanLine(y)[x]);
+  return colours.size();
+}
+
+}  // namespace
+
+// The demo game brings every picture its maps use: each map draws from its chipset,
+// panorama and character sheets without a complaint.
+TEST(MapSnapshot, DemoMapsDrawFromTheGamesPictures) {
+  if (!fs::exists(DemoGame() / "Tassel.ldb")) GTEST_SKIP() << "the demo game is not built";
+  const std::string folder = DemoGame().string() + "/";
+  for (int32_t map = 1; map <= 4; ++map) {
+    if (!fs::exists(DemoGame() / ("Map000" + std::to_string(map) + ".lmu"))) continue;
+    TMapSnapshotRequest request;
+    request.MapId = map;
+    TGlintBoard board;
+    std::string warnings;
+    DrawMapSnapshot(folder, request, board, warnings);
+    EXPECT_EQ(warnings, "") << "map " << map;
+    EXPECT_GT(Colours(board), 16u) << "map " << map << " shows its tiles";
+  }
+  // The village's river moves between water steps (24 frames apart) and nowhere else.
+  TMapSnapshotRequest still, moved;
+  still.MapId = moved.MapId = 1;
+  moved.Frame = 24;
+  TGlintBoard a, b;
+  std::string warnings;
+  DrawMapSnapshot(folder, still, a, warnings);
+  DrawMapSnapshot(folder, moved, b, warnings);
+  const size_t changed = DifferentPixels(a, b);
+  EXPECT_GT(changed, 100u);
+  EXPECT_LT(changed, size_t(320 * 240 / 4));
+}
+
+// Asking for a picture the game does not have names the file on the warnings and
+// leaves the rest of the map drawn.
+TEST(MapSnapshot, MissingPicturesAreNamedAndSkipped) {
+  if (!fs::exists(DemoGame() / "Tassel.ldb")) GTEST_SKIP() << "the demo game is not built";
+  const fs::path copy = fs::temp_directory_path() / ("tassel_snapshot_" + std::to_string(getpid()));
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  for (const char* name : {"Tassel.ldb", "Tassel.lmt", "Map0001.lmu"})
+    fs::copy(DemoGame() / name, copy / name);
+  TMapSnapshotRequest request;
+  request.MapId = 1;
+  TGlintBoard board;
+  std::string warnings;
+  DrawMapSnapshot(copy.string() + "/", request, board, warnings);
+  EXPECT_NE(warnings.find("missing picture ChipSet/"), std::string::npos) << warnings;
+  EXPECT_EQ(Colours(board), 1u) << "without its chipset the map is blank";
+  fs::remove_all(copy);
+}

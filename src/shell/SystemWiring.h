@@ -1,0 +1,34 @@
+#pragma once
+// How the run-time system state reaches the rest of the program: its music and sound
+// requests go to the audio front end, its skin changes to the system graphic, and the
+// pictures of both (skin, battle interface, screen frame, faces) come from the game's
+// asset folders through the image readers.
+
+#include <string>
+
+#include "state/LGD_System.h"
+
+class TLcfSystemGraphic;
+
+// The system state's audio requests over the program's audio front end. Names are
+// looked up in the "Music" and "Sound" folders; without a front end nothing sounds.
+class TSystemAudioHarmony : public TSystemAudio {
+ public:
+  void PlayMusic(const std::string& name) override;
+  void StopMusic() override;
+  void FadeInMusic(int milliseconds) override;
+  void FadeOutMusic(int milliseconds) override;
+  void SetMusicVolume(int volume) override;
+  void SetMusicTempo(int tempo) override;
+  void SetMusicBalance(int balance) override;
+  void PlaySound(const std::string& name, int volume, int tempo, int balance) override;
+  void LoadSound(const std::string& name) override;
+  void UnloadSound(const std::string& name) override;
+};
+
+// Gives the system graphic its picture loader (asset lookup and the image readers,
+// errors raised) and hands the system state its skin loader (the system graphic's
+// reload), its face loader and its audio. Both objects must outlive the connection;
+// Disconnect before the graphic goes.
+void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio);
+void DisconnectSystemState(TLcfgSystem& system);

@@ -1,0 +1,75 @@
+// Pictures named by game data load from the game's asset folders into sheets.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "graphics/GlintSheet.h"
+#include "graphics/GlintXyz.h"
+#include "resources/GR_Assets.h"
+#include "shell/AssetLookup.h"
+#include "shell/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PictureAsset : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game = fs::temp_directory_path() / ("tassel_pictures_" + std::to_string(getpid()));
+    fs::remove_all(Game);
+    fs::create_directories(Game / "ChipSet");
+    SetProgramFolder(Game.string());
+    // A 4 x 3 picture whose pixel (x, y) is index 10 y + x.
+    TGlintBitmap picture;
+    picture.SetFormat(4, 3, 8);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) picture.Row(y)[x] = uint8_t(10 * y + x);
+    picture.Palette[21] = {200, 100, 50, 0};
+    const auto bytes = TGlintXyz::SaveToBuffer(picture);
+    std::ofstream(Game / "ChipSet" / "Meadow.xyz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(Game / "ChipSet" / "Broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n broken";
+  }
+  void TearDown() override {
+    SetProgramFolder("");
+    fs::remove_all(Game);
+  }
+  fs::path Game;
+};
+
+}  // namespace
+
+TEST_F(PictureAsset, LoadsByNameFromItsFolderAtAnOrigin) {
+  TGlintSheet sheet;
+  sheet.SetSize(2, 2);
+  LoadPictureAsset(sheet, "ChipSet", "meadow", 1, 1);  // names match in any case
+  EXPECT_EQ(sheet.ScanLine(0)[0], 11);
+  EXPECT_EQ(sheet.ScanLine(1)[1], 22);
+  EXPECT_EQ(sheet.Palette[21].Red, 200);
+}
+
+TEST_F(PictureAsset, MissingBadAndEmptyNames) {
+  TGlintSheet sheet;
+  sheet.SetSize(2, 2);
+  sheet.FillRect(sheet.GetRect(), 7);
+  // No picture named: the sheet is simply cleared.
+  EXPECT_NO_THROW(LoadPictureAsset(sheet, "ChipSet", ""));
+  EXPECT_EQ(sheet.ScanLine(1)[1], 0);
+  // A missing picture names the file it looked for; nothing outside the game is tried.
+  try {
+    LoadPictureAsset(sheet, "ChipSet", "Nowhere");
+    ADD_FAILURE() << "a missing picture loaded";
+  } catch (const EGameError& error) {
+    EXPECT_NE(std::string(error.what()).find((Game / "ChipSet" / "Nowhere").string()), std::string::npos)
+        << error.what();
+  }
+  EXPECT_THROW(LoadPictureAsset(sheet, "ChipSet", "../../etc/passwd"), EGameError);
+  // A damaged picture is the reader's error, and the sheet is left cleared.
+  sheet.FillRect(sheet.GetRect(), 7);
+  EXPECT_THROW(LoadPictureAsset(sheet, "ChipSet", "Broken"), EGameError);
+  EXPECT_EQ(sheet.ScanLine(0)[0], 0);
+}

@@ -1,0 +1,203 @@
+// The system state connected as the running game connects it: its music and sound
+// requests reach the audio device, its skin comes from the game's pictures and is
+// reloaded when a script changes it.
+
+#include "shell/SystemWiring.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "audio/AudioFixtures.h"
+#include "audio/AudioHarmony.h"
+#include "graphics/GlintXyz.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "resources/GR_System.h"
+#include "shell/AssetLookup.h"
+#include "shell/Errors.h"
+#include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
+
+namespace {
+
+class SystemWiring : public TScratchFolders {
+ protected:
+  void SetUp() override {
+    TScratchFolders::SetUp();
+    std::filesystem::create_directories(Path("game"));
+    SetProgramFolder(Path("game"));
+  }
+  void TearDown() override {
+    AudioFree();
+    SetProgramFolder("");
+    TScratchFolders::TearDown();
+  }
+  void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
+    Touch(relative, std::string(bytes.begin(), bytes.end()));
+  }
+  // An indexed picture filled with one index whose palette entry is (index, 2 index, 3 index).
+  void PutPicture(const std::string& relative, int width, int height, uint8_t index) {
+    TGlintBitmap picture;
+    picture.SetFormat(width, height, 8);
+    std::fill(picture.Pixels.begin(), picture.Pixels.end(), index);
+    for (int i = 0; i < 256; ++i) picture.Palette[i] = {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 0};
+    Put(relative, TGlintXyz::SaveToBuffer(picture));
+  }
+  // Peak level of the captured sound from sample frame `from` on.
+  static int Peak(const std::vector<int16_t>& stereo, size_t from) {
+    int peak = 0;
+    for (size_t i = 2 * from; i < stereo.size(); ++i) peak = std::max(peak, std::abs(int(stereo[i])));
+    return peak;
+  }
+};
+
+}  // namespace
+
+TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
+  Put("game/Sound/Beep.wav", AudioTest::ConstantWave(22050, 1, 2205, 8000));    // 0.1 s
+  Put("game/Music/Theme.wav", AudioTest::ConstantWave(22050, 1, 22050, 6000));  // 1 s
+  Platform::THeadlessPlatform platform;
+  platform.CaptureAudio(true);
+  TAudioSettings settings;
+  settings.SilentMidi = true;
+  ASSERT_TRUE(AudioCreate(&platform, settings));
+  TLcfSystemGraphic graphic;
+  TSystemAudioHarmony audio;
+  TLcfgSystem system;
+  ConnectSystemState(system, graphic, &audio);
+  const auto captured = [&] { return platform.RenderedAudio().size() / 2; };
+
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), 0), 0) << "nothing asked, nothing heard";
+
+  // "(OFF)" is silence; a sound named as the game names it (any case) plays.
+  TLcfSound sound;
+  sound.Name = kMusicOff;
+  system.PlaySound(sound);
+  size_t mark = captured();
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+  sound.Name = "beep";
+  system.PlaySound(sound);
+  mark = captured();
+  platform.Sleep(50);
+  EXPECT_GT(Peak(platform.RenderedAudio(), mark), 4000);
+  platform.Sleep(200);  // the sound has ended
+  mark = captured();
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+
+  // Music plays until stopped; the same music asked again keeps playing.
+  TLcfMusic music;
+  music.Name = "Theme";
+  system.PlayMusic(music);
+  mark = captured();
+  platform.Sleep(100);
+  EXPECT_GT(Peak(platform.RenderedAudio(), mark), 2000);
+  system.PlayMusic(music);
+  EXPECT_TRUE(AudioIsMusicPlaying());
+  system.StopMusic();
+  EXPECT_TRUE(system.MusicStopped);
+  platform.Sleep(20);
+  mark = captured();
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+}
+
+TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
+  PutPicture("game/System/Blue.xyz", 160, 80, 1);
+  PutPicture("game/System/Red.xyz", 160, 80, 2);
+  PutPicture("game/System2/Battle.xyz", 80, 96, 3);
+  PutPicture("game/Frame/Border.xyz", 320, 240, 4);
+  PutPicture("game/FaceSet/Faces.xyz", 192, 192, 0);
+  TLcfSystem db;
+  db.SystemName = "Blue";
+  db.System2Name = "Battle";
+  TLcfSystemGraphic graphic;
+  TLcfgSystem system;
+  system.DataBase = &db;
+  ConnectSystemState(system, graphic, nullptr);
+
+  system.Reset();
+  EXPECT_EQ(graphic.SystemSheet.ScanLine(79)[159], 1);
+  EXPECT_EQ(graphic.SystemSheet.Palette[1].Blue, 3);
+  EXPECT_EQ(graphic.System2Sheet.ScanLine(0)[0], 3);
+  EXPECT_EQ(graphic.GaugeBackSheet.ScanLine(15)[79], 3);
+  EXPECT_EQ(graphic.FrameSheet.ScanLine(0)[0], 0) << "the frame is off in the database";
+  EXPECT_FALSE(graphic.Tiled);
+  EXPECT_FALSE(graphic.SecondFont);
+
+  // A script's skin change reloads the sheet with its background mode and font...
+  system.SetSkin("Red", 1, 1);
+  EXPECT_EQ(graphic.SystemSheet.ScanLine(0)[0], 2);
+  EXPECT_TRUE(graphic.Tiled);
+  EXPECT_TRUE(graphic.SecondFont);
+  // ...and going back to the database's settings empties the override and reloads it.
+  system.SetSkin("Blue", 0, 0);
+  EXPECT_TRUE(system.SkinOverride.empty());
+  EXPECT_EQ(graphic.SystemSheet.ScanLine(0)[0], 1);
+  EXPECT_FALSE(graphic.Tiled);
+
+  // The screen frame follows the database's switch.
+  db.FrameWholeScreen = 1;
+  db.FrameName = "Border";
+  system.ApplySkin();
+  EXPECT_EQ(graphic.FrameSheet.ScanLine(239)[319], 4);
+
+  // A skin missing from the game is an error, as for every picture of the system graphic.
+  EXPECT_THROW(system.SetSkin("Nowhere", 0, 0), EGameError);
+}
+
+TEST_F(SystemWiring, FacesComeFromTheFaceSetFolder) {
+  // A 4 x 4 sheet of 48-pixel cells, cell k filled with index k + 1 and its right
+  // half with index 100 + k, so that the cell and its mirroring both show.
+  TGlintBitmap faces;
+  faces.SetFormat(192, 192, 8);
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 192; ++x) {
+      const int cell = (y / 48) * 4 + x / 48;
+      faces.Row(y)[x] = uint8_t(x % 48 < 24 ? cell + 1 : 100 + cell);
+    }
+  Put("game/FaceSet/Faces.xyz", TGlintXyz::SaveToBuffer(faces));
+  TLcfSystemGraphic graphic;
+  TLcfgSystem system;
+  ConnectSystemState(system, graphic, nullptr);
+  system.SetFace("faces", 5, false, false);
+  EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 6);
+  EXPECT_EQ(system.FaceSheet.ScanLine(47)[47], 105);
+  system.SetFace("faces", 5, false, true);
+  EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 105);
+  EXPECT_EQ(system.FaceSheet.ScanLine(0)[47], 6);
+  EXPECT_THROW(system.SetFace("nobody", 0, false, false), EGameError);
+}
+
+TEST_F(SystemWiring, TheRunningGameMakesTheSystemGraphicInTheGamesCodePage) {
+  Touch("game/Tassel.ini", "[Tassel]\nEncoding=1251\n");
+  PutPicture("game/System/Blue.xyz", 160, 80, 1);
+  Platform::THeadlessPlatform platform;
+  TGameOptions options;
+  options.GameFolder = Path("game");
+  options.Headless = true;
+  options.Window = true;
+  options.Frames = 3;
+  options.Seed = 1;
+  TGameMain main(platform, options);
+  int seen = 0;
+  struct TProbe : IGameScene {
+    std::function<void()> OnUpdate;
+    void Update() override { OnUpdate(); }
+    void Draw() override {}
+    void Reset() override {}
+  } title;
+  title.OnUpdate = [&] {
+    seen = Game().SystemGraphic().CodePage();
+    // A skin change from a script reaches the running game's system graphic.
+    Game().System().SetSkin("Blue", 0, 0);
+  };
+  main.SetScene(SceneTitle, &title);
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(seen, 1251);
+  EXPECT_EQ(main.SystemGraphic().SystemSheet.ScanLine(0)[0], 1);
+}
