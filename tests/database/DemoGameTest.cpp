@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -17,7 +16,6 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintSheet.h"
-#include "records/StreamUtils.h"
 #include "shell/AssetLookup.h"
 
 namespace fs = std::filesystem;
@@ -28,18 +26,13 @@ fs::path DemoFolder() {
   return fs::path(TASSEL_BINARY_DIR) / "games" / "demo";
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 enum class TKind { Picture, Music, Sound };
 
 struct TAssetUse {
   std::string Folder, Name, Where;
   TKind Kind;
-  // Rows of 48-pixel battler frames (BattleCharSet) or the highest animation cell number
-  // (Battle) that the data needs from the picture; -1 when it names none.
+  // The row of frames (BattleCharSet, BattleWeapon) or the highest animation cell number
+  // (Battle, Battle2) that the data needs from the picture; -1 when it names none.
   int Needs = -1;
 };
 
@@ -52,50 +45,9 @@ bool HaveDemoData() {
 #endif
 }
 
-// One item of a record list: its ID and the raw bytes of each chunk.
-struct TRawItem {
-  int32_t ID = 0;
-  std::map<int32_t, std::string> Chunks;
-  std::string Get(int32_t chunk) const {
-    auto it = Chunks.find(chunk);
-    return it == Chunks.end() ? std::string() : it->second;
-  }
-  int32_t Int(int32_t chunk, int32_t fallback = 0) const {
-    auto it = Chunks.find(chunk);
-    if (it == Chunks.end()) return fallback;
-    TLcfReadStream stream(it->second);
-    return ReadPackedInt(stream);
-  }
-};
-
-// A list section (count, then items of ID and chunks), read straight from the record
-// bytes, for tables whose classes do not name their fields for us.
-std::vector<TRawItem> ParseList(const std::string& bytes) {
-  std::vector<TRawItem> items;
-  TLcfReadStream stream(bytes);
-  int32_t count = ReadPackedInt(stream);
-  for (int32_t i = 0; i < count; ++i) {
-    TRawItem item;
-    item.ID = ReadPackedInt(stream);
-    for (int32_t chunk; (chunk = ReadPackedInt(stream)) != 0;) {
-      size_t size = ReadPackedLength(stream);
-      item.Chunks[chunk] = stream.ReadString(size);
-    }
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-std::vector<TRawItem> DatabaseList(const std::string& database, int section) {
-  TLcfReadStream stream(database);
-  ReadPackedString(stream);  // signature
-  while (!stream.AtEnd()) {
-    int32_t number = ReadPackedInt(stream);
-    size_t length = ReadPackedLength(stream);
-    std::string payload = stream.ReadString(length);
-    if (number == section) return ParseList(payload);
-  }
-  return {};
+template <class TList, class TFunction>
+void ForEach(const TList& list, TFunction function) {
+  for (size_t i = 0; i < list.Count(); ++i) function(*list.ItemAt(i));
 }
 
 void CheckScript(const TLcfEventScriptList& script, const std::string& where) {
@@ -180,44 +132,55 @@ void CollectAssets(TDemo& demo) {
   for (size_t i = 0; i < demo.Database.CommonEvents.Count(); ++i)
     CollectScriptAssets(demo.Database.CommonEvents.ItemAt(i)->Script, "common event", uses);
 
-  std::string bytes = ReadFile(DemoFolder() / "Tassel.ldb");
-  const struct {
-    int Section, Field;
-    const char* Folder;
-  } kTableAssets[] = {
-      {11, 3, "CharSet"}, {11, 15, "FaceSet"}, {14, 2, "Monster"}, {16, 4, "Backdrop"}, {20, 2, "ChipSet"}};
-  for (const auto& t : kTableAssets) {
-    size_t before = uses.size();
-    for (const auto& item : DatabaseList(bytes, t.Section))
-      if (!item.Get(t.Field).empty())
-        uses.push_back(
-            {t.Folder, item.Get(t.Field), "database section " + std::to_string(t.Section), TKind::Picture});
-    EXPECT_GT(uses.size(), before) << "section " << t.Section << " names no " << t.Folder << " picture";
-  }
-  // Battler poses: a sheet and the row of 48-pixel frames the pose takes from it.
-  for (const auto& setting : DatabaseList(bytes, 32))
-    for (const auto& pose : ParseList(setting.Get(10)))
-      uses.push_back({"BattleCharSet", pose.Get(2), "battler pose", TKind::Picture, pose.Int(3)});
+  const auto& db = demo.Database;
+  auto sound = [&](const TLcfSound& s, const std::string& where) {
+    if (!s.Name.empty() && s.Name != "(OFF)") uses.push_back({"Sound", s.Name, where, TKind::Sound});
+  };
+  auto picture = [&](const char* folder, const std::string& name, const std::string& where, int needs = -1) {
+    if (!name.empty()) uses.push_back({folder, name, where, TKind::Picture, needs});
+  };
+  EXPECT_GT(db.Actors.Count(), 0u);
+  ForEach(db.Actors, [&](const TLcfPlayerItem& actor) {
+    const std::string where = "actor " + std::to_string(actor.ID);
+    picture("CharSet", actor.CharsetName, where);
+    picture("FaceSet", actor.FaceName, where);
+  });
+  EXPECT_GT(db.Monsters.Count(), 0u);
+  ForEach(db.Monsters, [&](const TLcfMonsterItem& monster) {
+    picture("Monster", monster.FileName, "monster " + std::to_string(monster.ID));
+  });
+  ForEach(db.Terrains, [&](const TLcfGroundItem& terrain) {
+    const std::string where = "terrain " + std::to_string(terrain.ID);
+    picture("Backdrop", terrain.BackdropName, where);
+    sound(terrain.FootstepSound, where);
+  });
+  ForEach(db.ChipSets, [&](const TLcfChipSetItem& chipSet) {
+    picture("ChipSet", chipSet.GraphicName, "chipset " + std::to_string(chipSet.ID));
+  });
+  ForEach(db.Skills,
+          [&](const TLcfSkillItem& skill) { sound(skill.Sound, "skill " + std::to_string(skill.ID)); });
+  // Battler poses and weapons: a sheet and the row of frames each takes from it.
+  ForEach(db.BattlerAnimations, [&](const TLcfAnimation2Item& battler) {
+    const std::string where = "battler animation " + std::to_string(battler.ID);
+    ForEach(battler.Poses, [&](const TLcfBattleMyCharacterItem& pose) {
+      if (!pose.AsAnimation) picture("BattleCharSet", pose.FileName, where, pose.Row);
+    });
+    ForEach(battler.Weapons, [&](const TLcfCBAWeaponItem& weapon) {
+      picture("BattleWeapon", weapon.FileName, where, weapon.Row);
+    });
+  });
   // Battle animations: a sheet of 96- or 128-pixel cells, and the sounds of their timings.
-  auto animations = DatabaseList(bytes, 19);
-  EXPECT_FALSE(animations.empty());
-  for (const auto& animation : animations) {
-    std::string where = "animation " + std::to_string(animation.ID);
+  EXPECT_GT(db.Animations.Count(), 0u);
+  ForEach(db.Animations, [&](const TLcfAnimationItem& animation) {
+    const std::string where = "animation " + std::to_string(animation.ID);
     int highestCell = 0;
-    for (const auto& frame : ParseList(animation.Get(12)))
-      for (const auto& cell : ParseList(frame.Get(1))) highestCell = std::max(highestCell, cell.Int(2));
-    uses.push_back(
-        {animation.Int(3) ? "Battle2" : "Battle", animation.Get(2), where, TKind::Picture, highestCell});
-    for (const auto& timing : ParseList(animation.Get(6))) {
-      const std::string record = timing.Get(2);
-      TLcfReadStream sound(record);
-      TRawItem fields;  // the sound record: chunks without an ID, up to the end mark
-      for (int32_t chunk; !sound.AtEnd() && (chunk = ReadPackedInt(sound)) != 0;)
-        fields.Chunks[chunk] = sound.ReadString(ReadPackedLength(sound));
-      std::string name = fields.Get(1);
-      if (!name.empty() && name != "(OFF)") uses.push_back({"Sound", name, where, TKind::Sound});
-    }
-  }
+    ForEach(animation.Frames, [&](const TLcfAnimationPatternItem& frame) {
+      ForEach(frame.Cells,
+              [&](const TLcfAnimationCellItem& cell) { highestCell = std::max(highestCell, cell.Cell); });
+    });
+    picture(animation.Large ? "Battle2" : "Battle", animation.FileName, where, highestCell);
+    ForEach(animation.Timings, [&](const TLcfAnimationTimingItem& timing) { sound(timing.Sound, where); });
+  });
 
   for (size_t i = 0; i < demo.Tree.Count(); ++i) {
     const auto* node = demo.Tree.ItemAt(i);
@@ -266,6 +229,10 @@ void CheckPictureShape(const TAssetUse& use, const TGlintSheet& sheet) {
     EXPECT_EQ(h % 48, 0);
     EXPECT_GE(h, 48 * (use.Needs + 1)) << "no row " << use.Needs;
     EXPECT_TRUE(EveryCellHasTransparency(sheet, 48, 48)) << "a battler frame has no transparent pixel";
+  } else if (use.Folder == "BattleWeapon") {
+    EXPECT_EQ(w, 3 * 64) << "a weapon is three 64-pixel frames side by side";
+    EXPECT_EQ(h % 64, 0);
+    EXPECT_GE(h, 64 * (use.Needs + 1)) << "no row " << use.Needs;
   } else if (use.Folder == "Battle" || use.Folder == "Battle2") {
     const int cell = use.Folder == "Battle" ? 96 : 128;
     EXPECT_EQ(w, 5 * cell) << "five cells a row";
