@@ -1,6 +1,6 @@
 // The demo game's music and sound effects as a player hears them: every song rendered
-// offline through our sequencer and the synthesiser with the General MIDI soundfont the
-// player uses, every sound effect through the wave decoder. The figures (length, loop
+// offline through our sequencer and the synthesiser with the soundfont the player looks
+// for first, every sound effect through the wave decoder. The figures (length, loop
 // point, levels per second, silence at the start, clipping, DC offset, the last samples)
 // are printed and held to bounds that a song or sound a player would notice as broken
 // fails.
@@ -100,9 +100,14 @@ struct TSongFigures {
 TEST(DemoAudio, SongsAreAudibleUnclippedAndLoopWhereTheyMean) {
   const auto songs = FilesIn("Music", ".mid");
   if (songs.empty()) GTEST_SKIP() << "the demo game is not built";
-  TAudioSettings settings;  // the soundfont the player itself finds
+  // The songs are balanced for the soundfont the player looks for first; another one
+  // voices the instruments at other levels.
+  TAudioSettings settings;
   settings.SampleRate = Rate;
-  if (FindSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  for (const auto& candidate : SoundFontCandidates())
+    if (candidate.find("FluidR3_GM") != std::string::npos && FindSoundFont(candidate) == candidate)
+      settings.SoundFont = candidate;
+  if (settings.SoundFont.empty()) GTEST_SKIP() << "fluid-soundfont-gm is not installed";
   TAudioHarmony audio(nullptr, settings);
   ASSERT_TRUE(audio.OpenMidi());
 
