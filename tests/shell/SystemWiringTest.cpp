@@ -34,6 +34,8 @@ class SystemWiring : public TScratchFolders {
     SetProgramFolder("");
     TScratchFolders::TearDown();
   }
+  // The audio device's platform: a member, so that it outlives the front end freed above.
+  Platform::THeadlessPlatform Headless;
   void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
     Touch(relative, std::string(bytes.begin(), bytes.end()));
   }
@@ -58,7 +60,7 @@ class SystemWiring : public TScratchFolders {
 TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   Put("game/Sound/Beep.wav", AudioTest::ConstantWave(22050, 1, 2205, 8000));    // 0.1 s
   Put("game/Music/Theme.wav", AudioTest::ConstantWave(22050, 1, 22050, 6000));  // 1 s
-  Platform::THeadlessPlatform platform;
+  Platform::THeadlessPlatform& platform = Headless;
   platform.CaptureAudio(true);
   TAudioSettings settings;
   settings.SilentMidi = true;
