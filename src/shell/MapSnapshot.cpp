@@ -128,11 +128,12 @@ void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& r
 int RunMapSnapshot(const TGameOptions& options) {
   try {
     const std::string folder = ResolveGameFolder(options.GameFolder);
-    UseGameFolder(folder, options.CodePage);  // picture names may be in the game's code page
+    // Picture names may be in the game's code page.
+    const TextEncoding::TCodePageChoice codePage = UseGameFolder(folder, options.CodePage);
     TGlintBoard board(320, 240);
     std::string warnings;
     DrawMapSnapshot(folder, *options.MapSnapshot, board, warnings);
-    std::cerr << warnings;
+    std::cerr << CaptionText(warnings, codePage.CodePage);  // names from the game shown as it spells them
     const std::string& file = options.Screenshots.back().FileName;
     if (!WriteBoardPng(board, file)) throw EGameError("Cannot write the screenshot " + file);
     return 0;
