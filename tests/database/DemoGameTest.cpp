@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "audio/MidiPlay.h"
 #include "audio/WavePlayer.h"
@@ -17,6 +18,7 @@
 #include "database/LD_MapTree.h"
 #include "graphics/GlintSheet.h"
 #include "shell/AssetLookup.h"
+#include "shell/MapSnapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -354,4 +356,27 @@ TEST(DemoGame, EveryNamedAssetExistsInItsKind) {
   }
   SetProgramFolder(DemoFolder().string());
   for (const auto& [key, use] : files) CheckAsset(use);
+}
+
+// Every map drawn as the field draws it (panorama, both tile layers) finds all its
+// pictures and shows a picture, not a blank or a flat fill.
+TEST(DemoGame, EveryMapDrawsWithItsPictures) {
+  if (!HaveDemoData()) GTEST_SKIP() << "the demo's data files are built with tassel-lcf";
+  TDemo demo;
+  ASSERT_NO_THROW(LoadDemo(demo));
+  for (const auto& [id, map] : demo.Maps) {
+    SCOPED_TRACE("map " + std::to_string(id));
+    TMapSnapshotRequest request;
+    request.MapId = id;
+    request.X = map->Width / 2;
+    request.Y = map->Height / 2;
+    TGlintBoard board(320, 240);
+    std::string warnings;
+    ASSERT_NO_THROW(DrawMapSnapshot(DemoFolder().string(), request, board, warnings));
+    EXPECT_EQ(warnings, "");
+    std::unordered_set<uint16_t> colours;
+    for (int y = 0; y < board.Height(); ++y)
+      for (int x = 0; x < board.Width(); ++x) colours.insert(board.Pixel(x, y));
+    EXPECT_GE(colours.size(), 24u) << "hardly anything drawn";
+  }
 }
