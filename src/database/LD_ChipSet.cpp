@@ -1,5 +1,16 @@
 #include "database/LD_ChipSet.h"
 
+#include <algorithm>
+
+int TLcfChipSetItem::FlagIndex(int32_t t) {
+  if (t < 0) return -1;
+  if (t < 3000) return t / 1000;                    // water
+  if (t < 4000) return (t - 3000) / 50 + 3;         // animated tiles
+  if (t < 5000) return (t - 4000) / 50 + 6;         // auto-tile blocks
+  if (t <= 9999) return t - 4982;                   // plain lower tiles
+  return std::clamp(t - 10000, 0, UpperCount - 1);  // upper tiles
+}
+
 void TLcfChipSetItem::Reset() {
   Name.clear();
   GraphicName.clear();

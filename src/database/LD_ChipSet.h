@@ -31,6 +31,13 @@ class TLcfChipSetItem : public TCatalogItem {
   uint8_t UpperPassage(int index) const {
     return index >= 0 && index < UpperCount ? UpperPassageTable[index] : 0;
   }
+  // The table index of a tile ID: lower tiles (below 10000) index the terrain and lower
+  // passage tables, upper tiles the upper passage table; -1 for negative IDs.
+  static int FlagIndex(int32_t tileId);
+  // The same lookups by tile ID.
+  uint16_t TerrainOfTile(int32_t tileId) const { return TerrainAt(FlagIndex(tileId)); }
+  uint8_t LowerPassageOfTile(int32_t tileId) const { return LowerPassage(FlagIndex(tileId)); }
+  uint8_t UpperPassageOfTile(int32_t tileId) const { return UpperPassage(FlagIndex(tileId)); }
 
  private:
   // The terrain table as stored: 162 little-endian 16-bit IDs.

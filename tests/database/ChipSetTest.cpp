@@ -45,6 +45,22 @@ TEST(ChipSet, TablesAreWrittenOnlyWhenTheyDiffer) {
   EXPECT_EQ(back.LowerPassage(162), 0);
   EXPECT_EQ(back.UpperPassage(144), 0);
   EXPECT_EQ(back.TerrainAt(-1), 0);
+
+  // By tile ID: each range of IDs to its table index.
+  struct Case {
+    int32_t Tile;
+    int Index;
+  };
+  for (Case c :
+       {Case{-1, -1}, Case{0, 0}, Case{2999, 2}, Case{3000, 3}, Case{3149, 5}, Case{4000, 6}, Case{4599, 17},
+        Case{5000, 18}, Case{9999, 5017}, Case{10000, 0}, Case{10143, 143}, Case{10200, 143}}) {
+    SCOPED_TRACE(c.Tile);
+    EXPECT_EQ(TLcfChipSetItem::FlagIndex(c.Tile), c.Index);
+  }
+  EXPECT_EQ(back.LowerPassageOfTile(5000), back.LowerPassage(18));
+  EXPECT_EQ(back.LowerPassageOfTile(9999), 0);  // past the table
+  EXPECT_EQ(back.UpperPassageOfTile(10143), 0x10);
+  EXPECT_EQ(back.TerrainOfTile(-5), 0);
 }
 
 TEST(ChipSet, ATableChunkOfTheWrongLengthIsIgnored) {
