@@ -20,6 +20,7 @@ class TLcfAnimationCellItem : public TCatalogItem {
   TLcfAnimationCellItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 10; }
 };
 class TLcfAnimationCell : public TCatalogOf<TLcfAnimationCellItem> {
  public:
@@ -33,6 +34,7 @@ class TLcfAnimationPatternItem : public TCatalogItem {
   TLcfAnimationPatternItem() { Reset(); }
   void Reset() override { Cells.Clear(); }
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 1; }
 };
 class TLcfAnimationPattern : public TCatalogOf<TLcfAnimationPatternItem> {
  public:
@@ -50,6 +52,7 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   TLcfAnimationTimingItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 8; }
 };
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {
  public:

@@ -20,6 +20,7 @@ class TLcfBattleCMDItem : public TCatalogItem {
     Type = ctAttack;
   }
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 2; }
 };
 class TLcfBattleCMD : public TCatalogOf<TLcfBattleCMDItem> {
  public:
@@ -74,6 +75,7 @@ class TLcfBattleMyCharacterItem : public TCatalogItem {
   TLcfBattleMyCharacterItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 5; }
 };
 class TLcfBattleMyCharacter : public TCatalogOf<TLcfBattleMyCharacterItem> {
  public:
@@ -88,6 +90,7 @@ class TLcfCBAWeaponItem : public TCatalogItem {
   TLcfCBAWeaponItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 3; }
 };
 class TLcfCBAWeapon : public TCatalogOf<TLcfCBAWeaponItem> {
  public:
@@ -128,6 +131,7 @@ class TLcfCBADataItem : public TCatalogItem {
   TLcfCBADataItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 14; }
 };
 class TLcfCBAData : public TCatalogOf<TLcfCBADataItem> {
  public:

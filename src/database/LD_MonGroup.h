@@ -17,6 +17,7 @@ class TLcfMonGroupMonsterItem : public TCatalogItem {
   TLcfMonGroupMonsterItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 4; }
 };
 class TLcfMonGroupMonster : public TCatalogOf<TLcfMonGroupMonsterItem> {
  public:
@@ -50,6 +51,7 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
   TLcfBattleEventTrigger() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 23; }
   int Flags() const { return FlagBytes[0] | (FlagBytes[1] << 8); }
   void SetFlags(int flags) {
     FlagBytes[0] = static_cast<uint8_t>(flags);

@@ -28,6 +28,7 @@ class TLcfMonsterActItem : public TCatalogItem {
   TLcfMonsterActItem() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 13; }
 };
 class TLcfMonsterAct : public TCatalogOf<TLcfMonsterActItem> {
  public:

@@ -66,6 +66,7 @@ class TLcfPlayerLearningItem : public TCatalogItem {
     SkillID = 1;
   }
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 2; }
 };
 class TLcfPlayerLearning : public TCatalogOf<TLcfPlayerLearningItem> {
  public:

@@ -32,6 +32,7 @@ class TLcfSound : public TCatalogBaseItem {
   TLcfSound() { Reset(); }
   void Reset() override;
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 5; }
   bool SameAs(const TLcfSound& other) const;
 };
 
@@ -54,6 +55,7 @@ class TLcfSwitchItem : public TCatalogItem {
   TLcfSwitchItem() { Reset(); }
   void Reset() override { Name.clear(); }
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 1; }
 };
 class TLcfSwitch : public TCatalogOf<TLcfSwitchItem> {
  public:
@@ -65,6 +67,7 @@ class TLcfVariableItem : public TCatalogItem {
   TLcfVariableItem() { Reset(); }
   void Reset() override { Name.clear(); }
   void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  int LastField() const override { return 1; }
 };
 class TLcfVariable : public TCatalogOf<TLcfVariableItem> {
  public:

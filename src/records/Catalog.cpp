@@ -1,5 +1,6 @@
 #include "records/Catalog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -151,7 +152,8 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
 void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
   BeforeSave();
   TCatalogVarData d;
-  for (int field = 1; field <= kMaxField; ++field) {
+  const int last = std::min(LastField(), kMaxField);
+  for (int field = 1; field <= last; ++field) {
     d = TCatalogVarData();
     DescribeChunk(field, d, false);
     switch (d.Kind) {

@@ -82,6 +82,9 @@ class TCatalogBaseItem : public TCatalogObject {
   static constexpr int kMaxField = 999;
 
   virtual void DescribeChunk(int field, TCatalogVarData& d, bool reading) = 0;
+  // The highest field number the record ever describes; the writer asks no further.
+  // Small records that come in thousands (animation cells) answer it to save time.
+  virtual int LastField() const { return kMaxField; }
   void Reset() override {}
   // Copies by serialisation.
   virtual void Assign(const TCatalogBaseItem& source);

@@ -371,3 +371,32 @@ TEST(Corpus, DatabasesLoadEveryTable) {
   }
   EXPECT_TRUE(grown);
 }
+
+// The writer stops at a record's last field: no record describes one beyond it.
+template <class T>
+void ExpectNothingPastLastField() {
+  T record;
+  for (bool reading : {false, true})
+    for (int field = record.LastField() + 1; field <= TCatalogBaseItem::kMaxField; ++field) {
+      TCatalogVarData d;
+      record.DescribeChunk(field, d, reading);
+      EXPECT_EQ(d.Kind, ckNone) << typeid(T).name() << " field " << field;
+    }
+}
+
+TEST(Records, NoFieldIsDescribedPastTheLastField) {
+  ExpectNothingPastLastField<TLcfAnimationCellItem>();
+  ExpectNothingPastLastField<TLcfAnimationPatternItem>();
+  ExpectNothingPastLastField<TLcfAnimationTimingItem>();
+  ExpectNothingPastLastField<TLcfSound>();
+  ExpectNothingPastLastField<TLcfBattleCMDItem>();
+  ExpectNothingPastLastField<TLcfBattleMyCharacterItem>();
+  ExpectNothingPastLastField<TLcfCBAWeaponItem>();
+  ExpectNothingPastLastField<TLcfCBADataItem>();
+  ExpectNothingPastLastField<TLcfPlayerLearningItem>();
+  ExpectNothingPastLastField<TLcfMonsterActItem>();
+  ExpectNothingPastLastField<TLcfMonGroupMonsterItem>();
+  ExpectNothingPastLastField<TLcfBattleEventTrigger>();
+  ExpectNothingPastLastField<TLcfSwitchItem>();
+  ExpectNothingPastLastField<TLcfVariableItem>();
+}
