@@ -10,9 +10,13 @@
 #include <new>
 
 #include "audio/AudioHarmony.h"
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
 #include "resources/GR_System.h"
 #include "shell/AssetLookup.h"
+#include "shell/Errors.h"
 #include "shell/GameRandom.h"
 #include "shell/IniFile.h"
 #include "shell/SystemWiring.h"
@@ -70,6 +74,12 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
       return entry.path().string();
   }
   return "";
+}
+
+std::string RequireGameFile(const std::string& folder, const std::string& name) {
+  const std::string path = FindFileNoCase(folder, name);
+  if (path.empty()) throw EGameError("No " + name + " in " + folder);
+  return path;
 }
 
 std::string CaptionText(const std::string& bytes, int codePage) {
@@ -191,7 +201,12 @@ void TGameMain::FormShow() {
   FDisplay->OnEvent = [this](const Platform::Event& event) { FInput->HandleEvent(event); };
   FDisplay->OnWaitTick = [this] { FInput->SampleIfDue(FPlatform.Milliseconds()); };
   // 4. map tree and map, then the map tree file
+  FMapTree = std::make_unique<TLcfMapTree>();
+  FMap = std::make_unique<TLcfMap>();
+  FMapTree->LoadFromFile(RequireGameFile(GameFolder, "Tassel.lmt"));
   // 5. database and the database file
+  FDataBase = std::make_unique<TLcfDataBase>();
+  FDataBase->LoadFromFile(RequireGameFile(GameFolder, "Tassel.ldb"));
   // 6. save data, reset to a new game. The system state owns the system graphic in
   //    spirit: they are made together, it reloads the graphic whenever the skin
   //    changes, and they go together.
@@ -199,6 +214,7 @@ void TGameMain::FormShow() {
   FSystemGraphic->SetCodePage(CodePage.CodePage);
   FSystemAudio = std::make_unique<TSystemAudioHarmony>();
   FSystem = std::make_unique<TLcfgSystem>();
+  FSystem->DataBase = &FDataBase->System;
   ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get());
   FSystem->Reset();
   // 7. message pool and message window
@@ -223,6 +239,9 @@ void TGameMain::FormDestroy() {
     FDisplay->OnWaitTick = nullptr;
   }
   FInput.reset();
+  FMap.reset();
+  FMapTree.reset();
+  FDataBase.reset();
   FSystem.reset();
   FSystemAudio.reset();
   FSystemGraphic.reset();

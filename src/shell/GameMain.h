@@ -14,6 +14,9 @@
 #include "resources/TextEncoding.h"
 #include "shell/CommandLine.h"
 
+class TLcfDataBase;
+class TLcfMap;
+class TLcfMapTree;
 class TLcfgSystem;
 class TLcfSystemGraphic;
 class TSystemAudio;
@@ -88,6 +91,11 @@ class TGameMain {
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
+  // The game's map tree, the stored data of the current map and the database, loaded
+  // when the game starts.
+  TLcfMapTree& MapTree() { return *FMapTree; }
+  TLcfMap& Map() { return *FMap; }
+  TLcfDataBase& DataBase() { return *FDataBase; }
 
   void GlintDrawMain();
   void StartGame();
@@ -97,6 +105,9 @@ class TGameMain {
   TGameOptions FOptions;
   std::unique_ptr<TGlintDraw> FDisplay;
   std::unique_ptr<TMultiInput> FInput;
+  std::unique_ptr<TLcfMapTree> FMapTree;
+  std::unique_ptr<TLcfMap> FMap;
+  std::unique_ptr<TLcfDataBase> FDataBase;
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
@@ -130,6 +141,9 @@ std::string ResolveGameFolder(const std::string& requested);
 bool SharedPackageAvailable(const std::string& gameFolder);
 // A file in a folder whose name matches without regard to case ("" when absent).
 std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// The path of a file the game cannot run without; raises an error naming it when the
+// folder does not hold it in any letter case.
+std::string RequireGameFile(const std::string& folder, const std::string& name);
 // Makes `folder` the game folder that asset lookup searches and chooses the code page
 // of the game's text: --encoding (0: none), else Encoding in its Tassel.ini, else
 // detected from its database. File names from the game are then also tried in that page.

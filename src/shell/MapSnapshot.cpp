@@ -62,12 +62,6 @@ class TSnapshotHost : public TMapHost {
   TGlintSheet Panorama;
 };
 
-std::string GameFile(const std::string& folder, const char* name) {
-  const std::string path = FindFileNoCase(folder, name);
-  if (path.empty()) throw EGameError(std::string("No ") + name + " in " + folder);
-  return path;
-}
-
 // Pictures are looked up in the game drawn; whoever set another folder gets it back.
 class TProgramFolderScope {
  public:
@@ -88,9 +82,9 @@ void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& r
                      std::string& warnings) {
   const TProgramFolderScope folderScope(gameFolder);
   TLcfDataBase db;
-  db.LoadFromFile(GameFile(gameFolder, "Tassel.ldb"));
+  db.LoadFromFile(RequireGameFile(gameFolder, "Tassel.ldb"));
   TLcfMapTree tree;
-  tree.LoadFromFile(GameFile(gameFolder, "Tassel.lmt"));
+  tree.LoadFromFile(RequireGameFile(gameFolder, "Tassel.lmt"));
 
   // The party's start when it is on this map, else the top-left corner (the screen
   // puts the party 9 cells right and 7 down of its corner).

@@ -1,7 +1,8 @@
-# Runs tassel headless for 120 frames on an empty game folder with --audio-out and
+# Runs tassel headless for 120 frames on a copy of the demo game with --audio-out and
 # checks the WAVE file: 44.1 kHz 16-bit stereo, as long as the run's virtual time.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/game)
+file(COPY ${DEMO}/ DESTINATION ${WORK}/game)
 execute_process(COMMAND ${TASSEL} --headless --game ${WORK}/game --no-package-check --seed 1 --frames 120
                 --audio-out ${WORK}/run.wav RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -4,6 +4,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
 
 using namespace InputButton;
 
@@ -27,7 +28,7 @@ struct TInputProbe : IGameScene {
 std::vector<TInputProbe::Frame> RunScript(const std::string& script, int frames) {
   namespace fs = std::filesystem;
   fs::path folder = fs::temp_directory_path() / "tassel-input-test";
-  fs::create_directories(folder);
+  WriteNewGameData(folder);
   Platform::THeadlessPlatform platform;
   platform.SetScript(Platform::ParseInputScript(script));
   TGameOptions options;
@@ -40,7 +41,7 @@ std::vector<TInputProbe::Frame> RunScript(const std::string& script, int frames)
   TInputProbe probe;
   probe.Device = &platform;
   main.SetScene(SceneTitle, &probe);
-  main.Run();
+  EXPECT_EQ(main.Run(), 0);
   return probe.Frames;
 }
 

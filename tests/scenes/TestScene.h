@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/GameScenes.h"
 #include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
 
 // Picture 0: four coloured quarters under a white 40-pixel grid, with a black
 // diagonal from the top-left corner, so that every movement and stretch shows.
@@ -73,7 +74,7 @@ inline int RunInScene(TRecordingPlatform& platform, TTestScene& scene, const std
                       uint32_t seed = 7) {
   namespace fs = std::filesystem;
   fs::path folder = fs::temp_directory_path() / "tassel-scenes-test";
-  fs::create_directories(folder);
+  WriteNewGameData(folder);
   TGameOptions options;
   options.GameFolder = folder.string();
   options.Headless = true;
@@ -91,6 +92,6 @@ inline int RunInScene(TRecordingPlatform& platform, TTestScene& scene, const std
     platform.Recording = false;
     frames = static_cast<double>(platform.Milliseconds() - start) * 60.0 / 1000.0;
   };
-  main.Run();
+  EXPECT_EQ(main.Run(), 0);
   return static_cast<int>(frames + 0.5);
 }

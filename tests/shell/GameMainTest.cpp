@@ -5,6 +5,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
 #include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -14,12 +15,13 @@ namespace {
 
 struct TempGame {
   fs::path Folder;
-  explicit TempGame(const std::string& ini = "") {
+  explicit TempGame(const std::string& ini = "", bool withData = true) {
     Folder = fs::temp_directory_path() /
              ("tassel-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(Folder);
     if (!ini.empty()) std::ofstream(Folder / "TASSEL.INI") << ini;
+    if (withData) WriteNewGameData(Folder);
   }
   ~TempGame() { fs::remove_all(Folder); }
 };
@@ -103,6 +105,45 @@ TEST(GameMain, ErrorsEndTheRunWithTheirMessage) {
   EXPECT_EQ(main.Run(), 1);
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0], "Err Quest: Database damaged");
+}
+
+// The map tree and database are loaded before the first frame; the system state reads
+// its settings from the loaded database. A game folder without either file ends with
+// a message naming the missing file, before any scene runs.
+TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
+  {
+    TempGame game("", false);
+    TLcfDataBase database;
+    database.System.TitleName = "Dawn";
+    database.Actors.ItemAt(0)->Name = "Mira";
+    database.SaveToFile((game.Folder / "tassel.LDB").string());  // any letter case
+    TLcfMapTree().SaveToFile((game.Folder / "Tassel.lmt").string());
+    Platform::THeadlessPlatform platform;
+    TGameMain main(platform, Options(game.Folder, 3));
+    RecordingScene title;
+    std::string actor, titlePicture;
+    title.OnUpdate = [&] {
+      actor = Game().DataBase().Actors.ItemAt(0)->Name;
+      titlePicture = Game().System().DataBase->TitleName;
+    };
+    main.SetScene(SceneTitle, &title);
+    EXPECT_EQ(main.Run(), 0);
+    EXPECT_EQ(actor, "Mira");
+    EXPECT_EQ(titlePicture, "Dawn");
+  }
+  for (const char* missing : {"Tassel.lmt", "Tassel.ldb"}) {
+    TempGame game("[Tassel]\nGameTitle=Lost\n");
+    std::filesystem::remove(game.Folder / missing);
+    Platform::THeadlessPlatform platform;
+    TGameMain main(platform, Options(game.Folder, 3));
+    RecordingScene title;
+    main.SetScene(SceneTitle, &title);
+    EXPECT_EQ(main.Run(), 1);
+    EXPECT_EQ(title.Updates, 0);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_NE(platform.Messages()[0].find(std::string("Lost: No ") + missing + " in "), std::string::npos)
+        << platform.Messages()[0];
+  }
 }
 
 TEST(GameMain, DefaultTitleResetAndClose) {

@@ -1,6 +1,7 @@
-# Runs tassel headless twice on an empty game folder and compares the screenshots.
+# Runs tassel headless twice on a copy of the demo game and compares the screenshots.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/game)
+file(COPY ${DEMO}/ DESTINATION ${WORK}/game)
 foreach(run a b)
   execute_process(COMMAND ${TASSEL} --headless --game ${WORK}/game --no-package-check --seed 3 --frames 120
                   --screenshot ${WORK}/${run}.png --screenshot 60:${WORK}/${run}60.png RESULT_VARIABLE rc)

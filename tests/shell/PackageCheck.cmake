@@ -2,6 +2,10 @@
 # program ends with the message; with TASSEL_PACKAGE_PATH or FullPackageFlag=1 it runs.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/game ${WORK}/full ${WORK}/package ${WORK}/config ${WORK}/data ${WORK}/sysdata)
+# Both games are the demo without its own settings file.
+foreach(game game full)
+  file(COPY ${DEMO}/ DESTINATION ${WORK}/${game} PATTERN Tassel.ini EXCLUDE)
+endforeach()
 file(WRITE ${WORK}/full/Tassel.ini "[Tassel]\nFullPackageFlag=1\n")
 set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
 set(ENV{XDG_DATA_HOME} ${WORK}/data)

@@ -11,6 +11,19 @@
 #include <map>
 #include <string>
 
+#include "database/LD_DataBase.h"
+#include "database/LD_MapTree.h"
+
+// The data files a game cannot start without: a database and a map tree as a new
+// project has them (every list with one item).
+inline void WriteNewGameData(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  TLcfDataBase database;
+  database.SaveToFile((folder / "Tassel.ldb").string());
+  TLcfMapTree tree;
+  tree.SaveToFile((folder / "Tassel.lmt").string());
+}
+
 class TScratchFolders : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -181,6 +181,7 @@ TEST_F(SystemWiring, TheRunningGameMakesTheSystemGraphicInTheGamesCodePage) {
   Platform::THeadlessPlatform platform;
   TGameOptions options;
   options.GameFolder = Path("game");
+  WriteNewGameData(Path("game"));
   options.Headless = true;
   options.Window = true;
   options.Frames = 3;

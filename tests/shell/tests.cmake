@@ -1,6 +1,7 @@
 # A headless run writes a 320 x 240 screenshot, and the same run twice gives the same file.
 tassel_add_command_test(shell.headless_repeatable shell
   ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/headless-repeat
+  -DDEMO=${CMAKE_BINARY_DIR}/games/demo
   -P ${CMAKE_SOURCE_DIR}/tests/shell/HeadlessRepeat.cmake)
 tassel_add_command_test(shell.bad_option_exit_2 shell $<TARGET_FILE:tassel> --no-such-option)
 set_tests_properties(shell.bad_option_exit_2 PROPERTIES WILL_FAIL TRUE)
@@ -10,7 +11,7 @@ find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   tassel_add_command_test(shell.window_under_xvfb shell
     ${XVFB_RUN} -a -s "-screen 0 800x600x24" $<TARGET_FILE:tassel> --window --no-package-check
-    --game ${CMAKE_SOURCE_DIR}/tests/shell --frames 90 --screenshot ${CMAKE_BINARY_DIR}/window-run.png)
+    --game ${CMAKE_BINARY_DIR}/games/demo --frames 90 --screenshot ${CMAKE_BINARY_DIR}/window-run.png)
   set_tests_properties(shell.window_under_xvfb PROPERTIES
     # The system's display libraries (D-Bus) keep allocations until exit; our leaks are checked elsewhere.
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120
@@ -19,4 +20,5 @@ endif()
 
 tassel_add_command_test(shell.package_check shell
   ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/package-check
+  -DDEMO=${CMAKE_BINARY_DIR}/games/demo
   -P ${CMAKE_SOURCE_DIR}/tests/shell/PackageCheck.cmake)
