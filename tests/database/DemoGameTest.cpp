@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -379,4 +380,136 @@ TEST(DemoGame, EveryMapDrawsWithItsPictures) {
       for (int x = 0; x < board.Width(); ++x) colours.insert(board.Pixel(x, y));
     EXPECT_GE(colours.size(), 24u) << "hardly anything drawn";
   }
+}
+
+namespace {
+
+// The sides on which an auto-tile pattern (tile ID mod 50) draws its edge.
+enum : int { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
+int EdgeSides(int pattern) {
+  static const std::array<int, 47> kSides = [] {
+    std::array<int, 47> sides{};
+    auto fill = [&](int first, int count, int value) {
+      for (int i = first; i < first + count; ++i) sides[i] = value;
+    };
+    fill(0, 16, 0);
+    fill(16, 4, kLeft);
+    fill(20, 4, kUp);
+    fill(24, 4, kRight);
+    fill(28, 4, kDown);
+    fill(32, 1, kLeft | kRight);
+    fill(33, 1, kUp | kDown);
+    fill(34, 2, kUp | kLeft);
+    fill(36, 2, kUp | kRight);
+    fill(38, 2, kDown | kRight);
+    fill(40, 2, kDown | kLeft);
+    fill(42, 1, kUp | kLeft | kRight);
+    fill(43, 1, kUp | kLeft | kDown);
+    fill(44, 1, kLeft | kDown | kRight);
+    fill(45, 1, kUp | kRight | kDown);
+    fill(46, 1, kUp | kDown | kLeft | kRight);
+    return sides;
+  }();
+  return pattern >= 0 && pattern < 47 ? kSides[pattern] : -1;
+}
+
+bool IsWaterTile(int32_t tile) {
+  return tile >= 0 && tile < 3000;
+}
+
+}  // namespace
+
+// Things set into a stretch of auto-tile (the well in the paved square, the cave mouth in
+// the mountains) sit in it: no neighbouring auto-tile draws an edge towards them.
+TEST(DemoGame, OpeningsSitInTheAutoTileAroundThem) {
+  if (!HaveDemoData()) GTEST_SKIP() << "the demo's data files are built with tassel-lcf";
+  TDemo demo;
+  ASSERT_NO_THROW(LoadDemo(demo));
+  struct TCase {
+    int32_t MapId, X, Y;
+    const char* What;
+  };
+  for (const TCase& c : {TCase{1, 14, 8, "the town's well"}, TCase{2, 16, 6, "the cave mouth"}}) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(demo.Maps.count(c.MapId));
+    const auto& lower = demo.Maps[c.MapId]->Lower;
+    ASSERT_GE(lower.TileAt(c.X, c.Y), 5000) << "not a plain tile";
+    int autoTiles = 0;
+    for (auto [dx, dy, facing] : {std::tuple{0, -1, kDown}, {0, 1, kUp}, {-1, 0, kRight}, {1, 0, kLeft}}) {
+      const int32_t tile = lower.TileAt(c.X + dx, c.Y + dy);
+      if (tile < 4000 || tile >= 5000) continue;
+      ++autoTiles;
+      EXPECT_EQ(EdgeSides(tile % 50) & facing, 0) << "an edge at " << c.X + dx << "," << c.Y + dy;
+    }
+    EXPECT_GE(autoTiles, 3) << "not set into an auto-tile";
+  }
+}
+
+// The harbour: the ship waits at the end of a pier that stands out in the sea, and the
+// party walks there from where it enters the fields from the town.
+TEST(DemoGame, ThePierLeadsOutToTheShip) {
+  if (!HaveDemoData()) GTEST_SKIP() << "the demo's data files are built with tassel-lcf";
+  TDemo demo;
+  ASSERT_NO_THROW(LoadDemo(demo));
+  const auto& origins = demo.Tree.Origins;
+  const int32_t mapId = origins.StartMap(TLcfMapStartPosition::vhShip);
+  ASSERT_TRUE(demo.Maps.count(mapId));
+  const TLcfMap& map = *demo.Maps[mapId];
+  const auto* chipSet = demo.Database.ChipSets.Find(map.ChipSetID);
+  ASSERT_NE(chipSet, nullptr);
+  const int32_t shipX = origins.StartX(TLcfMapStartPosition::vhShip);
+  const int32_t shipY = origins.StartY(TLcfMapStartPosition::vhShip);
+  const auto* shipGround =
+      demo.Database.Terrains.Find(chipSet->TerrainOfTile(map.Lower.TileAt(shipX, shipY)));
+  ASSERT_NE(shipGround, nullptr);
+  EXPECT_TRUE(shipGround->ShipPass) << "the ship does not start on water it sails";
+
+  // Directions a cell lets the party leave and enter by: the lower tile's passage,
+  // narrowed by a blocking upper tile.
+  auto passage = [&](int32_t x, int32_t y) -> int {
+    if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) return 0;
+    int flags = chipSet->LowerPassageOfTile(map.Lower.TileAt(x, y)) & 0x0F;
+    const int32_t upper = map.Upper.TileAt(x, y);
+    const int upperFlags = chipSet->UpperPassageOfTile(upper);
+    if (upper != 10000 && !(upperFlags & 0x10)) flags &= upperFlags;
+    return flags;
+  };
+  // Bits: 1 down, 2 left, 4 right, 8 up.
+  struct TStep {
+    int Dx, Dy, Out, In;
+  };
+  static const TStep kSteps[] = {{0, 1, 1, 8}, {-1, 0, 2, 4}, {1, 0, 4, 2}, {0, -1, 8, 1}};
+
+  // Where the town's exits put the party on this map.
+  std::vector<std::pair<int32_t, int32_t>> queue;
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (const auto& [id, other] : demo.Maps)
+    for (size_t e = 0; e < other->Events.Count(); ++e)
+      ForEach(other->Events.ItemAt(e)->Pages, [&](const TLcfEventPageItem& page) {
+        for (const auto& line : page.Script.Lines)
+          if (line.Code == 10810 && line.Param(0) == mapId && id != mapId &&
+              seen.insert({line.Param(1), line.Param(2)}).second)
+            queue.push_back({line.Param(1), line.Param(2)});
+      });
+  ASSERT_FALSE(queue.empty()) << "no way onto the ship's map";
+  for (size_t i = 0; i < queue.size(); ++i) {
+    auto [x, y] = queue[i];
+    for (const TStep& step : kSteps) {
+      const int32_t nx = x + step.Dx, ny = y + step.Dy;
+      if ((passage(x, y) & step.Out) && (passage(nx, ny) & step.In) && seen.insert({nx, ny}).second)
+        queue.push_back({nx, ny});
+    }
+  }
+
+  // The party boards from a pier cell beside the ship, with the sea on both its flanks.
+  bool boarded = false;
+  for (const TStep& step : kSteps) {
+    const int32_t x = shipX - step.Dx, y = shipY - step.Dy;
+    if (!seen.count({x, y})) continue;
+    boarded = true;
+    SCOPED_TRACE("boarding from " + std::to_string(x) + "," + std::to_string(y));
+    EXPECT_TRUE(IsWaterTile(map.Lower.TileAt(x + step.Dy, y + step.Dx)));
+    EXPECT_TRUE(IsWaterTile(map.Lower.TileAt(x - step.Dy, y - step.Dx)));
+  }
+  EXPECT_TRUE(boarded) << "no walkable cell from the town reaches the ship";
 }

@@ -185,7 +185,9 @@ def fields():
     # The cave mouth in the mountains' south face, the town and a harbour.
     lower.set(16, 6, "@")
     lower.text(8, 27, ["qet", "PDP"])
-    lower.rect(34, 22, 7, 1, "&")
+    # The pier runs from the end of the road over the beach and well out into the sea,
+    # where the ship waits at its end.
+    lower.rect(34, 22, 11, 1, "&")
     # Trees and rocks.
     for (x, y) in ((4, 10), (6, 12), (3, 15), (25, 30), (28, 29), (31, 10), (5, 25), (12, 31), (34, 26)):
         tree(upper, x, y, pine=(x + y) % 2 == 0)
@@ -193,7 +195,7 @@ def fields():
         upper.set(x, y, "r")
     upper.set(15, 16, "L")
     upper.set(13, 11, "L")
-    return lower, upper, {"town": (9, 28), "cave": (16, 6), "boat": (13, 14), "ship": (41, 22), "airship": (12, 26)}
+    return lower, upper, {"town": (9, 28), "cave": (16, 6), "boat": (13, 14), "ship": (45, 22), "airship": (12, 26)}
 
 
 # ---------------------------------------------------------------- the cave

@@ -6,8 +6,11 @@ AUTO = {"p": 0, "s": 1, "b": 2, "F": 3, "M": 4, "f": 5, "c": 6, "m": 7, "_": 8, 
 WATER = {"~": 0, "=": 1, "W": 2}
 ANIMATED = {"L": 0, "h": 1, "w": 2}
 # What else an auto-tile runs on into without an edge: beaches into the water, paths
-# into doors, bridges and the pier.
-JOINS = {"s": "~=W", "p": "DIB@&"}
+# into doors, bridges and the pier, the paved square into its well, the mountains into
+# the cave mouth cut in them.
+JOINS = {"s": "~=W", "p": "DIB@&", "c": "U", "M": "@"}
+# The sea runs on under the pier's planks: no shore is drawn along it.
+WATER_JOINS = "&"
 # Plain lower tiles by their number in the picture.
 PLAIN = {
     ".": 0, ",": 1, "o": 2, "d": 3, "S": 4, "g": 5, "K": 6, "O": 7, "C": 8, "R": 9, " ": 10,
@@ -85,7 +88,7 @@ def lower_tiles(grid):
                 tiles.append(4000 + 50 * AUTO[ch] + pattern)
             elif ch in WATER:
                 kind = WATER[ch]
-                pattern = autotile_pattern(lambda dx, dy: at(x + dx, y + dy) in WATER)
+                pattern = autotile_pattern(lambda dx, dy: at(x + dx, y + dy) in WATER or at(x + dx, y + dy) in WATER_JOINS)
                 flags = 0
                 # Where shallow water meets deep water (or deep meets shallow), the corner
                 # quarters blend into the other water.
