@@ -11,12 +11,7 @@
 
 int TileFlagIndex(int32_t t) {
   // Negative IDs (cells outside the map) have no entry: their lookups answer 0.
-  if (t < 0) return -1;
-  if (t < 3000) return t / 1000;
-  if (t < 4000) return (t - 3000) / 50 + 3;
-  if (t < 5000) return (t - 4000) / 50 + 6;
-  if (t <= 9999) return t - 4982;
-  return std::clamp(t - 10000, 0, 143);
+  return TLcfChipSetItem::FlagIndex(t);
 }
 
 TMapChipSet MapChipSetOf(const TLcfChipSetItem& record) {
