@@ -3,45 +3,8 @@
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
+#include "records/RecordBytes.h"
 #include "shell/Errors.h"
-
-namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
-
-std::string Save(TCatalogObject& object) {
-  TLcfWriteStream out;
-  object.SaveToStream(out);
-  return out.Take();
-}
-
-void Load(TCatalogObject& object, const std::string& bytes) {
-  TLcfReadStream in(bytes);
-  object.LoadFromStream(in);
-}
-
-// A record from (field, payload) pairs.
-std::string Record(std::initializer_list<std::pair<int, std::string>> chunks) {
-  TLcfWriteStream out;
-  for (const auto& [field, payload] : chunks) {
-    WritePackedInt(out, field);
-    WritePackedString(out, payload);
-  }
-  WritePackedInt(out, 0);
-  return out.Take();
-}
-
-std::string Packed(int32_t value) {
-  TLcfWriteStream out;
-  WritePackedInt(out, value);
-  return out.Take();
-}
-
-}  // namespace
 
 TEST(DataBase, InitialStateAndMissingSections) {
   TLcfDataBase db;

@@ -3,42 +3,10 @@
 #include <filesystem>
 
 #include "database/LD_DataBase.h"
+#include "records/RecordBytes.h"
 #include "shell/Errors.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
-
-std::string Save(TCatalogObject& object) {
-  TLcfWriteStream out;
-  object.SaveToStream(out);
-  return out.Take();
-}
-
-void Load(TCatalogObject& object, const std::string& bytes) {
-  TLcfReadStream in(bytes);
-  object.LoadFromStream(in);
-}
-
-std::string Record(std::initializer_list<std::pair<int, std::string>> chunks) {
-  TLcfWriteStream out;
-  for (const auto& [field, payload] : chunks) {
-    WritePackedInt(out, field);
-    WritePackedString(out, payload);
-  }
-  WritePackedInt(out, 0);
-  return out.Take();
-}
-
-std::string Packed(int32_t value) {
-  TLcfWriteStream out;
-  WritePackedInt(out, value);
-  return out.Take();
-}
 
 // The field numbers of a record's chunks, in order.
 std::vector<int> Fields(const std::string& record) {

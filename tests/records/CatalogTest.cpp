@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "records/Catalog.h"
+#include "records/RecordBytes.h"
 #include "shell/Errors.h"
 
 namespace {
@@ -13,12 +14,6 @@ std::string Hex(const std::string& bytes) {
     out += digits[c >> 4];
     out += digits[c & 15];
   }
-  return out;
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out += static_cast<char>(v);
   return out;
 }
 
@@ -78,17 +73,6 @@ class TNoFixed : public TCatalogItem {
     if (field == 1) DescribeString(d, &Name, true, "Name");
   }
 };
-
-std::string Save(TCatalogObject& object) {
-  TLcfWriteStream out;
-  object.SaveToStream(out);
-  return out.Take();
-}
-
-void Load(TCatalogObject& object, const std::string& bytes) {
-  TLcfReadStream in(bytes);
-  object.LoadFromStream(in);
-}
 
 }  // namespace
 
