@@ -1,7 +1,5 @@
 #include "graphics/GlintRows.h"
 
-#include <cstring>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,14 +9,6 @@
 #endif
 
 namespace {
-
-inline uint16_t Blend565(uint16_t s, uint16_t d, int a) {
-  const int w = 257 - a;
-  const int r = ((s >> 11) * a + (d >> 11) * w) >> 8;
-  const int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * w) >> 8;
-  const int b = ((s & 31) * a + (d & 31) * w) >> 8;
-  return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
 
 #ifdef TASSEL_ROWS_AVX512
 
@@ -157,7 +147,7 @@ void GlintWriteRowScalar(const TGlintRowWrite& how, uint16_t* dst, const uint8_t
     }
 #endif
     for (; i < count; ++i)
-      if (!keep[i]) d[i] = Blend565(colours[i], d[i], a);
+      if (!keep[i]) d[i] = GlintBlend565(colours[i], d[i], a);
   }
 }
 

@@ -13,6 +13,15 @@ struct TGlintRowWrite {
   int Alpha = 0;                    // 0: opaque; else 1..256, weight of the source (destination: 257 - Alpha)
 };
 
+// One pixel: a (1..256) weighs the source, 257 - a the destination, per channel.
+inline uint16_t GlintBlend565(uint16_t s, uint16_t d, int a) {
+  const int w = 257 - a;
+  const int r = ((s >> 11) * a + (d >> 11) * w) >> 8;
+  const int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * w) >> 8;
+  const int b = ((s & 31) * a + (d & 31) * w) >> 8;
+  return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
 void GlintWriteRow(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n);
 // A rectangle of rows of n pixels; strides count pixels of each picture.
 void GlintWriteRect(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,

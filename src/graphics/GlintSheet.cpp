@@ -55,19 +55,10 @@ struct TPixelWriter {
     if (sheet.Opacity < 255) How.Alpha = std::clamp(sheet.Opacity, 0, 255) + 1;
   }
 
-  // One pixel: a = opacity + 1 weighs the source, 257 - a the destination, per channel.
+  // One pixel: a = opacity + 1 weighs the source, 257 - a the destination.
   inline void Write(uint16_t& d, uint8_t k) const {
     if (How.Transparent && k == 0) return;
-    const uint16_t s = How.Table[k];
-    if (!How.Alpha) {
-      d = s;
-      return;
-    }
-    const int a = How.Alpha, w = 257 - a;
-    const int r = ((s >> 11) * a + (d >> 11) * w) >> 8;
-    const int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * w) >> 8;
-    const int b = ((s & 31) * a + (d & 31) * w) >> 8;
-    d = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    d = How.Alpha ? GlintBlend565(How.Table[k], d, How.Alpha) : How.Table[k];
   }
 
   // One row of n pixels from consecutive source indices.
