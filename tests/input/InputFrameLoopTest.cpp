@@ -26,13 +26,11 @@ struct TInputProbe : IGameScene {
 };
 
 std::vector<TInputProbe::Frame> RunScript(const std::string& script, int frames) {
-  namespace fs = std::filesystem;
-  fs::path folder = fs::temp_directory_path() / "tassel-input-test";
-  WriteNewGameData(folder);
+  TScratchGame game("tassel_input");
   Platform::THeadlessPlatform platform;
   platform.SetScript(Platform::ParseInputScript(script));
   TGameOptions options;
-  options.GameFolder = folder.string();
+  options.GameFolder = game.Folder.string();
   options.Headless = true;
   options.Window = true;
   options.Frames = frames;

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "input/FakePlatform.h"
 #include "input/MultiInput.h"
@@ -288,7 +291,7 @@ TEST_F(MultiInputTest, ReboundKeys) {
 
 TEST_F(MultiInputTest, KeyBindingsFromTheConfigurationFile) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "tassel-keys-test.ini";
+  const fs::path file = fs::temp_directory_path() / ("tassel_keys_" + std::to_string(getpid()) + ".ini");
   std::ofstream(file) << "[Tassel]\nDecision=Q\n\n[keys]\ndecision = Enter, Num5\nCancel=\nUp=W\nUp=I\n"
                          "Jump=Space\nLeft=Banana\n";
   std::vector<std::string> problems = LoadKeyBindings(Input, file.string());

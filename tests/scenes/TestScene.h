@@ -72,11 +72,9 @@ class TRecordingPlatform : public Platform::THeadlessPlatform {
 // the recording switched on; returns the number of frames (waits) it took.
 inline int RunInScene(TRecordingPlatform& platform, TTestScene& scene, const std::function<void()>& body,
                       uint32_t seed = 7) {
-  namespace fs = std::filesystem;
-  fs::path folder = fs::temp_directory_path() / "tassel-scenes-test";
-  WriteNewGameData(folder);
+  TScratchGame game("tassel_scenes");
   TGameOptions options;
-  options.GameFolder = folder.string();
+  options.GameFolder = game.Folder.string();
   options.Headless = true;
   options.Window = true;
   options.Frames = 1;

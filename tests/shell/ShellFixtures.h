@@ -24,6 +24,23 @@ inline void WriteNewGameData(const std::filesystem::path& folder) {
   tree.SaveToFile((folder / "Tassel.lmt").string());
 }
 
+// A game folder of its own for one test process (tests run in parallel, each in its
+// own process), with the new-game data written into it; removed again at the end.
+struct TScratchGame {
+  explicit TScratchGame(const std::string& tag)
+      : Folder(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(Folder);
+    WriteNewGameData(Folder);
+  }
+  ~TScratchGame() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+  }
+  TScratchGame(const TScratchGame&) = delete;
+  TScratchGame& operator=(const TScratchGame&) = delete;
+  std::filesystem::path Folder;
+};
+
 class TScratchFolders : public ::testing::Test {
  protected:
   void SetUp() override {

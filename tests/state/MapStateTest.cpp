@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 #include "database/LD_MapTree.h"
 #include "records/StreamUtils.h"
 #include "shell/Errors.h"
@@ -307,7 +309,8 @@ struct TTempFolder {
   fs::path Path;
   TTempFolder() {
     Path = fs::temp_directory_path() /
-           ("tassel-map-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tassel-map-" + std::to_string(getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(Path);
   }
   ~TTempFolder() { fs::remove_all(Path); }
