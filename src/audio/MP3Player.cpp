@@ -106,14 +106,10 @@ void TMP3Player::Play(std::unique_ptr<TMpegStream> stream) {
   Buffer_.clear();
   Pos_ = 0;
   FramesDecoded_ = 0;
-  Fade_.Cancel();
-  Volume_ = 100;
-  Balance_ = 50;
-  Tempo_ = 100;
+  Levels_.Reset();
   Step_ = 0;
   Playing_ = Refill();
   EndReached_ = false;
-  UpdateGains();
 }
 
 void TMP3Player::Stop() {
@@ -122,28 +118,26 @@ void TMP3Player::Stop() {
 }
 
 void TMP3Player::FadeIn(int milliseconds) {
-  Fade_.In(milliseconds, Now_);
-  UpdateGains();
+  Levels_.Fade.In(milliseconds, Now_);
+  Levels_.UpdateGains();
 }
 
 void TMP3Player::FadeOut(int milliseconds) {
-  Fade_.Out(milliseconds, Now_);
-  UpdateGains();
+  Levels_.Fade.Out(milliseconds, Now_);
+  Levels_.UpdateGains();
 }
 
 void TMP3Player::SetVolume(int volume) {
-  Volume_ = std::clamp(volume, 0, 100);
-  UpdateGains();
+  Levels_.SetVolume(volume);
 }
 
 void TMP3Player::SetTempo(int tempo) {
-  Tempo_ = std::clamp(tempo, 1, 10000);
+  Levels_.SetTempo(tempo);
   UpdateStep();
 }
 
 void TMP3Player::SetBalance(int balance) {
-  Balance_ = std::clamp(balance, 0, 100);
-  UpdateGains();
+  Levels_.SetBalance(balance);
 }
 
 int TMP3Player::Seconds() const {
@@ -155,11 +149,7 @@ int TMP3Player::Seconds() const {
 
 void TMP3Player::UpdateStep() {
   if (!Stream_ || Stream_->SampleRate() <= 0) return;
-  Step_ = (uint64_t(WaveFrequency(Stream_->SampleRate(), Tempo_)) << 32) / uint64_t(OutputRate_);
-}
-
-void TMP3Player::UpdateGains() {
-  WaveGains(WaveAttenuation(Volume_, Fade_.Level), WavePan(Balance_), GainLeft_, GainRight_);
+  Step_ = Levels_.Step(Stream_->SampleRate(), OutputRate_);
 }
 
 void TMP3Player::SetOutputRate(int sampleRate) {
@@ -193,8 +183,8 @@ void TMP3Player::Mix(float* mix, int frames) {
   if (!Playing_) return;
   constexpr float Scale = 1.0f / 32768.0f;
   constexpr float FracScale = 1.0f / 4294967296.0f;
-  const float left = GainLeft_ * Scale;
-  const float right = GainRight_ * Scale;
+  const float left = Levels_.GainLeft * Scale;
+  const float right = Levels_.GainRight * Scale;
   for (int i = 0; i < frames; ++i) {
     uint64_t index = Pos_ >> 32;
     while (index + 1 >= Buffer_.size() / 2) {
@@ -214,7 +204,7 @@ void TMP3Player::Mix(float* mix, int frames) {
 
 void TMP3Player::OnMillisecond(uint64_t now) {
   Now_ = now;
-  if (now % TWavePlayer::FadeTimerMs != 0 || !Fade_.Running()) return;
-  Fade_.Update(now);
-  UpdateGains();
+  if (now % TWavePlayer::FadeTimerMs != 0 || !Levels_.Fade.Running()) return;
+  Levels_.Fade.Update(now);
+  Levels_.UpdateGains();
 }

@@ -66,7 +66,6 @@ class TMP3Player : public TAudioSource {
  private:
   bool Refill();
   void UpdateStep();
-  void UpdateGains();
 
   std::unique_ptr<TMpegStream> Stream_;
   std::vector<int16_t> Buffer_;  // decoded stereo frames; Pos_ counts from its start
@@ -74,12 +73,7 @@ class TMP3Player : public TAudioSource {
   uint64_t Step_ = 0;
   uint64_t FramesDecoded_ = 0;  // in this pass through the file
   int OutputRate_ = 44100;
-  int Volume_ = 100;
-  int Balance_ = 50;
-  int Tempo_ = 100;
-  TFade Fade_;
-  float GainLeft_ = 1.0f;
-  float GainRight_ = 1.0f;
+  TWaveLevels Levels_;
   bool Playing_ = false;
   bool EndReached_ = false;
   uint64_t Now_ = 0;

@@ -274,6 +274,38 @@ void TFade::Update(uint64_t now) {
   }
 }
 
+// ---------------------------------------------------------------- levels
+
+void TWaveLevels::SetVolume(int volume) {
+  Volume = std::clamp(volume, 0, 100);
+  UpdateGains();
+}
+
+void TWaveLevels::SetBalance(int balance) {
+  Balance = std::clamp(balance, 0, 100);
+  UpdateGains();
+}
+
+void TWaveLevels::SetTempo(int tempo) {
+  Tempo = std::clamp(tempo, 1, 10000);
+}
+
+void TWaveLevels::UpdateGains() {
+  WaveGains(WaveAttenuation(Volume, Fade.Level), WavePan(Balance), GainLeft, GainRight);
+}
+
+void TWaveLevels::Reset() {
+  Fade.Cancel();
+  Volume = 100;
+  Balance = 50;
+  Tempo = 100;
+  UpdateGains();
+}
+
+uint64_t TWaveLevels::Step(int sampleRate, int outputRate) const {
+  return (uint64_t(WaveFrequency(sampleRate, Tempo)) << 32) / uint64_t(std::max(outputRate, 1));
+}
+
 // ---------------------------------------------------------------- voices
 
 void TWaveVoice::Play(std::shared_ptr<const TWaveData> data, bool loop) {
@@ -286,17 +318,15 @@ void TWaveVoice::Play(std::shared_ptr<const TWaveData> data, bool loop) {
 }
 
 void TWaveVoice::SetVolume(int volume) {
-  Volume_ = std::clamp(volume, 0, 100);
-  UpdateGains();
+  Levels_.SetVolume(volume);
 }
 
 void TWaveVoice::SetBalance(int balance) {
-  Balance_ = std::clamp(balance, 0, 100);
-  UpdateGains();
+  Levels_.SetBalance(balance);
 }
 
 void TWaveVoice::SetTempo(int tempo) {
-  Tempo_ = std::clamp(tempo, 1, 10000);
+  Levels_.SetTempo(tempo);
   UpdateStep();
 }
 
@@ -307,11 +337,7 @@ void TWaveVoice::SetOutputRate(int sampleRate) {
 
 void TWaveVoice::UpdateStep() {
   if (!Data_) return;
-  Step_ = (uint64_t(WaveFrequency(Data_->SampleRate, Tempo_)) << 32) / uint64_t(OutputRate_);
-}
-
-void TWaveVoice::UpdateGains() {
-  WaveGains(WaveAttenuation(Volume_, Fade_.Level), WavePan(Balance_), GainLeft_, GainRight_);
+  Step_ = Levels_.Step(Data_->SampleRate, OutputRate_);
 }
 
 int TWaveVoice::Seconds() const {
@@ -327,8 +353,8 @@ void TWaveVoice::Mix(float* mix, int frames) {
   const bool stereo = data.Channels == 2;
   constexpr float Scale = 1.0f / 32768.0f;
   constexpr float FracScale = 1.0f / 4294967296.0f;
-  const float left = GainLeft_ * Scale;
-  const float right = GainRight_ * Scale;
+  const float left = Levels_.GainLeft * Scale;
+  const float right = Levels_.GainRight * Scale;
   for (int i = 0; i < frames; ++i) {
     uint64_t index = Pos_ >> 32;
     if (index >= length) {

@@ -76,6 +76,25 @@ struct TFade {
   void Update(uint64_t now);
 };
 
+// Volume, balance, tempo and fade of one playing sound, and the side gains they give.
+struct TWaveLevels {
+  int Volume = 100;  // 0..100
+  int Balance = 50;  // 0..100
+  int Tempo = 100;   // percent, 1..10000
+  TFade Fade;
+  float GainLeft = 1.0f;
+  float GainRight = 1.0f;
+
+  void SetVolume(int volume);
+  void SetBalance(int balance);
+  void SetTempo(int tempo);
+  void UpdateGains();
+  // Full volume, centred, normal tempo, no fade.
+  void Reset();
+  // The 32.32 fixed-point step through a file of `sampleRate` for one output frame.
+  uint64_t Step(int sampleRate, int outputRate) const;
+};
+
 // One playing instance of a sound, resampled to the output rate.
 class TWaveVoice {
  public:
@@ -86,8 +105,8 @@ class TWaveVoice {
   void SetBalance(int balance);
   void SetTempo(int tempo);
   void SetOutputRate(int sampleRate);
-  TFade& Fade() { return Fade_; }
-  void UpdateGains();
+  TFade& Fade() { return Levels_.Fade; }
+  void UpdateGains() { Levels_.UpdateGains(); }
   // Seconds of the file played, truncated (position within the file).
   int Seconds() const;
   uint64_t PositionFrames() const { return Pos_ >> 32; }
@@ -102,12 +121,7 @@ class TWaveVoice {
   uint64_t Pos_ = 0;  // frames, 32.32 fixed point
   uint64_t Step_ = 0;
   int OutputRate_ = 44100;
-  int Volume_ = 100;
-  int Balance_ = 50;
-  int Tempo_ = 100;
-  TFade Fade_;
-  float GainLeft_ = 1.0f;
-  float GainRight_ = 1.0f;
+  TWaveLevels Levels_;
 };
 
 // One loaded wave file in four voices.
