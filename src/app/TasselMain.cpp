@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
       std::cerr << "tassel: cannot write " << options.AudioOut << "\n";
       return 1;
     }
+    if (audioCapture && audioCapture->AudioCaptureFull())
+      std::cerr << "tassel: " << options.AudioOut
+                << " holds only the run's first hours of sound, as much as a WAVE file can\n";
     return status;
   } catch (const ECommandLineError& error) {
     std::cerr << "tassel: " << error.Message << "\n";

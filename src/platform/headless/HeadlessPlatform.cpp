@@ -351,7 +351,12 @@ void THeadlessPlatform::RenderAudioUntilNow() {
     const int frames = static_cast<int>(std::min<uint64_t>(due - FAudioFramesDone, 4096));
     block.assign(static_cast<size_t>(frames) * 2, 0);
     FAudioCallback(block.data(), frames);
-    if (FCaptureAudio) FAudio.insert(FAudio.end(), block.begin(), block.end());
+    if (FCaptureAudio) {
+      const uint64_t room = FCaptureLimit - std::min<uint64_t>(FAudio.size() / 2, FCaptureLimit);
+      const size_t take = static_cast<size_t>(std::min<uint64_t>(room, static_cast<uint64_t>(frames)));
+      FAudio.insert(FAudio.end(), block.begin(), block.begin() + 2 * static_cast<ptrdiff_t>(take));
+      if (take < static_cast<size_t>(frames)) FCaptureFull = true;
+    }
     FAudioFramesDone += static_cast<uint64_t>(frames);
   }
 }

@@ -3,6 +3,7 @@
 // sleeps (so a run is bit-for-bit repeatable whatever the machine's speed), input
 // from a script, and audio rendered into memory as the clock advances.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -54,9 +55,18 @@ class THeadlessPlatform : public TPlatform {
   const std::string& Caption() const { return FCaption; }
   const std::vector<std::string>& Messages() const { return FMessages; }
 
-  // Audio rendered so far (interleaved stereo) when capture is on.
-  void CaptureAudio(bool on) { FCaptureAudio = on; }
+  // The most stereo frames a 16-bit WAVE file can hold (its sizes are 32-bit): about
+  // 6 h 45 min at 44.1 kHz.
+  static constexpr uint64_t MaxWaveFrames = (0xFFFFFFFFull - 36) / 4;
+  // Audio rendered so far (interleaved stereo) when capture is on; capture stops after
+  // `maxFrames` frames.
+  void CaptureAudio(bool on, uint64_t maxFrames = MaxWaveFrames) {
+    FCaptureAudio = on;
+    FCaptureLimit = std::min(maxFrames, MaxWaveFrames);
+  }
   const std::vector<int16_t>& RenderedAudio() const { return FAudio; }
+  // True once capture stopped at its limit while the run went on playing.
+  bool AudioCaptureFull() const { return FCaptureFull; }
   // Writes the captured audio as a 16-bit stereo WAVE file; false on failure.
   bool WriteAudioWave(const std::string& fileName) const;
 
@@ -107,6 +117,8 @@ class THeadlessPlatform : public TPlatform {
   int FSampleRate = 0;
   uint64_t FAudioFramesDone = 0;
   bool FCaptureAudio = false;
+  bool FCaptureFull = false;
+  uint64_t FCaptureLimit = MaxWaveFrames;
   std::vector<int16_t> FAudio;
 
   void Apply(const Event& event);
