@@ -52,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLcfgSystem system;
   TLcfgMap map;
   TLcfMap stored;
-  stored.SetSize(20, 15);
+  stored.Lower.SetSize(20, 15);
+  stored.Upper.SetSize(20, 15);
+  stored.Lower.SetTile(0, 0, 5005);
+  stored.Lower.SetTile(19, 14, 5143);
+  stored.Upper.SetTile(5, 0, 10010);
+  stored.Wrapping = size % 4;  // none, vertical, horizontal, both
   try {
     TLcfReadStream stream(data, size);
     system.LoadFromStream(stream);
