@@ -445,6 +445,35 @@ TEST(DemoGame, OpeningsSitInTheAutoTileAroundThem) {
   }
 }
 
+// Water runs on under the bridges: no water beside a bridge draws a shore towards it.
+TEST(DemoGame, WaterRunsUnderTheBridges) {
+  if (!HaveDemoData()) GTEST_SKIP() << "the demo's data files are built with tassel-lcf";
+  TDemo demo;
+  ASSERT_NO_THROW(LoadDemo(demo));
+  constexpr int32_t kBridgeAcross = 5011, kBridgeAlong = 5012;
+  int bridgesOverWater = 0;
+  for (const auto& [id, map] : demo.Maps) {
+    const auto& lower = map->Lower;
+    for (int32_t y = 0; y < map->Height; ++y)
+      for (int32_t x = 0; x < map->Width; ++x) {
+        const int32_t tile = lower.TileAt(x, y);
+        if (tile != kBridgeAcross && tile != kBridgeAlong) continue;
+        bool overWater = false;
+        for (auto [dx, dy, facing] :
+             {std::tuple{0, -1, kDown}, {0, 1, kUp}, {-1, 0, kRight}, {1, 0, kLeft}}) {
+          const int32_t beside = lower.TileAt(x + dx, y + dy);
+          if (!IsWaterTile(beside)) continue;
+          overWater = true;
+          EXPECT_EQ(EdgeSides(beside % 50) & facing, 0)
+              << "map " << id << ": a shore at " << x + dx << "," << y + dy << " facing the bridge at " << x
+              << "," << y;
+        }
+        bridgesOverWater += overWater;
+      }
+  }
+  EXPECT_GE(bridgesOverWater, 2) << "the town canal and the field river each have a bridge";
+}
+
 // The harbour: the ship waits at the end of a pier that stands out in the sea, and the
 // party walks there from where it enters the fields from the town.
 TEST(DemoGame, ThePierLeadsOutToTheShip) {

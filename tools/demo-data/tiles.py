@@ -9,8 +9,8 @@ ANIMATED = {"L": 0, "h": 1, "w": 2}
 # into doors, bridges and the pier, the paved square into its well, the mountains into
 # the cave mouth cut in them.
 JOINS = {"s": "~=W", "p": "DIB@&", "c": "U", "M": "@"}
-# The sea runs on under the pier's planks: no shore is drawn along it.
-WATER_JOINS = "&"
+# Water runs on under the pier's planks and under bridges: no shore is drawn along them.
+WATER_JOINS = "&IB"
 # Plain lower tiles by their number in the picture.
 PLAIN = {
     ".": 0, ",": 1, "o": 2, "d": 3, "S": 4, "g": 5, "K": 6, "O": 7, "C": 8, "R": 9, " ": 10,
