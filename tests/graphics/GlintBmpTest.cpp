@@ -9,20 +9,8 @@ using namespace fixtures;
 
 namespace {
 
-TGlintBitmap Decode(const TBytes& file) {
-  TGlintBitmap bitmap;
-  TGlintBmp::LoadFromMemory(bitmap, file.data(), file.size());
-  return bitmap;
-}
-
-std::string ErrorOf(const TBytes& file) {
-  try {
-    Decode(file);
-    return "";
-  } catch (const EInvalidGraphic& e) {
-    return e.what();
-  }
-}
+const auto Decode = DecodeWith<TGlintBmp>;
+const auto ErrorOf = DecodeErrorOf<TGlintBmp>;
 
 TBytes Palette(int count) {
   TBytes p;

@@ -9,23 +9,8 @@ using namespace fixtures;
 
 namespace {
 
-TGlintBitmap Decode(const TBytes& file) {
-  TGlintBitmap bitmap;
-  TGlintPng::LoadFromMemory(bitmap, file.data(), file.size());
-  return bitmap;
-}
-
-// The message of the error the reader raises, or "" when it loads.
-std::string ErrorOf(const TBytes& file) {
-  try {
-    Decode(file);
-    return "";
-  } catch (const EInvalidGraphic& e) {
-    return e.what();
-  } catch (const EGameError& e) {
-    return std::string("general: ") + e.what();
-  }
-}
+const auto Decode = DecodeWith<TGlintPng>;
+const auto ErrorOf = DecodeErrorOf<TGlintPng>;
 
 TPngSpec Indexed(uint32_t width, uint32_t height, uint32_t seed = 1) {
   TPngSpec s;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GlintBitmap.h"
+#include "shell/Errors.h"
+
 namespace fixtures {
 
 using TBytes = std::vector<uint8_t>;
@@ -146,6 +149,27 @@ inline TBytes MakeBmp(int32_t width, int32_t height, int bitCount, uint32_t comp
   out.insert(out.end(), palette.begin(), palette.end());
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
+}
+
+// A picture file read by one reader (its LoadFromMemory).
+template <typename TReader>
+TGlintBitmap DecodeWith(const TBytes& file) {
+  TGlintBitmap bitmap;
+  TReader::LoadFromMemory(bitmap, file.data(), file.size());
+  return bitmap;
+}
+
+// The message of the error the reader raises, or "" when it loads.
+template <typename TReader>
+std::string DecodeErrorOf(const TBytes& file) {
+  try {
+    DecodeWith<TReader>(file);
+    return "";
+  } catch (const EInvalidGraphic& e) {
+    return e.what();
+  } catch (const EGameError& e) {
+    return std::string("general: ") + e.what();
+  }
 }
 
 }  // namespace fixtures
