@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "resources/GR_System.h"
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/GlintBmp.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGlintBitmap bitmap;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/LD_DataBase.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/TextEncoding.h"
-#include "shell/IniFile.h"
+#include "base/TextEncoding.h"
+#include "base/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TIniFile ini = TIniFile::FromText(std::string(reinterpret_cast<const char*>(data), size));

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "database/LD_Map.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
 

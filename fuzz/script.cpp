@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "database/LD_Event.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/MidiSynth.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 // A file that is not a usable standard MIDI file ("Arch. MIDI no válido").
 class EInvalidMidiFile : public EGameError {

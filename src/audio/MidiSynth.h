@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 // A synthesiser that cannot be created (no soundfont, FluidSynth failing).
 class EMidiError : public EGameError {

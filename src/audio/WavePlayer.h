@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/AudioMixer.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 // Not a RIFF WAVE file with a format and a data chunk, or one we cannot decode.
 class EInvalidWaveFile : public EGameError {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 const char* const kDataBaseSignature = "LcfDataBase";
 

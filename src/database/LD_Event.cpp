@@ -1,6 +1,6 @@
 #include "database/LD_Event.h"
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 // ---------------------------------------------------------------- scripts
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 static_assert(std::endian::native == std::endian::little, "tile layers are stored little-endian");
 

@@ -1,6 +1,6 @@
 #include "database/LD_MapTree.h"
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 const char* const kMapTreeSignature = "LcfMapTree";
 

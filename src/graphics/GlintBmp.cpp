@@ -5,7 +5,7 @@
 #include <string>
 
 #include "graphics/GlintImage.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

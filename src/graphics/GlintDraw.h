@@ -9,7 +9,7 @@
 
 #include "graphics/GlintSheet.h"
 #include "platform/Platform.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 enum class TScreenMode { smWindow = 0, smFullScreen = 1 };
 

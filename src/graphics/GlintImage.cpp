@@ -6,7 +6,7 @@
 #include "graphics/GlintBmp.h"
 #include "graphics/GlintPng.h"
 #include "graphics/GlintXyz.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 void LoadImageMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size) {
   if (TGlintPng::HasSignature(data, size))

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/GlintImage.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

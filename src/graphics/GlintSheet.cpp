@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "graphics/GlintRows.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 // ---------------------------------------------------------------------------------- helpers
 

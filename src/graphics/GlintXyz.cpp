@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "graphics/GlintImage.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <limits>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 void DescribeField(TCatalogVarData& d, uint8_t kind, void* data, int32_t size, const char* name) {
   d.Kind = kind;

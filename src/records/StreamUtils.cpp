@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 void TLcfReadStream::RaiseEnd() {
   throw EReadError("Unexpected end of data while reading a record");

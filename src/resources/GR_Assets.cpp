@@ -1,7 +1,7 @@
 #include "resources/GR_Assets.h"
 
 #include "graphics/GlintSheet.h"
-#include "shell/AssetLookup.h"
+#include "base/AssetLookup.h"
 
 void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX,
                       int originY) {

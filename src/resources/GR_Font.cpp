@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

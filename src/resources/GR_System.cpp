@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "resources/GR_ExFont.h"
-#include "resources/TextEncoding.h"
-#include "shell/Errors.h"
+#include "base/TextEncoding.h"
+#include "base/Errors.h"
 
 TLcfSystemGraphic::TLcfSystemGraphic() {
   SystemSheet.SetSize(160, 80);

@@ -4,40 +4,14 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/GameMain.h"
-#include "shell/GameRandom.h"
+#include "base/Errors.h"
+#include "base/GameRandom.h"
 #include "state/LGD_System.h"
 
 namespace {
 constexpr int W = TLcfScene::ScreenWidth;
 constexpr int H = TLcfScene::ScreenHeight;
 constexpr TRect FullScreen{0, 0, W, H};
-
-TGlintBoard& Screen() {
-  return Game().Display().Board();
-}
-// Drawing is skipped while the loop is half of MaxLag frames or more behind.
-bool Lagging() {
-  TGlintDraw& display = Game().Display();
-  return display.Lag() >= display.MaxLag() / 2;
-}
-void Present() {
-  Game().Display().Present();
-}
-void Wait() {
-  Game().Display().Wait();
-}
-// Refreshes the input twice, so that a press made during an effect does not act after it.
-void ClearInput() {
-  Game().Input().Flush();
-}
-// The zoom's focus: the party on the field, else the centre of the screen.
-void ZoomFocus(int& x, int& y) {
-  x = 160;
-  y = 120;
-  if (Game().System().CurrentScene == SceneField && TLcfScene::PartyScreenPosition)
-    TLcfScene::PartyScreenPosition(x, y);
-}
 
 // Places rows [top, bottom) of `source` with their top at screen row y.
 void PlaceRows(TGlintBoard& screen, const TGlintBoard& source, int top, int bottom, int y) {
@@ -72,7 +46,35 @@ void StretchToScreen(TGlintBoard& screen, const TGlintBoard& source, const TRect
 }
 }  // namespace
 
-std::function<void(int&, int&)> TLcfScene::PartyScreenPosition;
+TGlintBoard& TLcfScene::Screen() {
+  return TheHost().Display().Board();
+}
+// Drawing is skipped while the loop is half of MaxLag frames or more behind.
+bool TLcfScene::Lagging() {
+  TGlintDraw& display = TheHost().Display();
+  return display.Lag() >= display.MaxLag() / 2;
+}
+void TLcfScene::Present() {
+  TheHost().Display().Present();
+}
+void TLcfScene::Wait() {
+  TheHost().Display().Wait();
+}
+// Refreshes the input twice, so that a press made during an effect does not act after it.
+void TLcfScene::ClearInput() {
+  TheHost().Input().Flush();
+}
+// The zoom's focus: the party on the field, else the centre of the screen.
+void TLcfScene::ZoomFocus(int& x, int& y) {
+  x = 160;
+  y = 120;
+  if (TheHost().System().CurrentScene == SceneField) TheHost().PartyScreenPosition(x, y);
+}
+
+TSceneHost& TLcfScene::TheHost() {
+  if (!Host) RaiseAssertion("GameScenes", __LINE__);
+  return *Host;
+}
 
 TLcfScene::TLcfScene() : OldPicture(W, H), NewPicture(W, H) {}
 

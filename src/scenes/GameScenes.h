@@ -13,7 +13,49 @@
 #include <vector>
 
 #include "graphics/GlintSheet.h"
-#include "shell/GameMain.h"
+#include "graphics/GlintDraw.h"
+#include "input/MultiInput.h"
+
+class TLcfgSystem;
+
+enum TSceneNumber : uint8_t {
+  SceneField = 0,
+  SceneMenu = 1,
+  SceneBattle = 2,
+  SceneShop = 3,
+  SceneName = 4,
+  SceneSaveFile = 5,
+  SceneTitle = 6,
+  SceneGameOver = 7,
+  SceneDebug = 8,
+  SceneCount = 9
+};
+
+// What scenes need of the running program; its owner provides it.
+class TSceneHost {
+ public:
+  virtual ~TSceneHost() = default;
+  virtual TGlintDraw& Display() = 0;
+  virtual TMultiInput& Input() = 0;
+  virtual TLcfgSystem& System() = 0;
+  // The party's position on the screen, in pixels, while the field shows it (the zoom
+  // effect closes in on it); left unchanged otherwise.
+  virtual void PartyScreenPosition(int& x, int& y) {
+    (void)x;
+    (void)y;
+  }
+};
+
+// What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
+class IGameScene {
+ public:
+  virtual ~IGameScene() = default;
+  virtual void Update() = 0;
+  virtual void Draw() = 0;
+  virtual void Reset() = 0;
+  // The program the scene runs in; given when the scene takes its slot.
+  virtual void SetHost(TSceneHost* host) { (void)host; }
+};
 
 enum class TTransitionDirection { In, Out };
 
@@ -71,11 +113,20 @@ class TLcfScene : public IGameScene {
   // The zoom effect's source rectangle at `step`, for the focus point (x, y).
   static TRect ZoomSource(TTransitionDirection direction, int step, int focusX, int focusY);
 
-  // The party's position on the screen, in pixels, set by the field while it exists:
-  // the zoom effect closes in on it while the field is the current scene.
-  static std::function<void(int& x, int& y)> PartyScreenPosition;
+  void SetHost(TSceneHost* host) override { Host = host; }
+  TSceneHost* SceneHost() const { return Host; }
+
+ protected:
+  TSceneHost& TheHost();
+  TGlintBoard& Screen();
+  bool Lagging();
+  void Present();
+  void Wait();
+  void ClearInput();
 
  private:
+  TSceneHost* Host = nullptr;
+  void ZoomFocus(int& x, int& y);
   void CopyParts(TTransitionDirection direction, uint8_t type, int step, const std::vector<int>& order);
   void Compose(TTransitionDirection direction, uint8_t type, int step);
 };

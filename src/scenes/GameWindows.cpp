@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

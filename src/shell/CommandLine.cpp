@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "graphics/GlintImage.h"
 #include "graphics/GlintSheet.h"
-#include "resources/TextEncoding.h"
-#include "shell/AssetLookup.h"
+#include "base/TextEncoding.h"
+#include "base/AssetLookup.h"
 #include "shell/GameMain.h"
-#include "shell/IniFile.h"
-#include "shell/UserConfig.h"
+#include "base/IniFile.h"
+#include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
 

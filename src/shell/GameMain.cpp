@@ -15,10 +15,10 @@
 #include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
 #include "resources/GR_System.h"
-#include "shell/AssetLookup.h"
-#include "shell/Errors.h"
-#include "shell/GameRandom.h"
-#include "shell/IniFile.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
+#include "base/GameRandom.h"
+#include "base/IniFile.h"
 #include "shell/SystemWiring.h"
 #include "state/LGD_System.h"
 
@@ -144,7 +144,13 @@ TGameMain::~TGameMain() {
 }
 
 void TGameMain::SetScene(int number, IGameScene* scene) {
-  if (number >= 0 && number < SceneCount) FScenes[number] = scene;
+  if (number < 0 || number >= SceneCount) return;
+  FScenes[number] = scene;
+  if (scene) scene->SetHost(this);
+}
+
+void TGameMain::PartyScreenPosition(int& x, int& y) {
+  if (PartyPosition) PartyPosition(x, y);
 }
 
 IGameScene* TGameMain::Scene(int number) const {

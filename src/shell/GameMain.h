@@ -4,6 +4,7 @@
 // The program-wide objects are reached through Game().
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 #include "graphics/GlintDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "scenes/GameScenes.h"
 #include "shell/CommandLine.h"
 
 class TLcfDataBase;
@@ -21,35 +23,13 @@ class TLcfgSystem;
 class TLcfSystemGraphic;
 class TSystemAudio;
 
-// What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
-class IGameScene {
- public:
-  virtual ~IGameScene() = default;
-  virtual void Update() = 0;
-  virtual void Draw() = 0;
-  virtual void Reset() = 0;
-};
-
-enum TSceneNumber : uint8_t {
-  SceneField = 0,
-  SceneMenu = 1,
-  SceneBattle = 2,
-  SceneShop = 3,
-  SceneName = 4,
-  SceneSaveFile = 5,
-  SceneTitle = 6,
-  SceneGameOver = 7,
-  SceneDebug = 8,
-  SceneCount = 9
-};
-
 // Raised to end a run cleanly (the frame limit of --frames was reached).
 class EGameStop : public EGameError {
  public:
   EGameStop() : EGameError("") {}
 };
 
-class TGameMain {
+class TGameMain : public TSceneHost {
  public:
   TGameMain(Platform::TPlatform& platform, const TGameOptions& options);
   ~TGameMain();
@@ -75,8 +55,8 @@ class TGameMain {
   TextEncoding::TCodePageChoice CodePage;
 
   Platform::TPlatform& PlatformLayer() { return FPlatform; }
-  TGlintDraw& Display() { return *FDisplay; }
-  TMultiInput& Input() { return *FInput; }
+  TGlintDraw& Display() override { return *FDisplay; }
+  TMultiInput& Input() override { return *FInput; }
   const TGameOptions& Options() const { return FOptions; }
 
   // Scene slots; the scenes register themselves when they are created.
@@ -87,7 +67,10 @@ class TGameMain {
 
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
-  TLcfgSystem& System() { return *FSystem; }
+  TLcfgSystem& System() override { return *FSystem; }
+  // The field scene answers it while it exists.
+  void PartyScreenPosition(int& x, int& y) override;
+  std::function<void(int& x, int& y)> PartyPosition;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }

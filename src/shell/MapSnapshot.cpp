@@ -8,8 +8,8 @@
 #include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
 #include "resources/GR_Assets.h"
-#include "shell/AssetLookup.h"
-#include "shell/Errors.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
 #include "shell/GameMain.h"
 #include "state/LGD_Map.h"
 

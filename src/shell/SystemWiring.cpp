@@ -3,7 +3,7 @@
 #include "audio/AudioHarmony.h"
 #include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
-#include "shell/AssetLookup.h"
+#include "base/AssetLookup.h"
 
 void TSystemAudioHarmony::PlayMusic(const std::string& name) {
   AudioPlayMusic(FindAsset(name, "Music", TAssetKind::Music));

@@ -6,8 +6,8 @@
 
 #include "database/LD_ChipSet.h"
 #include "database/LD_MapTree.h"
-#include "shell/Errors.h"
-#include "shell/GameRandom.h"
+#include "base/Errors.h"
+#include "base/GameRandom.h"
 
 int TileFlagIndex(int32_t t) {
   // Negative IDs (cells outside the map) have no entry: their lookups answer 0.

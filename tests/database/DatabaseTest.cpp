@@ -4,7 +4,7 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "records/RecordBytes.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 TEST(DataBase, InitialStateAndMissingSections) {
   TLcfDataBase db;

@@ -18,7 +18,7 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintSheet.h"
-#include "shell/AssetLookup.h"
+#include "base/AssetLookup.h"
 #include "shell/MapSnapshot.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "database/LD_DataBase.h"
 #include "records/RecordBytes.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

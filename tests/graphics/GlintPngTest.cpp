@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/ImageFixtures.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 using namespace fixtures;
 

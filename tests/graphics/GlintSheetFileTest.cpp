@@ -7,7 +7,7 @@
 #include "graphics/GlintSheet.h"
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;

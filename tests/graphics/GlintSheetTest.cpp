@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/GlintSheet.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/GlintBitmap.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace fixtures {
 

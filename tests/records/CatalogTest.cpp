@@ -2,7 +2,7 @@
 
 #include "records/Catalog.h"
 #include "records/RecordBytes.h"
-#include "shell/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "graphics/GlintSheet.h"
 #include "graphics/GlintXyz.h"
 #include "resources/GR_Assets.h"
-#include "shell/AssetLookup.h"
-#include "shell/Errors.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include "resources/DemoSkin.h"
 #include "resources/GR_ExFont.h"
 #include "resources/GR_System.h"
-#include "resources/TextEncoding.h"
-#include "shell/Errors.h"
+#include "base/TextEncoding.h"
+#include "base/Errors.h"
 
 namespace {
 

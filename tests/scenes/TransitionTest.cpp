@@ -7,7 +7,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/GoldenImage.h"
 #include "scenes/TestScene.h"
-#include "shell/GameRandom.h"
+#include "base/GameRandom.h"
 #include "state/LGD_System.h"
 
 using Dir = TTransitionDirection;
@@ -266,18 +266,17 @@ TEST(Transition, ZoomSourceStaysInsideThePicture) {
 TEST(Transition, ZoomClosesInOnThePartyOnTheField) {
   TEffectRun centre, party;
   centre.In(Transition::Zoom);
-  TLcfScene::PartyScreenPosition = [](int& x, int& y) {
-    x = 24;
-    y = 40;
-  };
   party.Frames = RunInScene(party.Platform, party.Scene, [&] {
+    Game().PartyPosition = [](int& x, int& y) {
+      x = 24;
+      y = 40;
+    };
     Game().Display().Board().Brightness = 100;
     party.Before.Draw();
     Game().System().CurrentScene = SceneField;
     party.Scene.ShowScreen(Transition::Zoom);
     Game().System().CurrentScene = SceneTitle;
   });
-  TLcfScene::PartyScreenPosition = nullptr;
   ASSERT_EQ(party.Shown().size(), 41u);
   // Step 10 shows source rectangle ZoomSource(in, 10, 24, 40) stretched.
   const auto scene = PictureOf(0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/CommandLine.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 namespace {
 TGameOptions Parse(std::initializer_list<std::string> args) {

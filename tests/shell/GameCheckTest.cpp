@@ -6,8 +6,8 @@
 
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
-#include "resources/TextEncoding.h"
-#include "shell/AssetLookup.h"
+#include "base/TextEncoding.h"
+#include "base/AssetLookup.h"
 #include "shell/ShellFixtures.h"
 
 using namespace fixtures;

@@ -15,8 +15,8 @@
 #include "graphics/GlintXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/GR_System.h"
-#include "shell/AssetLookup.h"
-#include "shell/Errors.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 

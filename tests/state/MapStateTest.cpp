@@ -9,8 +9,8 @@
 
 #include "database/LD_MapTree.h"
 #include "records/StreamUtils.h"
-#include "shell/Errors.h"
-#include "shell/GameRandom.h"
+#include "base/Errors.h"
+#include "base/GameRandom.h"
 #include "state/LGD_Map.h"
 
 namespace fs = std::filesystem;

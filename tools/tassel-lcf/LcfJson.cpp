@@ -13,8 +13,8 @@
 #include "database/LD_Event.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
-#include "resources/TextEncoding.h"
-#include "shell/Errors.h"
+#include "base/TextEncoding.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/UserConfig.h"
+#include "base/UserConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "resources/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 using namespace TextEncoding;
 

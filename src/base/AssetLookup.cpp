@@ -1,4 +1,4 @@
-#include "shell/AssetLookup.h"
+#include "base/AssetLookup.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "platform/Platform.h"
-#include "shell/UserConfig.h"
+#include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "shell/AssetLookup.h"
+#include "base/AssetLookup.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include "shell/ShellFixtures.h"
-#include "shell/UserConfig.h"
+#include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "shell/GameRandom.h"
+#include "base/GameRandom.h"
 
 #include <random>
 

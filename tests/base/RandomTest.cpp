@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/GameRandom.h"
+#include "base/GameRandom.h"
 
 TEST(GameRandom, SameSeedSameSequenceAndRange) {
   SeedRandom(42);
