@@ -1,6 +1,7 @@
 #include "records/Catalog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,7 +75,117 @@ void DescribeCount(TCatalogVarData& d, int32_t* data, int32_t defaultValue, cons
   d.CountUnit = unit;
 }
 
+// ---------------------------------------------------------------- field tables
+
+TCatalogFields::TCatalogFields(std::initializer_list<TCatalogField> fields) : Entries(fields) {
+  int last = 0;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const int field = Entries[i].Field;
+    // Tables are written by hand: a field out of order or twice is a programming error.
+    if (field <= last || field > TCatalogBaseItem::kMaxField) RaiseAssertion("Catalog", __LINE__);
+    last = field;
+    if (Index.size() <= static_cast<size_t>(field)) Index.resize(static_cast<size_t>(field) + 1, -1);
+    Index[field] = static_cast<int16_t>(i);
+  }
+}
+
+void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d) {
+  d.Kind = entry.Kind;
+  d.Data = entry.Address(record);
+  d.Size = entry.Kind == ckBlock ? static_cast<int32_t>(static_cast<std::string*>(d.Data)->size()) : entry.Size;
+  d.DefaultInt = entry.DefaultInt;
+  d.DefaultByte = static_cast<uint8_t>(entry.DefaultInt);
+  d.DefaultReal = entry.DefaultReal;
+  d.SkipEmpty = entry.SkipEmpty;
+  d.Name = entry.Name;
+  d.Hint = entry.Hint;
+  d.CountOf = entry.CountOf;
+  d.CountUnit = entry.CountUnit;
+  if (entry.Kind == ckRecord || entry.Kind == ckList || entry.Kind == ckFixed) d.DefaultInt = INT32_MAX;
+}
+
+void TCatalogFields::ResetFields(TCatalogBaseItem& record) const {
+  for (const TCatalogField& entry : Entries) {
+    if (entry.Custom || entry.NoReset) continue;
+    void* data = entry.Address(record);
+    switch (entry.Kind) {
+      case ckInteger:
+        *static_cast<int32_t*>(data) = entry.DefaultInt;
+        break;
+      case ckByte:
+        *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.DefaultInt);
+        break;
+      case ckReal:
+        *static_cast<double*>(data) = entry.DefaultReal;
+        break;
+      case ckString:
+      case ckBlock:
+        static_cast<std::string*>(data)->clear();
+        break;
+      case ckFixed:
+        if (entry.Size == 1) {
+          *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.DefaultInt);
+        } else if (entry.Size == 4) {
+          std::memcpy(data, &entry.DefaultInt, 4);
+        } else {
+          std::memset(data, 0, static_cast<size_t>(entry.Size));
+        }
+        break;
+      case ckRecord:
+      case ckList:
+        static_cast<TCatalogObject*>(data)->Reset();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+namespace Lcf {
+TCatalogField Entry(int field, uint8_t kind, TFieldAddress address, const char* name) {
+  TCatalogField f;
+  f.Field = field;
+  f.Kind = kind;
+  f.Address = address;
+  f.Name = name;
+  return f;
+}
+TCatalogField Custom(int field, const char* name) {
+  TCatalogField f;
+  f.Field = field;
+  f.Custom = true;
+  f.Name = name;
+  return f;
+}
+TCatalogField NoReset(TCatalogField entry) {
+  entry.NoReset = true;
+  return entry;
+}
+}  // namespace Lcf
+
 // ---------------------------------------------------------------- records
+
+void TCatalogBaseItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
+  const TCatalogFields* fields = Fields();
+  if (!fields) return;
+  const TCatalogField* entry = fields->Find(field);
+  if (!entry) return;
+  if (entry->Custom) {
+    DescribeCustom(field, d, reading);
+    if (!d.Name) d.Name = entry->Name;
+  } else {
+    TCatalogFields::Describe(*entry, *this, d);
+  }
+}
+
+int TCatalogBaseItem::LastField() const {
+  const TCatalogFields* fields = Fields();
+  return fields ? fields->LastField() : kMaxField;
+}
+
+void TCatalogBaseItem::Reset() {
+  if (const TCatalogFields* fields = Fields()) fields->ResetFields(*this);
+}
 
 void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
   if (&source == this) return;
@@ -100,6 +211,7 @@ void TCatalogBaseItem::SaveSections(TLcfWriteStream& stream) {
 
 void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
   Reset();
+  const TCatalogFields* fields = Fields();
   TCatalogVarData d;
   for (;;) {
     if (untilEnd && stream.AtEnd()) break;
@@ -109,7 +221,15 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
     size_t start = stream.Position();
     d = TCatalogVarData();
     d.ChunkLength = length;
-    DescribeChunk(field, d, true);
+    if (fields) {
+      const TCatalogField* entry = fields->Find(field);
+      if (entry && !entry->Custom)
+        TCatalogFields::Describe(*entry, *this, d);
+      else if (entry)
+        DescribeCustom(field, d, true);
+    } else {
+      DescribeChunk(field, d, true);
+    }
     switch (d.Kind) {
       case ckInteger: {
         // The stored length is not trusted for integers: the packed value is read
@@ -152,68 +272,83 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
 void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
   BeforeSave();
   TCatalogVarData d;
-  const int last = std::min(LastField(), kMaxField);
-  for (int field = 1; field <= last; ++field) {
-    d = TCatalogVarData();
-    DescribeChunk(field, d, false);
-    switch (d.Kind) {
-      case ckInteger: {
-        int32_t value = *static_cast<int32_t*>(d.Data);
-        if (value == d.DefaultInt) break;
-        WritePackedInt(stream, field);
-        WritePackedInt(stream, value, true);
-        break;
-      }
-      case ckFixed:
-        WritePackedInt(stream, field);
-        WritePackedInt(stream, d.Size);
-        stream.WriteBytes(d.Data, static_cast<size_t>(d.Size));
-        break;
-      case ckBlock: {
-        const auto* buffer = static_cast<const std::string*>(d.Data);
-        size_t size = std::min(buffer->size(), static_cast<size_t>(std::max(d.Size, 0)));
-        WritePackedInt(stream, field);
-        WritePackedInt(stream, static_cast<int32_t>(size));
-        stream.WriteBytes(buffer->data(), size);
-        break;
-      }
-      case ckString: {
-        const auto* text = static_cast<const std::string*>(d.Data);
-        if (d.SkipEmpty && text->empty()) break;
-        WritePackedInt(stream, field);
-        WritePackedString(stream, *text);
-        break;
-      }
-      case ckRecord:
-      case ckList: {
-        TLcfWriteStream inner;
-        static_cast<TCatalogObject*>(d.Data)->SaveToStream(inner);
-        WritePackedInt(stream, field);
-        WritePackedString(stream, inner.Bytes());
-        break;
-      }
-      case ckByte: {
-        uint8_t value = *static_cast<const uint8_t*>(d.Data);
-        if (value == d.DefaultByte) break;
-        WritePackedInt(stream, field);
-        WritePackedInt(stream, 1);
-        stream.WriteByte(value);
-        break;
-      }
-      case ckReal: {
-        double value;
-        std::memcpy(&value, d.Data, 8);
-        if (value == d.DefaultReal) break;
-        WritePackedInt(stream, field);
-        WritePackedInt(stream, 8);
-        stream.WriteBytes(d.Data, 8);
-        break;
-      }
-      default:
-        break;
+  if (const TCatalogFields* fields = Fields()) {
+    for (const TCatalogField& entry : fields->All()) {
+      d = TCatalogVarData();
+      if (entry.Custom)
+        DescribeCustom(entry.Field, d, false);
+      else
+        TCatalogFields::Describe(entry, *this, d);
+      SaveChunk(stream, entry.Field, d);
+    }
+  } else {
+    const int last = std::min(LastField(), kMaxField);
+    for (int field = 1; field <= last; ++field) {
+      d = TCatalogVarData();
+      DescribeChunk(field, d, false);
+      SaveChunk(stream, field, d);
     }
   }
   if (terminate) WritePackedInt(stream, 0);
+}
+
+void TCatalogBaseItem::SaveChunk(TLcfWriteStream& stream, int field, const TCatalogVarData& d) {
+  switch (d.Kind) {
+    case ckInteger: {
+      int32_t value = *static_cast<int32_t*>(d.Data);
+      if (value == d.DefaultInt) break;
+      WritePackedInt(stream, field);
+      WritePackedInt(stream, value, true);
+      break;
+    }
+    case ckFixed:
+      WritePackedInt(stream, field);
+      WritePackedInt(stream, d.Size);
+      stream.WriteBytes(d.Data, static_cast<size_t>(d.Size));
+      break;
+    case ckBlock: {
+      const auto* buffer = static_cast<const std::string*>(d.Data);
+      size_t size = std::min(buffer->size(), static_cast<size_t>(std::max(d.Size, 0)));
+      WritePackedInt(stream, field);
+      WritePackedInt(stream, static_cast<int32_t>(size));
+      stream.WriteBytes(buffer->data(), size);
+      break;
+    }
+    case ckString: {
+      const auto* text = static_cast<const std::string*>(d.Data);
+      if (d.SkipEmpty && text->empty()) break;
+      WritePackedInt(stream, field);
+      WritePackedString(stream, *text);
+      break;
+    }
+    case ckRecord:
+    case ckList: {
+      TLcfWriteStream inner;
+      static_cast<TCatalogObject*>(d.Data)->SaveToStream(inner);
+      WritePackedInt(stream, field);
+      WritePackedString(stream, inner.Bytes());
+      break;
+    }
+    case ckByte: {
+      uint8_t value = *static_cast<const uint8_t*>(d.Data);
+      if (value == d.DefaultByte) break;
+      WritePackedInt(stream, field);
+      WritePackedInt(stream, 1);
+      stream.WriteByte(value);
+      break;
+    }
+    case ckReal: {
+      double value;
+      std::memcpy(&value, d.Data, 8);
+      if (value == d.DefaultReal) break;
+      WritePackedInt(stream, field);
+      WritePackedInt(stream, 8);
+      stream.WriteBytes(d.Data, 8);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------- lists

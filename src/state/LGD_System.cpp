@@ -36,10 +36,6 @@ void EmptySound(TLcfSound& sound) {
   sound.Reset();
   sound.Name.clear();
 }
-
-// Chunk numbers of the music slots: 71..74 title, battle, victory, inn; 75..78 the
-// current, return, pre-battle and memorised musics; 79..82 boat, ship, airship, game over.
-constexpr int kOverrideChunk[TLcfgSystem::MusicKinds] = {71, 72, 73, 74, 79, 80, 81, 82};
 }  // namespace
 
 TLcfgSystem::TLcfgSystem() {
@@ -55,37 +51,13 @@ const TLcfSystem& TLcfgSystem::Db() const {
 }
 
 void TLcfgSystem::ResetFields() {
-  CurrentScene = 0;
-  FrameCount = 0;
-  SkinOverride.clear();
-  SkinStretchOverride = 0;
-  FontOverride = 0;
-  SwitchCount = 0;
-  Switches.clear();
+  TCatalogBaseItem::Reset();
   Switches.shrink_to_fit();
-  VariableCount = 0;
-  Variables.clear();
   Variables.shrink_to_fit();
-  MessageTransparent = 0;
-  MessagePosition = 2;
-  MessageAvoidsParty = 1;
-  MessageKeepsEventsMoving = 0;
-  FaceName.clear();
-  FaceIndex = 0;
-  FaceRight = 0;
-  FaceFlipped = 0;
-  FacePending = 0;
-  Flag61 = 0;
   MusicStopped = false;
-  for (TLcfMusic* m : {&CurrentMusic, &ReturnMusic, &PreBattleMusic, &MemorizedMusic}) m->Reset();
+  // Empty override slots: the database's setting applies.
   for (TLcfMusic& m : MusicOverride) EmptyMusic(m);
   for (TLcfSound& s : SoundOverride) EmptySound(s);
-  TransitionOverride.fill(255);
-  TeleportAllowed = EscapeAllowed = SaveAllowed = MenuAllowed = 1;
-  BattleBackOverride.clear();
-  SaveCount = 0;
-  LastSaveSlot = 1;
-  BattleWaitMode = 0;
 }
 
 void TLcfgSystem::Reset() {
@@ -95,91 +67,72 @@ void TLcfgSystem::Reset() {
   LoadFace();
 }
 
-void TLcfgSystem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  (void)reading;
-  static const char* const kMusicNames[MusicKinds] = {
-      "TitleMusicOverride", "BattleMusicOverride", "VictoryMusicOverride", "InnMusicOverride",
-      "BoatMusicOverride",  "ShipMusicOverride",   "AirshipMusicOverride", "GameOverMusicOverride"};
-  static const char* const kSoundNames[SystemSounds] = {
-      "CursorSoundOverride",      "DecisionSoundOverride",      "CancelSoundOverride",
-      "BuzzerSoundOverride",      "BattleStartSoundOverride",   "EscapeSoundOverride",
-      "EnemyAttackSoundOverride", "EnemyDamagedSoundOverride",  "ActorDamagedSoundOverride",
-      "DodgeSoundOverride",       "EnemyDefeatedSoundOverride", "ItemUsedSoundOverride"};
-  static const char* const kTransitionNames[Transitions] = {
-      "TeleportEraseOverride",   "TeleportShowOverride",   "BattleStartEraseOverride",
-      "BattleStartShowOverride", "BattleEndEraseOverride", "BattleEndShowOverride"};
-  for (int kind = 0; kind < MusicKinds; ++kind)
-    if (field == kOverrideChunk[kind]) return DescribeRecord(d, &MusicOverride[kind], kMusicNames[kind]);
-  if (field >= 91 && field <= 102)
-    return DescribeRecord(d, &SoundOverride[field - 91], kSoundNames[field - 91]);
-  if (field >= 111 && field <= 116)
-    return DescribeFixed(d, &TransitionOverride[field - 111], 1, kTransitionNames[field - 111]);
-  switch (field) {
-    case 1:
-      return DescribeFixed(d, &CurrentScene, 1, "CurrentScene");
-    case 11:
-      return DescribeInt(d, &FrameCount, 0, "FrameCount");
-    case 21:
-      return DescribeString(d, &SkinOverride, false, "SkinOverride");
-    case 22:
-      return DescribeInt(d, &SkinStretchOverride, 0, "SkinStretchOverride");
-    case 23:
-      return DescribeInt(d, &FontOverride, 0, "FontOverride");
-    case 31:
-      return DescribeCount(d, &SwitchCount, 0, "SwitchCount", 32, 1);
-    case 32:
-      return DescribeBlock(d, &Switches, "Switches", TChunkHint::Bytes8);
-    case 33:
-      return DescribeCount(d, &VariableCount, 0, "VariableCount", 34, 4);
-    case 34:
-      return DescribeBlock(d, &Variables, "Variables", TChunkHint::Ints32);
-    case 41:
-      return DescribeInt(d, &MessageTransparent, 0, "MessageTransparent");
-    case 42:
-      return DescribeInt(d, &MessagePosition, 2, "MessagePosition");
-    case 43:
-      return DescribeByte(d, &MessageAvoidsParty, 1, "MessageAvoidsParty");
-    case 44:
-      return DescribeByte(d, &MessageKeepsEventsMoving, 0, "MessageKeepsEventsMoving");
-    case 51:
-      return DescribeString(d, &FaceName, false, "FaceName");
-    case 52:
-      return DescribeInt(d, &FaceIndex, 0, "FaceIndex");
-    case 53:
-      return DescribeInt(d, &FaceRight, 0, "FaceRight");
-    case 54:
-      return DescribeByte(d, &FaceFlipped, 0, "FaceFlipped");
-    case 55:
-      return DescribeByte(d, &FacePending, 0, "FacePending");
-    case 61:
-      return DescribeByte(d, &Flag61, 0, "Flag61");
-    case 75:
-      return DescribeRecord(d, &CurrentMusic, "CurrentMusic");
-    case 76:
-      return DescribeRecord(d, &ReturnMusic, "ReturnMusic");
-    case 77:
-      return DescribeRecord(d, &PreBattleMusic, "PreBattleMusic");
-    case 78:
-      return DescribeRecord(d, &MemorizedMusic, "MemorizedMusic");
-    case 121:
-      return DescribeByte(d, &TeleportAllowed, 1, "TeleportAllowed");
-    case 122:
-      return DescribeByte(d, &EscapeAllowed, 1, "EscapeAllowed");
-    case 123:
-      return DescribeByte(d, &SaveAllowed, 1, "SaveAllowed");
-    case 124:
-      return DescribeByte(d, &MenuAllowed, 1, "MenuAllowed");
-    case 125:
-      return DescribeString(d, &BattleBackOverride, false, "BattleBackOverride");
-    case 131:
-      return DescribeInt(d, &SaveCount, 0, "SaveCount");
-    case 132:
-      return DescribeInt(d, &LastSaveSlot, 1, "LastSaveSlot");
-    case 140:
-      return DescribeByte(d, &BattleWaitMode, 0, "BattleWaitMode");
-    default:
-      return;
-  }
+#define MUSIC_OVERRIDE(field, index, name) Lcf::NoReset(LCF_ELEMENT(Record, field, MusicOverride, index, name))
+#define SOUND_OVERRIDE(field, index, name) Lcf::NoReset(LCF_ELEMENT(Record, field, SoundOverride, index, name))
+#define TRANSITION_OVERRIDE(field, index, name) LCF_ELEMENT(Fixed, field, TransitionOverride, index, 255, name)
+
+const TCatalogFields* TLcfgSystem::Fields() const {
+  using Self = TLcfgSystem;
+  static const TCatalogFields fields{
+      LCF_FIXED(1, CurrentScene, 0),
+      LCF_INT(11, FrameCount, 0),
+      LCF_STRING_ALWAYS(21, SkinOverride),
+      LCF_INT(22, SkinStretchOverride, 0),
+      LCF_INT(23, FontOverride, 0),
+      LCF_COUNT(31, SwitchCount, 0, 32, 1),
+      LCF_BLOCK(32, Switches, TChunkHint::Bytes8),
+      LCF_COUNT(33, VariableCount, 0, 34, 4),
+      LCF_BLOCK(34, Variables, TChunkHint::Ints32),
+      LCF_INT(41, MessageTransparent, 0),
+      LCF_INT(42, MessagePosition, 2),
+      LCF_BYTE(43, MessageAvoidsParty, 1),
+      LCF_BYTE(44, MessageKeepsEventsMoving, 0),
+      LCF_STRING_ALWAYS(51, FaceName),
+      LCF_INT(52, FaceIndex, 0),
+      LCF_INT(53, FaceRight, 0),
+      LCF_BYTE(54, FaceFlipped, 0),
+      LCF_BYTE(55, FacePending, 0),
+      LCF_BYTE(61, Flag61, 0),
+      MUSIC_OVERRIDE(71, mkTitle, "TitleMusicOverride"),
+      MUSIC_OVERRIDE(72, mkBattle, "BattleMusicOverride"),
+      MUSIC_OVERRIDE(73, mkVictory, "VictoryMusicOverride"),
+      MUSIC_OVERRIDE(74, mkInn, "InnMusicOverride"),
+      LCF_RECORD(75, CurrentMusic),
+      LCF_RECORD(76, ReturnMusic),
+      LCF_RECORD(77, PreBattleMusic),
+      LCF_RECORD(78, MemorizedMusic),
+      MUSIC_OVERRIDE(79, mkBoat, "BoatMusicOverride"),
+      MUSIC_OVERRIDE(80, mkShip, "ShipMusicOverride"),
+      MUSIC_OVERRIDE(81, mkAirship, "AirshipMusicOverride"),
+      MUSIC_OVERRIDE(82, mkGameOver, "GameOverMusicOverride"),
+      SOUND_OVERRIDE(91, 0, "CursorSoundOverride"),
+      SOUND_OVERRIDE(92, 1, "DecisionSoundOverride"),
+      SOUND_OVERRIDE(93, 2, "CancelSoundOverride"),
+      SOUND_OVERRIDE(94, 3, "BuzzerSoundOverride"),
+      SOUND_OVERRIDE(95, 4, "BattleStartSoundOverride"),
+      SOUND_OVERRIDE(96, 5, "EscapeSoundOverride"),
+      SOUND_OVERRIDE(97, 6, "EnemyAttackSoundOverride"),
+      SOUND_OVERRIDE(98, 7, "EnemyDamagedSoundOverride"),
+      SOUND_OVERRIDE(99, 8, "ActorDamagedSoundOverride"),
+      SOUND_OVERRIDE(100, 9, "DodgeSoundOverride"),
+      SOUND_OVERRIDE(101, 10, "EnemyDefeatedSoundOverride"),
+      SOUND_OVERRIDE(102, 11, "ItemUsedSoundOverride"),
+      TRANSITION_OVERRIDE(111, 0, "TeleportEraseOverride"),
+      TRANSITION_OVERRIDE(112, 1, "TeleportShowOverride"),
+      TRANSITION_OVERRIDE(113, 2, "BattleStartEraseOverride"),
+      TRANSITION_OVERRIDE(114, 3, "BattleStartShowOverride"),
+      TRANSITION_OVERRIDE(115, 4, "BattleEndEraseOverride"),
+      TRANSITION_OVERRIDE(116, 5, "BattleEndShowOverride"),
+      LCF_BYTE(121, TeleportAllowed, 1),
+      LCF_BYTE(122, EscapeAllowed, 1),
+      LCF_BYTE(123, SaveAllowed, 1),
+      LCF_BYTE(124, MenuAllowed, 1),
+      LCF_STRING_ALWAYS(125, BattleBackOverride),
+      LCF_INT(131, SaveCount, 0),
+      LCF_INT(132, LastSaveSlot, 1),
+      LCF_BYTE(140, BattleWaitMode, 0),
+  };
+  return &fields;
 }
 
 void TLcfgSystem::AfterLoad() {

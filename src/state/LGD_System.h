@@ -107,7 +107,7 @@ class TLcfgSystem : public TCatalogBaseItem {
 
   // A new game: every field to its start value, then the skin, the system sounds and the face.
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   uint32_t Frames() const { return static_cast<uint32_t>(FrameCount); }
   void CountFrame() { FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u); }

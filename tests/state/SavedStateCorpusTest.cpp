@@ -66,8 +66,11 @@ void ExpectChunksKept(TRecord& record, const std::string& bytes, const std::set<
     ASSERT_TRUE(after.count(field)) << "chunk " << field << " is lost";
     EXPECT_EQ(after.at(field), payload) << "chunk " << field;
   }
-  for (const auto& [field, payload] : after)
-    if (!before.count(field)) EXPECT_EQ(payload, "") << "chunk " << field << " is added";
+  for (const auto& [field, payload] : after) {
+    if (!before.count(field)) {
+      EXPECT_EQ(payload, "") << "chunk " << field << " is added";
+    }
+  }
 }
 
 }  // namespace
