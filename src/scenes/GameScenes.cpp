@@ -147,15 +147,15 @@ void TLcfScene::CrossFade() {
   ClearInput();
 }
 
-std::vector<int> TLcfScene::BlockOrder(uint8_t type) {
+std::vector<int> TLcfScene::BlockOrder(uint8_t type, TGameRandom& random) {
   constexpr int Blocks = (W / 4) * (H / 4);  // 4800
   std::vector<int> order(Blocks);
   for (int k = 0; k < Blocks; ++k) order[k] = type == Transition::BlocksFromBottom ? Blocks - 1 - k : k;
   if (type == Transition::RandomBlocks) {
-    for (int k = 0; k < Blocks; ++k) std::swap(order[k], order[RandomInt(Blocks)]);
+    for (int k = 0; k < Blocks; ++k) std::swap(order[k], order[random.Int(Blocks)]);
   } else {
     // Ten block rows either way: the blocks spread from one edge with a ragged front.
-    for (int k = 800; k < 4000; ++k) std::swap(order[k], order[k - 800 + RandomInt(1600)]);
+    for (int k = 800; k < 4000; ++k) std::swap(order[k], order[k - 800 + random.Int(1600)]);
   }
   return order;
 }
@@ -176,9 +176,9 @@ TRect TLcfScene::ZoomSource(TTransitionDirection direction, int step, int focusX
   return Bounds(left, top, 320 - 8 * i, 240 - 6 * i);
 }
 
-void TLcfScene::Mosaic(TGlintBoard& screen, const TGlintBoard& source, int blockSize) {
+void TLcfScene::Mosaic(TGlintBoard& screen, const TGlintBoard& source, int blockSize, TGameRandom& random) {
   int a = std::max(blockSize, 1);
-  int p = RandomInt(a) + a / 2;
+  int p = random.Int(a) + a / 2;
   int columns[W];
   for (int x = 0; x < W; ++x) columns[x] = std::clamp(a * ((p + x) / a) - a / 2, 0, W - 1);
   for (int y = 0; y < H; ++y) {
@@ -314,9 +314,9 @@ void TLcfScene::Compose(TTransitionDirection direction, uint8_t type, int i) {
     }
     case Transition::Mosaic:
       if (in)
-        Mosaic(screen, newPic, 41 - i);
+        Mosaic(screen, newPic, 41 - i, TheHost().Random());
       else
-        Mosaic(screen, oldPic, i + 1);
+        Mosaic(screen, oldPic, i + 1, TheHost().Random());
       break;
     case Transition::Wave:
       if (in)
@@ -346,7 +346,7 @@ void TLcfScene::RunTransition(TTransitionDirection direction, uint8_t type) {
     return;
   }
   std::vector<int> order;
-  if (type >= Transition::RandomBlocks && type <= Transition::BlocksFromBottom) order = BlockOrder(type);
+  if (type >= Transition::RandomBlocks && type <= Transition::BlocksFromBottom) order = BlockOrder(type, TheHost().Random());
   for (int i = 0; i < Transition::Steps; ++i) {
     // Parts copied onto the screen stay there: they are copied on every step, drawn
     // or not, so that nothing is left out when frames are skipped.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/GlintSheet.h"
+#include "base/GameRandom.h"
 #include "graphics/GlintDraw.h"
 #include "input/MultiInput.h"
 
@@ -38,6 +39,7 @@ class TSceneHost {
   virtual TGlintDraw& Display() = 0;
   virtual TMultiInput& Input() = 0;
   virtual TLcfgSystem& System() = 0;
+  virtual TGameRandom& Random() = 0;
   // The party's position on the screen, in pixels, while the field shows it (the zoom
   // effect closes in on it); left unchanged otherwise.
   virtual void PartyScreenPosition(int& x, int& y) {
@@ -105,11 +107,11 @@ class TLcfScene : public IGameScene {
 
   // Effect helpers, public for their tests.
   // Writes `source` onto the screen in blocks of `blockSize` pixels (one random draw).
-  static void Mosaic(TGlintBoard& screen, const TGlintBoard& source, int blockSize);
+  static void Mosaic(TGlintBoard& screen, const TGlintBoard& source, int blockSize, TGameRandom& random);
   // Writes `source` onto the screen with each row shifted along a sine of `amplitude`.
   static void Wave(TGlintBoard& screen, const TGlintBoard& source, int amplitude);
   // The order in which the random-block effects (types 1-3) copy the 4800 blocks.
-  static std::vector<int> BlockOrder(uint8_t type);
+  static std::vector<int> BlockOrder(uint8_t type, TGameRandom& random);
   // The zoom effect's source rectangle at `step`, for the focus point (x, y).
   static TRect ZoomSource(TTransitionDirection direction, int step, int focusX, int focusY);
 

@@ -191,7 +191,7 @@ void TGameMain::FormShow() {
   AudioCreate(&FPlatform, audio);
   AudioOpenMidi();
   // 2. the random generator
-  SeedRandom(FOptions.Seed ? *FOptions.Seed
+  FRandom.Seed(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
                                  std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
   // 3. input: sampled on every round of the display's wait, and every device event
@@ -223,6 +223,13 @@ void TGameMain::FormShow() {
   FSystem->DataBase = &FDataBase->System;
   ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get());
   FSystem->Reset();
+  FContext.DataBase = FDataBase.get();
+  FContext.MapTree = FMapTree.get();
+  FContext.StoredMap = FMap.get();
+  FContext.GameFolder = GameFolder;
+  FContext.Random = &FRandom;
+  FContext.Audio = FSystemAudio.get();
+  FContext.System = FSystem.get();
   // 7. message pool and message window
   // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
 }
@@ -244,6 +251,7 @@ void TGameMain::FormDestroy() {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
   }
+  FContext = TGameContext();
   FInput.reset();
   FMap.reset();
   FMapTree.reset();

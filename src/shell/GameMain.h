@@ -15,6 +15,7 @@
 #include "base/TextEncoding.h"
 #include "scenes/GameScenes.h"
 #include "shell/CommandLine.h"
+#include "state/GameContext.h"
 
 class TLcfDataBase;
 class TLcfMap;
@@ -68,6 +69,9 @@ class TGameMain : public TSceneHost {
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
   TLcfgSystem& System() override { return *FSystem; }
+  TGameRandom& Random() override { return FRandom; }
+  // What the run-time state reaches beyond itself (data, services, the other state objects).
+  TGameContext& Context() { return FContext; }
   // The field scene answers it while it exists.
   void PartyScreenPosition(int& x, int& y) override;
   std::function<void(int& x, int& y)> PartyPosition;
@@ -94,6 +98,8 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
+  TGameRandom FRandom;
+  TGameContext FContext;
   std::array<IGameScene*, SceneCount> FScenes{};
   bool FClosing = false;
   size_t FNextShot = 0;

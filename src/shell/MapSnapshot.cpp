@@ -11,7 +11,9 @@
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
 #include "shell/GameMain.h"
+#include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "base/GameRandom.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& r
   TSnapshotHost host(db, request.MapId, x, y, warnings);
   TLcfMap stored;
   TLcfgMap map;
+  TGameRandom random(1);  // a snapshot of a generated map is the same every time
+  TGameContext context;
+  context.Random = &random;
+  context.Map = &map;
+  map.Context = &context;
   map.Stored = &stored;
   map.MapTree = &tree;
   map.Host = &host;

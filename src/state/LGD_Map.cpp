@@ -8,6 +8,7 @@
 #include "database/LD_MapTree.h"
 #include "base/Errors.h"
 #include "base/GameRandom.h"
+#include "state/GameContext.h"
 
 int TileFlagIndex(int32_t t) {
   // Negative IDs (cells outside the map) have no entry: their lookups answer 0.
@@ -321,7 +322,7 @@ bool TLcfgMap::CheckEncounter(int32_t& counter, int32_t percent) const {
   else
     f = 16;
   const double q = (1.0 / r) * f * percent / 100.0;
-  if (q * 65536.0 > RandomInt(65536)) {
+  if (q * 65536.0 > TheContext().Rand().Int(65536)) {
     counter = 0;
     return true;
   }
@@ -340,6 +341,11 @@ void TLcfgMap::PreloadCharSets() {
     }
   }
   CharSets.Purge();
+}
+
+TGameContext& TLcfgMap::TheContext() const {
+  if (!Context) RaiseAssertion("LGD_Map", __LINE__);
+  return *Context;
 }
 
 void TLcfgMap::EnterMap(bool reset) {
@@ -361,7 +367,7 @@ void TLcfgMap::EnterMap(bool reset) {
           keep.emplace_back(MapTree->Origins.StartX(v), MapTree->Origins.StartY(v));
     }
     keep.emplace_back(host.PartyX(), host.PartyY());
-    GenerateMap(*Stored, keep);
+    GenerateMap(*Stored, keep, TheContext().Rand());
   }
   ChipSetGraphic.SetTransparent(true);
   host.PrepareParty();
@@ -414,11 +420,13 @@ void TLcfgMap::DrawLayer(TGlintBoard& board, int layer, uint32_t counter) {
 namespace {
 struct TCarver {
   TLcfMap& Map;
+  TGameRandom& Random;
   std::vector<uint8_t> Open;  // 1: floor
   int32_t W, H;
 
-  explicit TCarver(TLcfMap& map)
+  TCarver(TLcfMap& map, TGameRandom& random)
       : Map(map),
+        Random(random),
         Open(static_cast<size_t>(map.Lower.Width) * map.Lower.Height, 0),
         W(map.Lower.Width),
         H(map.Lower.Height) {}
@@ -435,7 +443,7 @@ struct TCarver {
   }
   // An L-shaped passage of the given width, horizontal leg first or second at random.
   void Passage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width) {
-    const bool horizontalFirst = RandomInt(2) == 0;
+    const bool horizontalFirst = Random.Int(2) == 0;
     const int32_t cornerX = horizontalFirst ? x1 : x0, cornerY = horizontalFirst ? y0 : y1;
     auto line = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
       for (int32_t x = std::min(ax, bx); x <= std::max(ax, bx); ++x)
@@ -447,8 +455,8 @@ struct TCarver {
 };
 }  // namespace
 
-void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& keep) {
-  TCarver carver(map);
+void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& keep, TGameRandom& random) {
+  TCarver carver(map, random);
   const int32_t w = carver.W, h = carver.H;
   if (w <= 0 || h <= 0) return;
   const int32_t width = std::clamp(map.GeneratorWidth, 1, 3);
@@ -461,8 +469,8 @@ void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& k
   const int64_t area = static_cast<int64_t>(w) * h;
   const int rooms = static_cast<int>(std::clamp<int64_t>(area / 120, 1, 64));
   for (int i = 0; i < rooms; ++i) {
-    const int32_t rw = std::min(w, 3 + RandomInt(5)), rh = std::min(h, 3 + RandomInt(4));
-    const int32_t rx = RandomInt(std::max(1, w - rw + 1)), ry = RandomInt(std::max(1, h - rh + 1));
+    const int32_t rw = std::min(w, 3 + random.Int(5)), rh = std::min(h, 3 + random.Int(4));
+    const int32_t rx = random.Int(std::max(1, w - rw + 1)), ry = random.Int(std::max(1, h - rh + 1));
     if (map.GeneratorMode == 0) {
       carver.Room(rx, ry, rw, rh);
       points.emplace_back(rx + rw / 2, ry + rh / 2);
@@ -470,7 +478,7 @@ void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& k
       int32_t x = rx, y = ry;
       for (int step = 0; step < 4 * (rw + rh); ++step) {
         carver.Room(x, y, width, width);
-        const int d = RandomInt(4);
+        const int d = random.Int(4);
         x = std::clamp(x + (d == 1) - (d == 3), 0, w - 1);
         y = std::clamp(y + (d == 2) - (d == 0), 0, h - 1);
       }
@@ -500,8 +508,8 @@ void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& k
       uint16_t id = 10000;
       if (!carver.IsOpen(x, y))
         id = carver.IsOpen(x, y + 1) ? upperId(2) : upperId(0);
-      else if (!nearKept(x, y) && RandomInt(24) == 0)
-        id = upperId(6 + RandomInt(12));
+      else if (!nearKept(x, y) && random.Int(24) == 0)
+        id = upperId(6 + random.Int(12));
       map.Upper.SetTile(x, y, id);
     }
   }
@@ -511,7 +519,7 @@ void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& k
     for (int32_t x = 0; x < w; ++x) {
       uint16_t id;
       if (carver.IsOpen(x, y))
-        id = map.GeneratorTile(RandomInt(8) == 0 ? 2 + RandomInt(4) : 1);
+        id = map.GeneratorTile(random.Int(8) == 0 ? 2 + random.Int(4) : 1);
       else
         id = map.GeneratorTile(0);
       map.Lower.SetTile(x, y, id);

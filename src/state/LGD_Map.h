@@ -16,6 +16,8 @@
 #include "state/LGD_Event.h"
 
 class TLcfMapTree;
+class TGameRandom;
+struct TGameContext;
 
 // The tables of a chipset as the map reads them.
 struct TMapChipSet {
@@ -112,6 +114,8 @@ class TLcfgMap : public TCatalogBaseItem {
   TLcfCharSetGraphic CharSets;
 
   // The stored map (the program's map data), the map tree, the game folder and the host.
+  // Context: the program's random generator (encounters, generated maps).
+  TGameContext* Context = nullptr;
   TLcfMap* Stored = nullptr;
   const TLcfMapTree* MapTree = nullptr;
   std::string GameFolder;
@@ -173,6 +177,7 @@ class TLcfgMap : public TCatalogBaseItem {
 
  private:
   TMapHost DefaultHost;
+  TGameContext& TheContext() const;
   TMapHost& TheHost() const { return Host ? *Host : const_cast<TMapHost&>(DefaultHost); }
   bool Scroll(int direction, int32_t distance);
   void LoadChipSet();
@@ -182,4 +187,4 @@ class TLcfgMap : public TCatalogBaseItem {
 // Rewrites the layers of a map whose generator flag is set: the upper layer, then the
 // lower one, from its generator settings. keep lists the cells that must stay walkable
 // and connected (events, start positions, the party).
-void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& keep);
+void GenerateMap(TLcfMap& map, const std::vector<std::pair<int32_t, int32_t>>& keep, TGameRandom& random);

@@ -3,16 +3,16 @@
 #include "base/GameRandom.h"
 
 TEST(GameRandom, SameSeedSameSequenceAndRange) {
-  SeedRandom(42);
+  TGameRandom random(42);
   std::vector<int> first;
-  for (int i = 0; i < 100; ++i) first.push_back(RandomInt(7));
-  SeedRandom(42);
+  for (int i = 0; i < 100; ++i) first.push_back(random.Int(7));
+  random.Seed(42);
   for (int i = 0; i < 100; ++i) {
-    int value = RandomInt(7);
+    int value = random.Int(7);
     EXPECT_EQ(value, first[i]);
     EXPECT_GE(value, 0);
     EXPECT_LT(value, 7);
   }
-  EXPECT_EQ(RandomInt(0), 0);
-  EXPECT_EQ(RandomInt(-3), 0);
+  EXPECT_EQ(random.Int(0), 0);
+  EXPECT_EQ(random.Int(-3), 0);
 }

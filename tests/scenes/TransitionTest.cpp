@@ -192,9 +192,9 @@ TEST(Transition, PressesDuringAnEffectDoNotActAfterIt) {
 }
 
 TEST(Transition, BlockOrders) {
-  SeedRandom(5);
+  TGameRandom random(5);
   for (uint8_t type : {Transition::RandomBlocks, Transition::BlocksFromTop, Transition::BlocksFromBottom}) {
-    std::vector<int> order = TLcfScene::BlockOrder(type);
+    std::vector<int> order = TLcfScene::BlockOrder(type, random);
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     std::vector<int> all(4800);
@@ -219,10 +219,9 @@ TEST(Transition, BlockOrders) {
     }
   }
   // The same seed gives the same order.
-  SeedRandom(9);
-  auto first = TLcfScene::BlockOrder(Transition::RandomBlocks);
-  SeedRandom(9);
-  EXPECT_EQ(TLcfScene::BlockOrder(Transition::RandomBlocks), first);
+  TGameRandom a(9), b(9);
+  auto first = TLcfScene::BlockOrder(Transition::RandomBlocks, a);
+  EXPECT_EQ(TLcfScene::BlockOrder(Transition::RandomBlocks, b), first);
 }
 
 TEST(Transition, ZoomSourceStaysInsideThePicture) {
@@ -294,10 +293,10 @@ TEST(Transition, MosaicAndWaveRows) {
   TGlintBoard source(320, 240), screen(320, 240);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) source.Pixel(x, y) = static_cast<uint16_t>(y * 320 + x + 1);
-  SeedRandom(3);
-  TLcfScene::Mosaic(screen, source, 1);
+  TGameRandom random(3);
+  TLcfScene::Mosaic(screen, source, 1, random);
   EXPECT_EQ(screen.Data(), source.Data()) << "blocks of 1 pixel copy the picture";
-  TLcfScene::Mosaic(screen, source, 8);
+  TLcfScene::Mosaic(screen, source, 8, random);
   // Some phase p in [4, 12) places every pixel: column clamp(8 ((p + x) div 8) - 4).
   int phases = 0;
   for (int p = 4; p < 12; ++p) {

@@ -11,6 +11,7 @@
 #include "records/StreamUtils.h"
 #include "base/Errors.h"
 #include "base/GameRandom.h"
+#include "state/GameContext.h"
 #include "state/LGD_Map.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,12 @@ struct TMapFixture {
   TLcfMap Stored;
   TRecordingHost Host;
   TLcfgMap Map;
+  TGameRandom Random;
+  TGameContext Context;
   explicit TMapFixture(int w = 30, int h = 20, uint8_t wrapping = TLcfMap::wrNone) {
+    Context.Random = &Random;
+    Context.Map = &Map;
+    Map.Context = &Context;
     Stored.Width = w;
     Stored.Height = h;
     Stored.Wrapping = wrapping;
@@ -370,7 +376,7 @@ TEST(MapState, EnterMapLoadsTheFileAndCentresOnTheParty) {
 TEST(MapState, GeneratedMapsKeepTheirCellsWalkableAndJoined) {
   for (int32_t mode : {0, 1}) {
     for (uint32_t seed : {1u, 2u, 3u}) {
-      SeedRandom(seed);
+      TGameRandom random(seed);
       TLcfMap map;
       map.Width = 50;
       map.Height = 40;
@@ -384,7 +390,7 @@ TEST(MapState, GeneratedMapsKeepTheirCellsWalkableAndJoined) {
         map.GeneratorTiles[2 * i + 1] = static_cast<uint8_t>(tiles[i] >> 8);
       }
       const std::vector<std::pair<int32_t, int32_t>> keep = {{2, 2}, {47, 37}, {25, 5}, {60, 60}};
-      GenerateMap(map, keep);
+      GenerateMap(map, keep, random);
       auto floor = [&](int32_t x, int32_t y) {
         return map.Lower.TileAt(x, y) != 5010 && map.Lower.TileAt(x, y) >= 0;
       };
@@ -429,7 +435,7 @@ TEST(MapState, EncounterChecks) {
 
   // Early steps of a long rate almost never meet anything; late ones always do.
   f.Map.SetEncounterSteps(1000);
-  SeedRandom(5);
+  f.Random.Seed(5);
   counter = 0;
   int battles = 0;
   for (int i = 0; i < 100; ++i) battles += f.Map.CheckEncounter(counter, 100);

@@ -1,0 +1,48 @@
+#pragma once
+// What the run-time state reaches beyond each object: the game's data, the program's
+// services and the other state objects. The owner of the state (the running game, or a
+// test) fills one in and hands it to every state object it creates, so that nothing in
+// the state layer is global and a test builds exactly the world it needs.
+//
+// A new state object adds its pointer here; objects ask the accessors, which fail with
+// an assertion when the owner has not provided what they need.
+
+#include <string>
+
+#include "base/Errors.h"
+
+class TGameRandom;
+class TSystemAudio;
+class TLcfDataBase;
+class TLcfMapTree;
+class TLcfMap;
+class TLcfgSystem;
+class TLcfgMap;
+
+struct TGameContext {
+  // The game's data, read at start; StoredMap holds the current map's file.
+  const TLcfDataBase* DataBase = nullptr;
+  const TLcfMapTree* MapTree = nullptr;
+  TLcfMap* StoredMap = nullptr;
+  std::string GameFolder;  // with a trailing '/'
+
+  // Services of the program.
+  TGameRandom* Random = nullptr;
+  TSystemAudio* Audio = nullptr;  // nullptr: nothing sounds
+
+  // The run-time state objects.
+  TLcfgSystem* System = nullptr;
+  TLcfgMap* Map = nullptr;
+
+  TGameRandom& Rand() const { return Need(Random); }
+  const TLcfDataBase& Data() const { return Need(DataBase); }
+  TLcfgSystem& Sys() const { return Need(System); }
+  TLcfgMap& CurrentMap() const { return Need(Map); }
+
+ private:
+  template <class T>
+  static T& Need(T* object) {
+    if (!object) RaiseAssertion("GameContext", __LINE__);
+    return *object;
+  }
+};
