@@ -570,12 +570,3 @@ void TLcfSkillWindow::Close() {
   SkillPointWindow->Close();
   TLcfWindow::Close();
 }
-
-// ---------------------------------------------------------------- message pool
-
-std::string TLcfMessagePool::Pop() {
-  if (Lines.empty()) return {};
-  std::string line = std::move(Lines.front());
-  Lines.pop_front();
-  return line;
-}

@@ -3,11 +3,9 @@
 // items with a blinking cursor, scroll by rows with a short slide, show scroll arrows
 // and open and close by growing from and shrinking to a horizontal line. A window
 // composes itself in 8-bit sheets on the skin's palette and stretches the result
-// onto the screen board. Also here: the gold, help, item and skill windows and the
-// message pool.
+// onto the screen board. Also here: the gold, help, item and skill windows.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +13,9 @@
 
 #include "graphics/GlintSheet.h"
 #include "resources/GR_System.h"
+#include "state/LGD_Message.h"
+
+class TLcfgSystem;
 
 // ---------------------------------------------------------------- what windows need
 
@@ -67,6 +68,10 @@ class TWindowData {
   // For a battle command: its ordinal among the skill-subset commands, or -1 when
   // it is not one.
   virtual int32_t SkillSubsetOrdinal(int32_t /*battleCommand*/) const { return -1; }
+  // The name of an actor ("" for none), and the actor at a position of the party (0
+  // when the position is empty).
+  virtual std::string ActorName(int32_t /*actorId*/) const { return {}; }
+  virtual int32_t PartyMember(int32_t /*position*/) const { return 0; }
 };
 
 // The running game as windows see it. The shell fills the program-wide one; tests
@@ -82,7 +87,22 @@ struct TWindowServices {
   std::function<bool()> TranslucentOption;    // battle settings: translucent windows
   std::function<int()> BattleLayout;          // battle settings: layout 0..2
   TWindowData* Data = nullptr;
+
+  // What the message window needs besides.
+  std::function<uint32_t()> PressedButtons;  // the input's Pressed mask
+  std::function<uint32_t()> HeldButtons;     // the input's Held mask
+  std::function<void(int)> PlaySystemSound;  // one of WindowSound
+  std::function<bool()> TestPlay;            // started by the authoring tool for a test
+  // The party sprite's screen y, when the field shows it.
+  std::function<bool(int& y)> PartyScreenY;
+  // Message options, the face of the message and the variables.
+  TLcfgSystem* GameSystem = nullptr;
 };
+
+// The system sounds windows play (their numbers among the system's sounds).
+namespace WindowSound {
+constexpr int Cursor = 0, Decision = 1, Cancel = 2, Buzzer = 3;
+}
 
 // The program-wide services (set up by the shell).
 TWindowServices& WindowServices();
@@ -213,17 +233,4 @@ class TLcfSkillWindow : public TLcfWindow {
   void DrawStatus();
   void LoadLines(int32_t battleCommand);
   int32_t BattleCommand = 0;
-};
-
-// Lines of text waiting for the message window (battle and level-up messages).
-class TLcfMessagePool {
- public:
-  int Count() const { return static_cast<int>(Lines.size()); }
-  void Clear() { Lines.clear(); }
-  void Add(const std::string& line) { Lines.push_back(line); }
-  // Returns and removes the first line ("" when empty).
-  std::string Pop();
-
- private:
-  std::deque<std::string> Lines;
 };

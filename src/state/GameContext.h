@@ -18,6 +18,8 @@ class TLcfMapTree;
 class TLcfMap;
 class TLcfgSystem;
 class TLcfgMap;
+class TLcfMessagePool;
+class IMessageWindow;
 
 struct TGameContext {
   // The game's data, read at start; StoredMap holds the current map's file.
@@ -34,10 +36,17 @@ struct TGameContext {
   TLcfgSystem* System = nullptr;
   TLcfgMap* Map = nullptr;
 
+  // The message window and its pool of queued lines (the pool is filled by battle
+  // and level-up texts).
+  IMessageWindow* MessageWindow = nullptr;
+  TLcfMessagePool* MessagePool = nullptr;
+
   TGameRandom& Rand() const { return Need(Random); }
   const TLcfDataBase& Data() const { return Need(DataBase); }
   TLcfgSystem& Sys() const { return Need(System); }
   TLcfgMap& CurrentMap() const { return Need(Map); }
+  IMessageWindow& Message() const { return Need(MessageWindow); }
+  TLcfMessagePool& Pool() const { return Need(MessagePool); }
 
  private:
   template <class T>

@@ -1,71 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "resources/BoardPng.h"
-#include "resources/DemoSkin.h"
-#include "scenes/GameWindows.h"
+#include "scenes/WindowFixtures.h"
 
 namespace {
 
 constexpr uint32_t Down = 1u << 0, Left = 1u << 1, Right = 1u << 2, Up = 1u << 3;
-
-// Items named "Item 1".."Item n"; every third cannot be used now.
-class TFakeData : public TWindowData {
- public:
-  int ItemCountHeld = 0;
-  int32_t GoldHeld = 0;
-  std::vector<TSkillLine> SkillList;
-  TActorLine ActorState;
-  int32_t Gold() const override { return GoldHeld; }
-  std::string CurrencyWord() const override { return "Gold"; }
-  std::vector<TItemLine> Items(int32_t) const override {
-    std::vector<TItemLine> items;
-    for (int i = 1; i <= ItemCountHeld; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "Item %d", i);
-      items.push_back({i, name, i % 12 + 1, i % 3 != 0, std::string("About item ") + std::to_string(i)});
-    }
-    return items;
-  }
-  std::vector<TSkillLine> Skills(int32_t) const override { return SkillList; }
-  TActorLine Actor(int32_t) const override { return ActorState; }
-  int32_t SkillSubsetOrdinal(int32_t command) const override { return command >= 10 ? command - 10 : -1; }
-};
-
-// A running game in miniature: the demo skin, a screen board, input and scene.
-struct TGame {
-  TLcfSystemGraphic System;
-  TGlintBoard Screen{320, 240};
-  uint32_t Repeated = 0;
-  int CurrentScene = 0;
-  bool Transparent = false, Translucent = false;
-  int SmallWindows = 0, Layout = 0;
-  int CursorSounds = 0;
-  TFakeData Data;
-  TWindowServices Services;
-
-  TGame() {
-    TGlintBitmap skin, skin2;
-    DemoSkin::BuildSystem(skin);
-    DemoSkin::BuildSystem2(skin2);
-    System.LoadFromBitmaps(skin, skin2, nullptr);
-    Services.System = &System;
-    Services.Screen = &Screen;
-    Services.RepeatedButtons = [this] { return Repeated; };
-    Services.PlayCursorSound = [this] { ++CursorSounds; };
-    Services.CurrentScene = [this] { return CurrentScene; };
-    Services.TransparentMessages = [this] { return Transparent; };
-    Services.TranslucentOption = [this] { return Translucent; };
-    Services.SmallWindowOption = [this] { return SmallWindows; };
-    Services.BattleLayout = [this] { return Layout; };
-    Services.Data = &Data;
-  }
-  // One frame with the given buttons repeated.
-  void Frame(TLcfWindow& window, uint32_t buttons = 0) {
-    Repeated = buttons;
-    window.Update();
-    Repeated = 0;
-  }
-};
 
 // A window listing n plain items, open, with the cursor under input.
 struct TList : TLcfWindow {
