@@ -18,6 +18,7 @@
 #include "input/MultiInput.h"
 
 class TLcfgSystem;
+class TLcfMessageWindow;
 
 enum TSceneNumber : uint8_t {
   SceneField = 0,
@@ -40,6 +41,8 @@ class TSceneHost {
   virtual TMultiInput& Input() = 0;
   virtual TLcfgSystem& System() = 0;
   virtual TGameRandom& Random() = 0;
+  // The one message window, which the field and the battle update and draw.
+  virtual TLcfMessageWindow* MessageWindow() { return nullptr; }
   // The party's position on the screen, in pixels, while the field shows it (the zoom
   // effect closes in on it); left unchanged otherwise.
   virtual void PartyScreenPosition(int& x, int& y) {

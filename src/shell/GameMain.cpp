@@ -19,7 +19,9 @@
 #include "base/Errors.h"
 #include "base/GameRandom.h"
 #include "base/IniFile.h"
+#include "scenes/MessageWindow.h"
 #include "shell/SystemWiring.h"
+#include "shell/WindowWiring.h"
 #include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -230,7 +232,13 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.System = FSystem.get();
-  // 7. message pool and message window
+  // 7. message pool and message window; windows reach the game through their services
+  FWindowData = std::make_unique<TGameWindowData>(FContext);
+  ConnectWindowServices(WindowServices(), *this, FWindowData.get());
+  FMessagePool = std::make_unique<TLcfMessagePool>();
+  FMessageWindow = std::make_unique<TLcfMessageWindow>(WindowServices());
+  FContext.MessagePool = FMessagePool.get();
+  FContext.MessageWindow = FMessageWindow.get();
   // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
 }
 
@@ -258,6 +266,10 @@ void TGameMain::FormDestroy() {
   FDataBase.reset();
   FSystem.reset();
   FSystemAudio.reset();
+  FMessagePool.reset();
+  FMessageWindow.reset();
+  DisconnectWindowServices(WindowServices());
+  FWindowData.reset();
   FSystemGraphic.reset();
   FScenes.fill(nullptr);
   FDisplay.reset();
@@ -272,6 +284,8 @@ void TGameMain::StartGame() {
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
   FSystem->Reset();
+  FMessagePool->Clear();
+  FMessageWindow->Close();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();

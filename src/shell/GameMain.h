@@ -23,6 +23,9 @@ class TLcfMapTree;
 class TLcfgSystem;
 class TLcfSystemGraphic;
 class TSystemAudio;
+class TLcfMessagePool;
+class TLcfMessageWindow;
+class TWindowData;
 
 // Raised to end a run cleanly (the frame limit of --frames was reached).
 class EGameStop : public EGameError {
@@ -83,6 +86,9 @@ class TGameMain : public TSceneHost {
   TLcfMapTree& MapTree() { return *FMapTree; }
   TLcfMap& Map() { return *FMap; }
   TLcfDataBase& DataBase() { return *FDataBase; }
+  // The queued message lines and the message window, created after the save data.
+  TLcfMessagePool& MessagePool() { return *FMessagePool; }
+  TLcfMessageWindow* MessageWindow() override { return FMessageWindow.get(); }
 
   void GlintDrawMain();
   void StartGame();
@@ -98,6 +104,9 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
+  std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
+  std::unique_ptr<TLcfMessagePool> FMessagePool;
+  std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   TGameRandom FRandom;
   TGameContext FContext;
   std::array<IGameScene*, SceneCount> FScenes{};
