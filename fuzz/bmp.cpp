@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the BMP reader: it must raise an error or produce a
-// bitmap whose pixel buffer matches its size, and never crash or over-allocate.
+// Feeds arbitrary bytes to the BMP reader and what it decodes to the conversion into
+// 8 bits, as loading a picture does: each must raise an error or produce a bitmap
+// whose pixel buffer matches its size, and never crash or over-allocate.
 #include <cstdint>
 #include <cstdlib>
 
 #include "graphics/GlintBmp.h"
+#include "graphics/GlintQuantize.h"
 #include "base/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (bitmap.Pixels.size() != static_cast<size_t>(bitmap.RowBytes()) * static_cast<size_t>(bitmap.Height))
+    std::abort();
+  try {
+    ConvertToIndexed(bitmap);
+  } catch (const EGameError&) {
+    return 0;
+  }
+  if (bitmap.BitsPerPixel != 8 || bitmap.Pixels.size() != static_cast<size_t>(bitmap.Width) * bitmap.Height)
     std::abort();
   return 0;
 }

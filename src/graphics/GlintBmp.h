@@ -1,7 +1,8 @@
 #pragma once
-// Windows BMP reader. 8-bit pictures (uncompressed or RLE8) are what sheets use;
-// 24- and 32-bit ones decode to 24-bit bitmaps (which sheets refuse); other depths
-// and compressions are refused here with "Unsupported BMP Image".
+// Windows BMP reader: 1, 4 (plain or RLE4) and 8 bits (plain or RLE8) per pixel decode
+// to 8-bit indices; 16, 24 and 32 bits (plain or with bit fields, alpha included when
+// the header gives an alpha mask) to 32 bits (B, G, R, A). Other depths and
+// compressions are refused with "Unsupported BMP Image (...)".
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "graphics/GlintBmp.h"
 #include "graphics/GlintPng.h"
+#include "graphics/GlintQuantize.h"
 #include "graphics/GlintXyz.h"
 #include "base/Errors.h"
 
@@ -16,6 +17,7 @@ void LoadImageMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size) {
   else
     TGlintBmp::LoadFromMemory(bitmap, data, size);
   if (bitmap.Empty()) throw EInvalidGraphic("Invalid graphic: the image is empty");
+  ConvertToIndexed(bitmap);
 }
 
 void LoadImageFile(TGlintBitmap& bitmap, const std::string& fileName) {

@@ -15,8 +15,9 @@ constexpr uint64_t MaxImagePixels = uint64_t{1} << 25;
 // Largest picture file read into memory.
 constexpr uint64_t MaxImageFileBytes = uint64_t{256} << 20;
 
-// Decodes an image held in memory; raises EInvalidGraphic (or EGameError "Zlib Error")
-// when it cannot, including when the result would be empty.
+// Decodes an image held in memory into 8 bits per pixel (pictures of more colours or
+// with an alpha channel are converted, see GlintQuantize.h); raises EInvalidGraphic
+// (or EGameError "Zlib Error") when it cannot, including when the result would be empty.
 void LoadImageMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size);
 // Reads a file and decodes it as above; a file that cannot be opened raises EGameError.
 void LoadImageFile(TGlintBitmap& bitmap, const std::string& fileName);

@@ -1,205 +1,122 @@
 #include "graphics/GlintPng.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <cstdlib>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
-#include <utility>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "graphics/GlintImage.h"
 #include "base/Errors.h"
+#include "graphics/GlintImage.h"
+
+// libpng reports errors by a long jump back to the setjmp of the reading function.
+// Everything the jump could skip lives in one heap object created before the setjmp,
+// so that no automatic object with a destructor is touched after it.
 
 namespace {
 
 constexpr uint8_t PngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
-constexpr uint32_t ChunkType(const char (&name)[5]) {
-  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
-         uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
-}
-constexpr uint32_t IHDR = ChunkType("IHDR"), PLTE = ChunkType("PLTE"), IDAT = ChunkType("IDAT"),
-                   IEND = ChunkType("IEND");
-
 [[noreturn]] void Invalid() {
   throw EInvalidGraphic("Invalid PNG Image");
 }
-[[noreturn]] void Unsupported() {
-  throw EInvalidGraphic("Unsupported PNG Image");
-}
 
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-int Paeth(int a, int b, int c) {
-  int p = a + b - c;
-  int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
-}
-
-// Undoes the row filter in place; row[0] is the filter type, prev has the same layout.
-void Unfilter(uint8_t* row, const uint8_t* prev, size_t length, size_t bpp) {
-  uint8_t* x = row + 1;
-  const uint8_t* b = prev + 1;
-  switch (row[0]) {
-    case 0:
-      break;
-    case 1:
-      for (size_t i = bpp; i < length; ++i) x[i] = uint8_t(x[i] + x[i - bpp]);
-      break;
-    case 2:
-      for (size_t i = 0; i < length; ++i) x[i] = uint8_t(x[i] + b[i]);
-      break;
-    case 3:
-      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = uint8_t(x[i] + b[i] / 2);
-      for (size_t i = bpp; i < length; ++i) x[i] = uint8_t(x[i] + (x[i - bpp] + b[i]) / 2);
-      break;
-    case 4:
-      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = uint8_t(x[i] + b[i]);
-      for (size_t i = bpp; i < length; ++i) x[i] = uint8_t(x[i] + Paeth(x[i - bpp], b[i], b[i - bpp]));
-      break;
-    default:  // unknown filter: the row stays as inflated
-      break;
-  }
-}
-
-class TPngReader {
- public:
-  TPngReader(TGlintBitmap& bitmap, const uint8_t* data, size_t size)
-      : Bitmap(bitmap), Data(data), Size(size) {
-    std::memset(&Stream, 0, sizeof Stream);
-    if (inflateInit(&Stream) != Z_OK) throw EGameError("Zlib Error");
-  }
-  ~TPngReader() { inflateEnd(&Stream); }
-  TPngReader(const TPngReader&) = delete;
-  TPngReader& operator=(const TPngReader&) = delete;
-
-  void Read() {
-    Pos = sizeof PngSignature;
-    for (bool first = true;; first = false) {
-      TChunk chunk = NextChunk();
-      if (first != (chunk.Type == IHDR)) Invalid();  // exactly one IHDR, and first
-      switch (chunk.Type) {
-        case IHDR:
-          ReadHeader(chunk);
-          break;
-        case PLTE:
-          ReadPalette(chunk);
-          break;
-        case IDAT:
-          ReadImageData(chunk);
-          break;
-        case IEND:
-          if (chunk.Length != 0) Invalid();
-          return;
-        default:  // ancillary or unknown: skipped
-          break;
-      }
-    }
-  }
-
- private:
-  struct TChunk {
-    uint32_t Length = 0;
-    uint32_t Type = 0;
-    const uint8_t* Data = nullptr;
-  };
-
-  // Reads a chunk header, its data and its CRC (which is not checked). A chunk that
-  // does not fit in what is left of the file is invalid.
-  TChunk NextChunk() {
-    if (Size - Pos < 8) Invalid();
-    TChunk chunk;
-    chunk.Length = BigEndian32(Data + Pos);
-    chunk.Type = BigEndian32(Data + Pos + 4);
-    Pos += 8;
-    if (chunk.Length > 0x7FFFFFFFu || uint64_t(chunk.Length) + 4 > Size - Pos) Invalid();
-    chunk.Data = Data + Pos;
-    Pos += size_t(chunk.Length) + 4;
-    return chunk;
-  }
-
-  void ReadHeader(const TChunk& chunk) {
-    if (chunk.Length != 13) Invalid();
-    const uint8_t* p = chunk.Data;
-    uint32_t width = BigEndian32(p), height = BigEndian32(p + 4);
-    uint8_t depth = p[8], colourType = p[9], interlace = p[12];
-    int bits = 0;
-    if (colourType == 2) {
-      if (depth != 8) Unsupported();
-      bits = 24;
-    } else if (colourType == 3) {
-      if (depth != 8) Unsupported();
-      bits = 8;
-    } else {
-      Unsupported();
-    }
-    if (interlace != 0) Unsupported();
-    if (width == 0 || height == 0 || uint64_t(width) * height > MaxImagePixels) Invalid();
-    ColourType = colourType;
-    Bitmap.SetFormat(int(width), int(height), bits);
-    BytesPerPixel = size_t(bits + 7) / 8;
-    RowLength = size_t(width) * BytesPerPixel;
-    Current.assign(RowLength + 1, 0);
-    Previous.assign(RowLength + 1, 0);
-  }
-
-  void ReadPalette(const TChunk& chunk) {
-    if (chunk.Length > 768) Invalid();
-    uint8_t triples[768] = {};
-    std::memcpy(triples, chunk.Data, chunk.Length);
-    for (int i = 0; i < 256; ++i)
-      Bitmap.Palette[i] = {triples[i * 3], triples[i * 3 + 1], triples[i * 3 + 2], 0};
-  }
-
-  void Feed(const TChunk& chunk) {
-    Stream.next_in = const_cast<Bytef*>(chunk.Data);
-    Stream.avail_in = chunk.Length;
-  }
-
-  // Decodes rows from the next undecoded one while this chunk has input. A row cut
-  // by the end of a chunk continues in the next chunk, which must then be IDAT.
-  void ReadImageData(const TChunk& chunk) {
-    Feed(chunk);
-    while (NextRow < Bitmap.Height && Stream.avail_in > 0) {
-      size_t filled = 0;
-      for (;;) {
-        Stream.next_out = Current.data() + filled;
-        Stream.avail_out = uInt(Current.size() - filled);
-        int result = inflate(&Stream, Z_NO_FLUSH);
-        filled = Current.size() - Stream.avail_out;
-        if (filled == Current.size()) break;
-        if (result == Z_MEM_ERROR) throw EGameError("Zlib Error");
-        // A damaged stream, or one that ends inside a row, can never complete it.
-        if (result != Z_OK && result != Z_BUF_ERROR) Invalid();
-        TChunk next = NextChunk();
-        if (next.Type != IDAT) Invalid();
-        Feed(next);
-      }
-      Unfilter(Current.data(), Previous.data(), RowLength, BytesPerPixel);
-      uint8_t* target = Bitmap.Row(NextRow);
-      std::memcpy(target, Current.data() + 1, RowLength);
-      if (ColourType == 2) {
-        for (size_t i = 0; i + 2 < RowLength; i += 3) std::swap(target[i], target[i + 2]);
-      }
-      std::swap(Current, Previous);
-      ++NextRow;
-    }
-  }
-
-  TGlintBitmap& Bitmap;
-  const uint8_t* Data;
-  size_t Size;
+struct TPngJob {
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
   size_t Pos = 0;
-  z_stream Stream;
-  int ColourType = 0;
-  size_t BytesPerPixel = 1;
-  size_t RowLength = 0;
-  std::vector<uint8_t> Current, Previous;
-  int NextRow = 0;
+  char Message[160] = {};
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  std::vector<png_bytep> Rows;
+  bool ReadingRows = false;
+
+  ~TPngJob() {
+    if (Png) png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
+  }
 };
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* job = static_cast<TPngJob*>(png_get_error_ptr(png));
+  std::snprintf(job->Message, sizeof job->Message, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep out, size_t length) {
+  auto* job = static_cast<TPngJob*>(png_get_io_ptr(png));
+  if (job->Size - job->Pos < length) png_error(png, "Read Error");
+  std::memcpy(out, job->Data + job->Pos, length);
+  job->Pos += length;
+}
+
+// Sets the transformations and returns the bits per pixel the rows will have: 8 for
+// palette indices, 32 (B, G, R, A) for everything else.
+int ChooseOutput(png_structp png, png_infop info) {
+  const int colourType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    // Index 0 is the transparent colour of sheets; other transparent entries need the
+    // picture to be given a palette of its own.
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_color_16p unused = nullptr;
+    bool otherTransparent = false;
+    if (png_get_valid(png, info, PNG_INFO_tRNS) && png_get_tRNS(png, info, &alpha, &alphaCount, &unused)) {
+      for (int i = 1; i < alphaCount && alpha; ++i)
+        if (alpha[i] < 128) otherTransparent = true;
+    }
+    if (!otherTransparent) {
+      if (depth < 8) png_set_packing(png);
+      return 8;
+    }
+  }
+  png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha
+  if (depth == 16) png_set_scale_16(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  return 32;
+}
+
+// Runs libpng over the file. False with job.Message set when libpng gave up; rows that
+// were complete by then are in the bitmap.
+bool RunLibpng(TPngJob& job, TGlintBitmap& bitmap) {
+  if (setjmp(png_jmpbuf(job.Png))) return false;
+  png_set_read_fn(job.Png, &job, ReadBytes);
+  // Checksums are not checked: a file that decodes is shown.
+  png_set_crc_action(job.Png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_read_info(job.Png, job.Info);
+  const png_uint_32 width = png_get_image_width(job.Png, job.Info);
+  const png_uint_32 height = png_get_image_height(job.Png, job.Info);
+  if (width == 0 || height == 0 || uint64_t(width) * height > MaxImagePixels) png_error(job.Png, "too large");
+  const int bits = ChooseOutput(job.Png, job.Info);
+  png_set_interlace_handling(job.Png);
+  png_read_update_info(job.Png, job.Info);
+  if (png_get_rowbytes(job.Png, job.Info) != size_t(width) * (bits / 8)) png_error(job.Png, "row size");
+
+  if (bits == 8) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(job.Png, job.Info, &colours, &count) && colours) {
+      for (int i = 0; i < count && i < 256; ++i)
+        bitmap.Palette[i] = {colours[i].red, colours[i].green, colours[i].blue, 0};
+    }
+  }
+  bitmap.SetFormat(int(width), int(height), bits);
+  job.Rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) job.Rows[y] = bitmap.Row(int(y));
+  job.ReadingRows = true;
+  png_read_image(job.Png, job.Rows.data());
+  job.ReadingRows = false;
+  png_read_end(job.Png, nullptr);
+  return true;
+}
 
 }  // namespace
 
@@ -210,6 +127,17 @@ bool TGlintPng::HasSignature(const uint8_t* data, size_t size) {
 void TGlintPng::LoadFromMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size) {
   bitmap = TGlintBitmap{};
   if (size < sizeof PngSignature || std::memcmp(data, PngSignature, sizeof PngSignature) != 0) Invalid();
-  TPngReader reader(bitmap, data, size);
-  reader.Read();
+  auto job = std::make_unique<TPngJob>();
+  job->Data = data;
+  job->Size = size;
+  job->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), OnError, OnWarning);
+  if (!job->Png) throw EGameError("Out of memory");
+  job->Info = png_create_info_struct(job->Png);
+  if (!job->Info) throw EGameError("Out of memory");
+  if (RunLibpng(*job, bitmap)) return;
+  // Image data that stop early leave the rows they did not reach as they are (zero);
+  // anything else is a damaged file.
+  if (job->ReadingRows && std::strcmp(job->Message, "Not enough image data") == 0) return;
+  bitmap = TGlintBitmap{};
+  Invalid();
 }

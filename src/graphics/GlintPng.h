@@ -1,7 +1,8 @@
 #pragma once
-// PNG reader: 8-bit indexed (colour type 3) and 8-bit true colour (colour type 2),
-// non-interlaced. Other chunks than IHDR, PLTE, IDAT and IEND are skipped; CRCs are
-// not checked.
+// PNG reader (libpng): every colour type, bit depth and interlace method. Palette
+// pictures stay 8-bit indices (of 1, 2, 4 or 8 bits in the file) unless a colour
+// other than index 0 is transparent; everything else decodes to 32 bits (B, G, R, A).
+// CRCs are not checked; image data that end early leave the remaining rows zero.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,7 @@
 
 class TGlintPng {
  public:
-  // Raises EInvalidGraphic ("Invalid PNG Image", "Unsupported PNG Image") or
-  // EGameError ("Zlib Error").
+  // Raises EInvalidGraphic ("Invalid PNG Image").
   static void LoadFromMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size);
   static bool HasSignature(const uint8_t* data, size_t size);
 };

@@ -23,17 +23,21 @@ bool IsPictureExtension(const std::string& extension) {
   return std::find(known.begin(), known.end(), FoldAsciiCase(extension)) != known.end();
 }
 
-// Loads a picture as the game does: into a sheet, which takes only 256-colour pictures.
-std::string LoadProblem(const std::string& path) {
+// Loads a picture as the game does, into a sheet. Answers the error, or "" with a
+// note on how a picture of more colours than a palette holds was converted.
+std::string LoadProblem(const std::string& path, std::string& conversion) {
   try {
     TGlintBitmap bitmap;
     LoadImageFile(bitmap, path);
-    if (bitmap.BitsPerPixel != 8)
-      return std::to_string(bitmap.BitsPerPixel) +
-             "-bit colour; only 256-colour (8-bit) pictures can be used";
     TGlintSheet sheet;
     sheet.AutoSize = true;
     sheet.LoadFromBitmap(bitmap);
+    const TGlintConversion& c = bitmap.Conversion;
+    if (c.Converted()) {
+      conversion = std::string(c.Alpha ? "true colour with transparency" : "true colour") + " (" +
+                   std::to_string(c.Colours) + (c.Colours == 1 ? " colour)" : " colours)") +
+                   (c.Quantised ? ", reduced to 255 colours and dithered" : ", given an exact palette");
+    }
     return "";
   } catch (const std::exception& error) {
     return error.what();
@@ -158,15 +162,18 @@ void TGameCheck::CheckPictures() {
     std::sort(names.begin(), names.end());
 
     int loaded = 0;
-    std::vector<std::string> failures;
+    std::vector<std::string> failures, conversions;
     std::map<std::string, std::vector<std::string>> byFoldedName;
     for (const std::string& name : names) {
       ++Checked;
-      std::string problem = LoadProblem(*path + "/" + name);
+      std::string conversion;
+      std::string problem = LoadProblem(*path + "/" + name, conversion);
       if (problem.empty())
         ++loaded;
       else
         failures.push_back("    FAILED  " + PrintableName(name) + ": " + problem);
+      if (!conversion.empty())
+        conversions.push_back("    converted  " + PrintableName(name) + ": " + conversion);
       std::string extension = fs::path(name).extension().native();
       if (extension != FoldAsciiCase(extension)) {
         ++CaseOnly;
@@ -185,9 +192,11 @@ void TGameCheck::CheckPictures() {
     }
     Failed += int(failures.size());
     FOut << label << loaded << " loaded";
+    if (!conversions.empty()) FOut << " (" << conversions.size() << " converted to 256 colours)";
     if (!failures.empty()) FOut << ", " << failures.size() << " failed";
     FOut << "\n";
     for (const std::string& line : failures) FOut << line << "\n";
+    for (const std::string& line : conversions) FOut << line << "\n";
   }
   if (!caseNotes.empty()) {
     Section("Letter case");

@@ -8,6 +8,7 @@
 
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
+#include "graphics/PngWriter.h"
 #include "base/Errors.h"
 
 using namespace fixtures;
@@ -101,6 +102,25 @@ std::vector<TSeed> FuzzSeeds() {
   rgb.Pixels = Pattern(96, 3);
   rgb.Filters = {4, 3, 2, 1};
   seeds.push_back({"png", "truecolour.png", MakePng(rgb)});
+  // Written by libpng: packed indices interlaced, and 16-bit colour with alpha.
+  TPngImage packed;
+  packed.ColourType = PNG_COLOR_TYPE_PALETTE;
+  packed.Depth = 4;
+  packed.Interlaced = true;
+  packed.Width = 9;
+  packed.Height = 7;
+  for (uint8_t v : Pattern(63, 8)) packed.Samples.push_back(v & 15);
+  packed.Palette = Pattern(48, 9);
+  packed.PaletteAlpha = {255, 0};
+  seeds.push_back({"png", "indexed4_interlaced.png", WritePng(packed)});
+  TPngImage deep;
+  deep.ColourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  deep.Depth = 16;
+  deep.Width = 6;
+  deep.Height = 5;
+  TBytes noise = Pattern(240, 10);
+  for (size_t i = 0; i < noise.size(); i += 2) deep.Samples.push_back(uint16_t(noise[i] << 8 | noise[i + 1]));
+  seeds.push_back({"png", "rgba16.png", WritePng(deep)});
 
   TGlintBitmap small;
   small.SetFormat(16, 8, 8);
@@ -116,6 +136,11 @@ std::vector<TSeed> FuzzSeeds() {
   seeds.push_back({"bmp", "rle8.bmp",
                    MakeBmp(5, 3, 8, 1, palette, 16, {3, 1, 0, 0, 0, 3, 4, 5, 6, 0, 0, 2, 1, 0, 0, 1})});
   seeds.push_back({"bmp", "topdown24.bmp", MakeBmp(2, -2, 24, 0, {}, 0, Pattern(16, 6))});
+  seeds.push_back({"bmp", "rle4.bmp", MakeBmp(5, 2, 4, 2, palette, 16, {5, 0x34, 0, 0, 0, 3, 0x9A, 0xB0, 0, 1})});
+  seeds.push_back({"bmp", "one.bmp", MakeBmp(10, 2, 1, 0, TBytes(8, 0x80), 2, {0xA5, 0xC0, 0, 0, 0x0F, 0x40, 0, 0})});
+  TBytes masks565;
+  for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) PutLe32(masks565, m);
+  seeds.push_back({"bmp", "bitfields16.bmp", MakeBmp(3, 2, 16, 3, masks565, 0, Pattern(16, 11))});
   return seeds;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/ImageFixtures.h"
+#include "graphics/PngWriter.h"
 #include "base/Errors.h"
 
 using namespace fixtures;
@@ -52,17 +53,98 @@ TEST(GlintPng, IndexedRowsThroughEveryFilterType) {
   }
 }
 
-TEST(GlintPng, TrueColourBecomesBgrThroughEveryFilterType) {
+TEST(GlintPng, TrueColourBecomesBgraThroughEveryFilterType) {
   TPngSpec s = TrueColour(7, 6);
   s.Filters = {4, 3, 2, 1, 0, 4};
   TGlintBitmap b = Decode(MakePng(s));
-  ASSERT_EQ(b.BitsPerPixel, 24);
-  ASSERT_EQ(b.Pixels.size(), s.Pixels.size());
-  for (size_t i = 0; i < s.Pixels.size(); i += 3) {
-    EXPECT_EQ(b.Pixels[i], s.Pixels[i + 2]);
-    EXPECT_EQ(b.Pixels[i + 1], s.Pixels[i + 1]);
-    EXPECT_EQ(b.Pixels[i + 2], s.Pixels[i]);
+  ASSERT_EQ(b.BitsPerPixel, 32);
+  ASSERT_EQ(b.Pixels.size(), s.Pixels.size() / 3 * 4);
+  for (size_t i = 0, o = 0; i < s.Pixels.size(); i += 3, o += 4) {
+    EXPECT_EQ(b.Pixels[o], s.Pixels[i + 2]);
+    EXPECT_EQ(b.Pixels[o + 1], s.Pixels[i + 1]);
+    EXPECT_EQ(b.Pixels[o + 2], s.Pixels[i]);
+    EXPECT_EQ(b.Pixels[o + 3], 255);
   }
+}
+
+// Files of every colour type and bit depth, plain and interlaced, written by libpng.
+// Palette pictures give their indices; the others their colours as B, G, R, A.
+TEST(GlintPng, EveryColourTypeBitDepthAndInterlace) {
+  struct TCase {
+    int ColourType, Depth;
+  } cases[] = {{PNG_COLOR_TYPE_PALETTE, 1}, {PNG_COLOR_TYPE_PALETTE, 2}, {PNG_COLOR_TYPE_PALETTE, 4},
+               {PNG_COLOR_TYPE_PALETTE, 8}, {PNG_COLOR_TYPE_GRAY, 1},    {PNG_COLOR_TYPE_GRAY, 2},
+               {PNG_COLOR_TYPE_GRAY, 4},    {PNG_COLOR_TYPE_GRAY, 8},    {PNG_COLOR_TYPE_GRAY, 16},
+               {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},
+               {PNG_COLOR_TYPE_RGB, 16},    {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+  // What a sample of the file becomes in 8 bits: small depths scale up, 16 bits round.
+  auto to8 = [](uint32_t v, int depth) {
+    return depth == 16 ? uint8_t((v * 255 + 32895) >> 16) : uint8_t(v * 255 / ((1u << depth) - 1));
+  };
+  for (const TCase& c : cases)
+    for (bool interlaced : {false, true}) {
+      TPngImage image;
+      image.Width = 11;  // odd sizes leave partial bytes and partial interlace blocks
+      image.Height = 9;
+      image.ColourType = c.ColourType;
+      image.Depth = c.Depth;
+      image.Interlaced = interlaced;
+      const size_t pixels = size_t(image.Width) * image.Height;
+      TBytes noise = Pattern(pixels * image.Channels() * 2, uint32_t(c.ColourType * 100 + c.Depth));
+      for (size_t i = 0; i < pixels * image.Channels(); ++i)
+        image.Samples.push_back(uint16_t((noise[2 * i] << 8 | noise[2 * i + 1]) & ((1u << c.Depth) - 1)));
+      if (c.ColourType == PNG_COLOR_TYPE_PALETTE) image.Palette = Pattern(3 << c.Depth, 77);
+      const std::string what = "colour type " + std::to_string(c.ColourType) + ", depth " +
+                               std::to_string(c.Depth) + (interlaced ? ", interlaced" : "");
+      TGlintBitmap b = Decode(WritePng(image));
+      ASSERT_EQ(b.Width, 11) << what;
+      ASSERT_EQ(b.Height, 9) << what;
+      if (c.ColourType == PNG_COLOR_TYPE_PALETTE) {
+        ASSERT_EQ(b.BitsPerPixel, 8) << what;
+        for (size_t i = 0; i < pixels; ++i) ASSERT_EQ(b.Pixels[i], image.Samples[i]) << what << ", pixel " << i;
+        const int last = (1 << c.Depth) - 1;
+        EXPECT_EQ(b.Palette[last], (TGlintPaletteEntry{image.Palette[last * 3], image.Palette[last * 3 + 1],
+                                                        image.Palette[last * 3 + 2], 0}))
+            << what;
+        continue;
+      }
+      ASSERT_EQ(b.BitsPerPixel, 32) << what;
+      const bool gray = !(c.ColourType & PNG_COLOR_MASK_COLOR);
+      const bool alpha = c.ColourType & PNG_COLOR_MASK_ALPHA;
+      for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = b.Pixels.data() + i * 4;
+        const uint8_t r = to8(image.Sample(i, 0), c.Depth);
+        const uint8_t g = gray ? r : to8(image.Sample(i, 1), c.Depth);
+        const uint8_t bl = gray ? r : to8(image.Sample(i, 2), c.Depth);
+        const uint8_t a = alpha ? to8(image.Sample(i, gray ? 1 : 3), c.Depth) : 255;
+        ASSERT_EQ((TBytes{p[0], p[1], p[2], p[3]}), (TBytes{bl, g, r, a})) << what << ", pixel " << i;
+      }
+    }
+}
+
+// A transparent palette entry other than 0, or a transparent key colour, gives the
+// picture an alpha channel; transparency of index 0 alone keeps the indices.
+TEST(GlintPng, TransparencyChunk) {
+  TPngImage indexed;
+  indexed.ColourType = PNG_COLOR_TYPE_PALETTE;
+  indexed.Width = 3;
+  indexed.Samples = {0, 1, 2};
+  indexed.Palette = {10, 11, 12, 20, 21, 22, 30, 31, 32};
+  indexed.PaletteAlpha = {0};
+  TGlintBitmap kept = Decode(WritePng(indexed));
+  EXPECT_EQ(kept.BitsPerPixel, 8);
+  EXPECT_EQ(kept.Pixels, (TBytes{0, 1, 2}));
+
+  indexed.PaletteAlpha = {255, 0, 200};
+  TGlintBitmap expanded = Decode(WritePng(indexed));
+  ASSERT_EQ(expanded.BitsPerPixel, 32);
+  EXPECT_EQ(expanded.Pixels, (TBytes{12, 11, 10, 255, 22, 21, 20, 0, 32, 31, 30, 200}));
+
+  TPngImage keyed;
+  keyed.Width = 2;
+  keyed.Samples = {1, 2, 3, 4, 5, 6};
+  keyed.KeyColour = {4, 5, 6};
+  EXPECT_EQ(Decode(WritePng(keyed)).Pixels, (TBytes{3, 2, 1, 255, 6, 5, 4, 0}));
 }
 
 TEST(GlintPng, IdatSplitAnywhereDecodesTheSame) {
@@ -81,7 +163,9 @@ TEST(GlintPng, IdatSplitAnywhereDecodesTheSame) {
 
 // With stored (uncompressed) deflate blocks the byte offsets of the rows are known:
 // 2 bytes of zlib header, 5 bytes of block header, then rows of 1 + width bytes.
-TEST(GlintPng, OtherChunksMayStandBetweenIdatsOnlyAtARowBoundary) {
+// Image data must come in consecutive IDATs: another chunk ends them, and rows that
+// were not complete by then stay zero.
+TEST(GlintPng, AnotherChunkBetweenIdatsEndsTheImageData) {
   TPngSpec s = Indexed(6, 4);
   s.Level = 0;
   TBytes packed = Compress(FilterRows(s.Pixels, 6, 1, {}), 0);
@@ -92,9 +176,10 @@ TEST(GlintPng, OtherChunksMayStandBetweenIdatsOnlyAtARowBoundary) {
                    PngChunk("tEXt", {'a', 0, 'b'}),
                    PngChunk("IDAT", TBytes(packed.begin() + cut, packed.end())), PngChunk("IEND", {})});
   };
-  size_t rowBoundary = 2 + 5 + 2 * 7;
-  EXPECT_EQ(Decode(withTextAt(rowBoundary)).Pixels, s.Pixels);
-  EXPECT_EQ(ErrorOf(withTextAt(rowBoundary + 3)), "Invalid PNG Image");
+  TBytes twoRows(s.Pixels.begin(), s.Pixels.begin() + 12);
+  twoRows.resize(24, 0);
+  EXPECT_EQ(Decode(withTextAt(2 + 5 + 2 * 7)).Pixels, twoRows);
+  EXPECT_EQ(Decode(withTextAt(2 + 5 + 2 * 7 + 3)).Pixels, twoRows);
 }
 
 TEST(GlintPng, ShortPaletteLeavesTheRestBlackAndAncillaryChunksAreSkipped) {
@@ -108,18 +193,15 @@ TEST(GlintPng, ShortPaletteLeavesTheRestBlackAndAncillaryChunksAreSkipped) {
   EXPECT_EQ(b.Pixels, s.Pixels);
 }
 
-TEST(GlintPng, UnsupportedFormats) {
+TEST(GlintPng, DepthsTheFormatDoesNotAllowAreInvalid) {
   struct TCase {
-    int Depth, ColourType, Interlace;
-  } cases[] = {{4, 3, 0}, {1, 3, 0}, {16, 3, 0}, {16, 2, 0}, {8, 0, 0},
-               {8, 4, 0}, {8, 6, 0}, {8, 3, 1},  {8, 2, 1}};
+    int Depth, ColourType;
+  } cases[] = {{16, 3}, {4, 2}, {1, 6}, {2, 4}, {3, 0}, {8, 5}};
   for (const TCase& c : cases) {
     TPngSpec s = Indexed(4, 4);
     s.Depth = c.Depth;
     s.ColourType = c.ColourType;
-    s.Interlace = c.Interlace;
-    EXPECT_EQ(ErrorOf(MakePng(s)), "Unsupported PNG Image")
-        << "depth " << c.Depth << " colour type " << c.ColourType << " interlace " << c.Interlace;
+    EXPECT_EQ(ErrorOf(MakePng(s)), "Invalid PNG Image") << "depth " << c.Depth << " colour type " << c.ColourType;
   }
 }
 
@@ -155,11 +237,12 @@ TEST(GlintPng, MalformedStructureIsInvalid) {
       {"width 2^31", Concat({sig, PngChunk("IHDR", IhdrData(0x80000000u, 1, 8, 2)), idat, iend})},
       {"PLTE of 771 bytes", Concat({sig, ihdr, PngChunk("PLTE", TBytes(771, 1)), idat, iend})},
       {"chunk length past the end", lengthPastEnd},
-      {"IEND with data", Concat({sig, ihdr, plte, idat, PngChunk("IEND", {0})})},
       {"no IEND", Concat({sig, ihdr, plte, idat})},
       {"empty", {}},
   };
   for (const TCase& c : cases) EXPECT_EQ(ErrorOf(c.File), "Invalid PNG Image") << c.Name;
+  // Damage after the image data that does not touch the picture is passed over.
+  EXPECT_EQ(Decode(Concat({sig, ihdr, plte, idat, PngChunk("IEND", {0})})).Pixels, s.Pixels);
 }
 
 TEST(GlintPng, EveryTruncationIsAnErrorNeverACrash) {
@@ -188,9 +271,8 @@ TEST(GlintPng, ImageDataShortOrLongOrDamaged) {
             TBytes(s.Pixels.begin(), s.Pixels.begin() + 10));
   EXPECT_EQ(TBytes(two.Pixels.begin() + 10, two.Pixels.end()), TBytes(10, 0));
 
-  // Data ending inside a row can never complete it.
-  EXPECT_EQ(ErrorOf(withData(Compress(TBytes(filtered.begin(), filtered.begin() + 14)))),
-            "Invalid PNG Image");
+  // Data ending inside a row: that row is not complete either.
+  EXPECT_EQ(Decode(withData(Compress(TBytes(filtered.begin(), filtered.begin() + 14)))).Pixels, two.Pixels);
 
   // More data than the image: the picture is read, the surplus is never written.
   TBytes longer = filtered;

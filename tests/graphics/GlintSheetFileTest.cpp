@@ -29,7 +29,9 @@ class GlintSheetFile : public ::testing::Test {
     png.ColourType = 2;
     png.Width = png.Height = 2;
     png.Pixels = Pattern(12, 4);
-    TrueColourPng = Write("photo.png", MakePng(png));
+    TBytes cut = MakePng(png);
+    cut.resize(cut.size() - 20);
+    DamagedPng = Write("damaged.png", cut);
   }
   void TearDown() override { fs::remove_all(Dir); }
   std::string Write(const std::string& name, const TBytes& bytes) {
@@ -45,7 +47,7 @@ class GlintSheetFile : public ::testing::Test {
     sheet.UpdateColorTable();
   }
   fs::path Dir;
-  std::string Xyz, TrueColourPng;
+  std::string Xyz, DamagedPng;
 };
 
 bool IsCleared(const TGlintSheet& sheet) {
@@ -82,7 +84,7 @@ TEST_F(GlintSheetFile, OriginPicksTheRegionAndTheSheetKeepsItsSize) {
 }
 
 TEST_F(GlintSheetFile, FailuresRaiseOrLeaveTheSheetCleared) {
-  for (const std::string& name : {TrueColourPng, (Dir / "missing.png").string()}) {
+  for (const std::string& name : {DamagedPng, (Dir / "missing.png").string()}) {
     TGlintSheet sheet;
     Dirty(sheet);
     sheet.AutoSize = true;
@@ -93,9 +95,9 @@ TEST_F(GlintSheetFile, FailuresRaiseOrLeaveTheSheetCleared) {
     EXPECT_TRUE(IsCleared(sheet)) << name;
     EXPECT_EQ(sheet.Width, 2) << name;
   }
-  // A true-colour picture is refused as an invalid graphic.
+  // A damaged picture is an invalid graphic.
   TGlintSheet sheet;
-  EXPECT_THROW(sheet.LoadFromFile(TrueColourPng, true), EInvalidGraphic);
+  EXPECT_THROW(sheet.LoadFromFile(DamagedPng, true), EInvalidGraphic);
   // No name: cleared, and nothing to complain about.
   Dirty(sheet);
   EXPECT_NO_THROW(sheet.LoadFromFile("", true));

@@ -83,13 +83,14 @@ TEST_F(GameCheck, FailuresAndCaseNamesAreReported) {
   EXPECT_EQ(Run(lines), 1);
   EXPECT_TRUE(Has(lines, "found: " + Path("pak") + "/"));
   EXPECT_TRUE(Has(lines, "  CharSet       1 loaded"));
-  EXPECT_TRUE(Has(lines, "  Picture       2 loaded, 1 failed"));
-  EXPECT_TRUE(Has(lines, "FAILED  photo.png: 24-bit colour; only 256-colour (8-bit) pictures can be used"));
+  EXPECT_TRUE(Has(lines, "  Picture       3 loaded (1 converted to 256 colours)"));
+  EXPECT_TRUE(Has(lines, "    converted  photo.png: true colour (4 colours), given an exact palette"));
+  EXPECT_TRUE(Has(lines, "  Backdrop      0 loaded, 1 failed"));
   EXPECT_TRUE(Has(lines, "FAILED  broken.bmp: Invalid BMP Image"));
   EXPECT_TRUE(Has(lines, "folder \"charset\" is looked up as \"CharSet\""));
   EXPECT_TRUE(Has(lines, "charset/Hero.PNG: the extension is looked up as \".png\""));
   EXPECT_TRUE(Has(lines, "Picture: Sign.xyz, sign.xyz differ only in case"));
-  EXPECT_EQ(lines.back(), "Summary: 5 checked, 2 failed, 2 match only with another case");
+  EXPECT_EQ(lines.back(), "Summary: 5 checked, 1 failed, 2 match only with another case");
 }
 
 TEST_F(GameCheck, AMissingPackageFailsUnlessTheGameShipsEverything) {
