@@ -200,7 +200,9 @@ bool TAudioHarmony::PlayMusicFile(const std::string& fileName) {
       Wave_->PlayMusic(std::move(wave), fullName);
       return true;
     }
-    if (LowerExtension(fullName) == ".mp3" && Mp3_) {
+    // Compressed music: Ogg (Vorbis or Opus) by content, MP3 by the name.
+    const bool ogg = IsOggData(reinterpret_cast<const uint8_t*>(magic), sizeof magic);
+    if ((ogg || LowerExtension(fullName) == ".mp3") && Mp3_) {
       auto stream = TMP3Player::OpenFile(fullName);
       std::lock_guard lock(Mixer_->Mutex());
       Mp3_->Play(std::move(stream));

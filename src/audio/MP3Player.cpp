@@ -1,9 +1,13 @@
 #include "audio/MP3Player.h"
 
 #include <mpg123.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+
+#include "audio/SoundMemory.h"
 
 namespace {
 
@@ -90,16 +94,71 @@ std::shared_ptr<const TWaveData> DecodeMpegAudio(const uint8_t* data, size_t siz
   return wave;
 }
 
+// ---------------------------------------------------------------- libsndfile streams
+
+struct TSndFileStream::TState {
+  TSoundMemory Memory;
+  SNDFILE* Sound = nullptr;
+  int Channels = 0;
+  ~TState() {
+    if (Sound) sf_close(Sound);
+  }
+};
+
+TSndFileStream::TSndFileStream() = default;
+TSndFileStream::~TSndFileStream() = default;
+
+bool TSndFileStream::Open(std::vector<uint8_t> bytes) {
+  State_ = std::make_unique<TState>();
+  State_->Memory.Bytes = std::move(bytes);
+  SF_INFO info{};
+  State_->Sound = OpenSoundMemory(State_->Memory, info);
+  if (!State_->Sound || info.channels < 1 || info.channels > 64 || info.samplerate < 1 ||
+      info.samplerate > 1000000)
+    return false;
+  State_->Channels = info.channels;
+  SampleRate_ = info.samplerate;
+  std::vector<int16_t> probe(2 * 64);
+  if (Read(probe.data(), 64) <= 0) return false;
+  return Rewind();
+}
+
+int TSndFileStream::Read(int16_t* stereo, int maxFrames) {
+  if (!State_ || !State_->Sound || maxFrames <= 0) return 0;
+  const int channels = State_->Channels;
+  Block_.resize(size_t(maxFrames) * channels);
+  // Read as floats and clipped here: decoded Vorbis and Opus samples may pass full scale.
+  const sf_count_t got = sf_readf_float(State_->Sound, Block_.data(), maxFrames);
+  auto sample = [](float v) {
+    const float scaled = std::nearbyint(v * 32768.0f);
+    return static_cast<int16_t>(std::isfinite(scaled) ? std::clamp(scaled, -32768.0f, 32767.0f) : 0.0f);
+  };
+  for (sf_count_t i = 0; i < got; ++i) {
+    stereo[2 * i] = sample(Block_[i * channels]);
+    stereo[2 * i + 1] = sample(Block_[i * channels + (channels > 1 ? 1 : 0)]);
+  }
+  return got > 0 ? static_cast<int>(got) : 0;
+}
+
+bool TSndFileStream::Rewind() {
+  return State_ && State_->Sound && sf_seek(State_->Sound, 0, SEEK_SET) == 0;
+}
+
 // ---------------------------------------------------------------- player
 
-std::unique_ptr<TMpegStream> TMP3Player::OpenFile(const std::string& fileName) {
+std::unique_ptr<TMusicStream> TMP3Player::OpenFile(const std::string& fileName) {
+  std::vector<uint8_t> bytes = ReadSoundFileBytes(fileName, MaxMp3FileSize);
+  if (IsOggData(bytes.data(), bytes.size())) {
+    auto stream = std::make_unique<TSndFileStream>();
+    if (!stream->Open(std::move(bytes))) throw EGameError("No audio in " + fileName);
+    return stream;
+  }
   auto stream = std::make_unique<TMpegStream>();
-  if (!stream->Open(ReadSoundFileBytes(fileName, MaxMp3FileSize)))
-    throw EGameError("No audio in " + fileName);
+  if (!stream->Open(std::move(bytes))) throw EGameError("No audio in " + fileName);
   return stream;
 }
 
-void TMP3Player::Play(std::unique_ptr<TMpegStream> stream) {
+void TMP3Player::Play(std::unique_ptr<TMusicStream> stream) {
   Stop();
   Stream_ = std::move(stream);
   if (!Stream_) return;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "audio/MP3Player.h"
+#include "audio/SoundMemory.h"
 
 EInvalidWaveFile::EInvalidWaveFile() : EGameError("Invalid wave file") {}
 
@@ -24,18 +25,11 @@ uint16_t Le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-// libsndfile reading from memory.
-struct TMemoryFile {
-  const uint8_t* Data;
-  sf_count_t Size;
-  sf_count_t Pos;
-};
-
 sf_count_t MemLength(void* user) {
-  return static_cast<TMemoryFile*>(user)->Size;
+  return static_cast<TSoundMemory*>(user)->Size;
 }
 sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
-  auto* file = static_cast<TMemoryFile*>(user);
+  auto* file = static_cast<TSoundMemory*>(user);
   sf_count_t base = 0;
   if (whence == SEEK_CUR) base = file->Pos;
   if (whence == SEEK_END) base = file->Size;
@@ -45,9 +39,9 @@ sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
   return pos;
 }
 sf_count_t MemRead(void* out, sf_count_t count, void* user) {
-  auto* file = static_cast<TMemoryFile*>(user);
+  auto* file = static_cast<TSoundMemory*>(user);
   const sf_count_t n = std::clamp<sf_count_t>(file->Size - file->Pos, 0, std::max<sf_count_t>(count, 0));
-  std::memcpy(out, file->Data + file->Pos, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(out, file->Data + file->Pos, static_cast<size_t>(n));
   file->Pos += n;
   return n;
 }
@@ -55,14 +49,15 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) {
   return 0;
 }
 sf_count_t MemTell(void* user) {
-  return static_cast<TMemoryFile*>(user)->Pos;
+  return static_cast<TSoundMemory*>(user)->Pos;
 }
 
 std::shared_ptr<const TWaveData> DecodeWithSndFile(const uint8_t* data, size_t size) {
-  SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-  TMemoryFile file{data, static_cast<sf_count_t>(size), 0};
+  TSoundMemory file;
+  file.Data = data;
+  file.Size = static_cast<sf_count_t>(size);
   SF_INFO info{};
-  SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
+  SNDFILE* sound = OpenSoundMemory(file, info);
   if (!sound) throw EInvalidWaveFile();
   struct TCloser {
     SNDFILE* Sound;
@@ -99,6 +94,17 @@ std::shared_ptr<const TWaveData> DecodeWithSndFile(const uint8_t* data, size_t s
 }
 
 }  // namespace
+
+SNDFILE* OpenSoundMemory(TSoundMemory& memory, SF_INFO& info) {
+  static SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+  if (!memory.Data) {
+    memory.Data = memory.Bytes.data();
+    memory.Size = static_cast<sf_count_t>(memory.Bytes.size());
+  }
+  memory.Pos = 0;
+  info = SF_INFO{};
+  return sf_open_virtual(&io, SFM_READ, &info, &memory);
+}
 
 TRiffWaveInfo ParseRiffWave(const uint8_t* data, size_t size) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
@@ -144,6 +150,15 @@ std::shared_ptr<const TWaveData> DecodeWave(const uint8_t* data, size_t size) {
   return DecodeWithSndFile(data, size);
 }
 
+bool IsOggData(const uint8_t* data, size_t size) {
+  return size >= 4 && std::memcmp(data, "OggS", 4) == 0;
+}
+
+std::shared_ptr<const TWaveData> DecodeSound(const uint8_t* data, size_t size) {
+  if (IsOggData(data, size)) return DecodeWithSndFile(data, size);
+  return DecodeWave(data, size);
+}
+
 std::vector<uint8_t> ReadSoundFileBytes(const std::string& fileName, size_t maxSize) {
   std::ifstream in(fileName, std::ios::binary | std::ios::ate);
   if (!in) throw EGameError("Cannot open " + fileName);
@@ -158,7 +173,7 @@ std::vector<uint8_t> ReadSoundFileBytes(const std::string& fileName, size_t maxS
 
 std::shared_ptr<const TWaveData> LoadWaveFile(const std::string& fileName) {
   const std::vector<uint8_t> bytes = ReadSoundFileBytes(fileName, MaxWaveFileSize);
-  return DecodeWave(bytes.data(), bytes.size());
+  return DecodeSound(bytes.data(), bytes.size());
 }
 
 bool WriteWaveFile(const std::string& fileName, const int16_t* frames, size_t frameCount, int sampleRate) {

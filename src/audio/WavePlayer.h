@@ -44,6 +44,11 @@ TRiffWaveInfo ParseRiffWave(const uint8_t* data, size_t size);
 // Decodes a whole wave file (PCM, float, A-law, mu-law, the ADPCM kinds, GSM, and
 // MPEG audio inside a wave file). Raises EInvalidWaveFile.
 std::shared_ptr<const TWaveData> DecodeWave(const uint8_t* data, size_t size);
+// "OggS": the first bytes of an Ogg file (Vorbis or Opus).
+bool IsOggData(const uint8_t* data, size_t size);
+// A whole sound file: a wave file as above, or an Ogg Vorbis or Opus file (by their
+// first bytes). Raises EInvalidWaveFile.
+std::shared_ptr<const TWaveData> DecodeSound(const uint8_t* data, size_t size);
 std::shared_ptr<const TWaveData> LoadWaveFile(const std::string& fileName);
 // Reads a file that is to be decoded whole, refusing one over `maxSize` bytes.
 // Raises EGameError.

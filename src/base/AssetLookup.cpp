@@ -204,8 +204,12 @@ std::string FoldAsciiCase(const std::string& name) {
 }
 
 const std::vector<std::string>& AssetExtensions(TAssetKind kind) {
-  static const std::vector<std::string> picture = {"bmp", "png", "xyz"}, music = {"mid", "wav", "mp3"},
-                                        sound = {"wav"}, movie = {"avi", "mpg"};
+  // The original kinds first, so that a game's files are chosen as they always were;
+  // then what games made with newer tools also ship.
+  static const std::vector<std::string> picture = {"bmp", "png", "xyz"},
+                                        music = {"mid", "wav", "mp3", "ogg", "opus"},
+                                        sound = {"wav", "ogg", "opus"},
+                                        movie = {"avi", "mpg", "wmv", "mp4", "ogv"};
   switch (kind) {
     case TAssetKind::Picture:
       return picture;

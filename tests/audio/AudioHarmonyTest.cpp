@@ -269,6 +269,9 @@ TEST_F(AudioHarmonyTest, MusicIsChosenByContentThenByExtension) {
   ASSERT_TRUE(WriteTone(mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, Rate, 2, 1.0));
   const std::string mp3Renamed = WriteBytes(Folder / "tone.bin", ReadBytes(mp3));
   const std::string noise = WriteBytes(Folder / "noise.mp3", std::vector<uint8_t>(5000, 0x5A));
+  const std::string ogg = Path("tone.ogg");
+  ASSERT_TRUE(WriteTone(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Rate, 2, 0.5));
+  const std::string oggAsMid = WriteBytes(Folder / "ogg.mid", ReadBytes(ogg));
   TTrack track;
   track.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End(960);
   const std::string midiAsWav = Song("song.wav", {track});
@@ -283,7 +286,7 @@ TEST_F(AudioHarmonyTest, MusicIsChosenByContentThenByExtension) {
   const TCase cases[] = {
       {waveAsMid, true, "wave"}, {waveAsMp3, true, "wave"}, {mp3, true, "mp3"},
       {mp3Renamed, false, ""},   {noise, false, ""},        {Path("missing.mid"), false, ""},
-      {midiAsWav, midi, "midi"},
+      {midiAsWav, midi, "midi"}, {oggAsMid, true, "mp3"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(audio.PlayMusicFile(c.File), c.Plays) << c.File;
@@ -314,6 +317,66 @@ TEST_F(AudioHarmonyTest, Mp3MusicIsAudibleAndLoops) {
   ASSERT_TRUE(audio.StopMusic());
   EXPECT_FALSE(audio.IsMusicPlaying());
   EXPECT_FALSE(audio.HasMusicEnded());
+}
+
+// Ogg Vorbis and Opus music, written by libsndfile: streamed like MP3, with the wave
+// player's volume, balance, tempo, fade and loop rules.
+TEST_F(AudioHarmonyTest, OggMusicLoopsAndFollowsTheLevels) {
+  struct TCase {
+    const char* Name;
+    int Format, Rate, Channels;
+  } cases[] = {{"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1},
+               {"opus.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2}};
+  for (const TCase& c : cases) {
+    const std::string file = Path(c.Name);
+    ASSERT_TRUE(WriteTone(file, c.Format, c.Rate, c.Channels, 0.5, 440, 0.5)) << c.Name;
+    const double full = 32768 * 0.5 / std::sqrt(2.0);
+
+    TAudioHarmony audio(nullptr, TestSettings());
+    ASSERT_TRUE(audio.PlayMusicFile(file)) << c.Name;
+    ASSERT_TRUE(audio.SetMusicBalance(100));
+    auto out = Render(audio, 0.45);
+    const TLevels first = Rms(out, Frames(0.1), Frames(0.4));
+    EXPECT_NEAR(first.Right, full, full * 0.1) << c.Name;
+    EXPECT_NEAR(first.Left, first.Right * Db(-3000), 100) << c.Name;
+    EXPECT_FALSE(audio.HasMusicEnded()) << c.Name;
+    out = Render(audio, 0.5);
+    EXPECT_GT(Rms(out, Frames(0.2), Frames(0.4)).Right, full * 0.9) << c.Name << ": the second time round";
+    EXPECT_TRUE(audio.HasMusicEnded()) << c.Name;
+    EXPECT_TRUE(audio.IsMusicPlaying()) << c.Name;
+
+    // Tempo 200: the file runs out in half the time.
+    ASSERT_TRUE(audio.PlayMusicFile(file));
+    ASSERT_TRUE(audio.SetMusicTempo(200));
+    Render(audio, 0.3);
+    EXPECT_TRUE(audio.HasMusicEnded()) << c.Name;
+
+    // Volume 50 (-17.5 dB), then a fade-out to silence that keeps playing.
+    ASSERT_TRUE(audio.PlayMusicFile(file));
+    ASSERT_TRUE(audio.SetMusicVolume(50));
+    out = Render(audio, 0.3);
+    EXPECT_NEAR(Rms(out, Frames(0.1), Frames(0.3)).Left, full * Db(-1750), full * 0.02) << c.Name;
+    ASSERT_TRUE(audio.FadeOutMusic(200));
+    out = Render(audio, 0.5);
+    EXPECT_EQ(Rms(out, Frames(0.3), Frames(0.5)).Left, 0.0) << c.Name;
+    EXPECT_TRUE(audio.IsMusicPlaying()) << c.Name;
+  }
+}
+
+TEST_F(AudioHarmonyTest, OggSoundPlaysOnceForItsLength) {
+  const std::string sound = Path("chime.ogg");
+  ASSERT_TRUE(WriteTone(sound, SF_FORMAT_OGG | SF_FORMAT_VORBIS, Rate, 1, 0.25, 440, 0.5));
+  TAudioHarmony audio(nullptr, TestSettings());
+  ASSERT_TRUE(audio.PlaySound(sound, 100, 50, 100));
+  const auto out = Render(audio, 0.6);
+  const auto [first, last] = AudibleSpan(out);
+  EXPECT_LT(first, 10u);
+  EXPECT_NEAR(double(last), Frames(0.25), Frames(0.01));
+  EXPECT_GT(Rms(out, Frames(0.05), Frames(0.2)).Left, 32768 * 0.5 / std::sqrt(2.0) * 0.9);
+  // A damaged Ogg file is refused like a damaged wave file.
+  std::vector<uint8_t> cut = ReadBytes(sound);
+  cut.resize(60);
+  EXPECT_FALSE(audio.PlaySound(WriteBytes(Folder / "cut.ogg", cut), 100, 50, 100));
 }
 
 TEST_F(AudioHarmonyTest, RenderingIsTheSameWhateverTheCallbackSize) {

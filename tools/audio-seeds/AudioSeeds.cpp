@@ -1,5 +1,5 @@
-// Writes small MIDI and wave files, one of each kind the loaders handle, as seeds for
-// the fuzzers.
+// Writes small MIDI, wave and Ogg files, one of each kind the loaders handle, as seeds
+// for the fuzzers.
 #include <cstdio>
 #include <filesystem>
 
@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   const auto midi = root / "midi";
   const auto wave = root / "wave";
+  const auto ogg = root / "ogg";
   std::filesystem::create_directories(midi);
   std::filesystem::create_directories(wave);
+  std::filesystem::create_directories(ogg);
 
   TTrack simple;
   simple.Program(0, 0, 0).NoteOn(0, 0, 60).NoteOff(480, 0, 60).End(960);
@@ -49,9 +51,12 @@ int main(int argc, char** argv) {
       {"msadpcm.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 11025, 2},
       {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1},
       {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1},
+      {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 11025, 1},
+      {"opus.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 8000, 2},
   };
   for (const TWaveSeed& seed : seeds)
-    if (!WriteTone((wave / seed.Name).string(), seed.Format, seed.Rate, seed.Channels, 0.03)) {
+    if (!WriteTone(((seed.Format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG ? ogg : wave) / seed.Name,
+                   seed.Format, seed.Rate, seed.Channels, 0.03)) {
       std::fprintf(stderr, "cannot write %s\n", seed.Name);
       return 1;
     }
