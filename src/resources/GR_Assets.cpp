@@ -1,11 +1,107 @@
 #include "resources/GR_Assets.h"
 
+#include <exception>
+#include <ostream>
+
+#include "base/Errors.h"
+#include "base/TextEncoding.h"
 #include "graphics/GlintSheet.h"
-#include "base/AssetLookup.h"
+#include "resources/GR_BuiltinSkin.h"
 
 void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX,
                       int originY) {
   // An empty name is no picture: the sheet is cleared. A name that is not found
   // resolves to a path that does not exist, so the reader reports the missing file.
   sheet.LoadFromFile(FindAsset(name, folder, TAssetKind::Picture), originX, originY, true);
+}
+
+void DrawPlaceholder(TGlintSheet& sheet, int width, int height) {
+  if (sheet.Width <= 0 || sheet.Height <= 0) sheet.SetSize(width, height);
+  sheet.Clear();
+  sheet.SetPaletteEntry(1, 72, 72, 80);
+  sheet.SetPaletteEntry(2, 120, 120, 128);
+  for (int y = 0; y < sheet.Height; ++y) {
+    uint8_t* row = sheet.ScanLine(y);
+    for (int x = 0; x < sheet.Width; ++x) row[x] = uint8_t(1 + ((x / 8 + y / 8) & 1));
+  }
+  sheet.UpdateColorTable();
+}
+
+namespace {
+
+const char* OutcomeOf(TStandIn standIn) {
+  switch (standIn) {
+    case TStandIn::Placeholder:
+      return "a placeholder is shown";
+    case TStandIn::WindowSkin:
+      return "the built-in window skin is used";
+    case TStandIn::BattleInterface:
+      return "the built-in battle pictures are used";
+    default:
+      return "not shown";
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+TGameAssets::TGameAssets(std::ostream& warnings) : FOut(warnings) {}
+
+std::string TGameAssets::Shown(const std::string& name) const {
+  if (CodePage == 0) return name;
+  return TextEncoding::ToUtf8(CodePage, name);
+}
+
+void TGameAssets::Warn(const char* folder, const std::string& name, const std::string& problem,
+                       const std::string& outcome) {
+  if (!FWarned.insert(Lower(std::string(folder) + "/" + name)).second) return;
+  FOut << "tassel: warning: " << folder << "/" << Shown(name) << ": " << problem << "; " << outcome << "\n";
+}
+
+bool TGameAssets::LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name, TStandIn standIn,
+                              int originX, int originY) {
+  const bool skin = standIn == TStandIn::WindowSkin || standIn == TStandIn::BattleInterface;
+  try {
+    if (name.empty() && skin && !Strict) throw EGameError("");
+    LoadPictureAsset(sheet, folder, name, originX, originY);
+    return !name.empty();
+  } catch (const std::exception& error) {
+    if (Strict) throw;
+    if (!name.empty()) {
+      const bool found = LocateAsset(name, folder, TAssetKind::Picture).has_value();
+      Warn(folder, name, found ? error.what() : "not found in the game folder or the shared package",
+           OutcomeOf(standIn));
+    }
+  }
+  sheet.Clear();
+  TGlintBitmap builtIn;
+  switch (standIn) {
+    case TStandIn::Placeholder:
+      DrawPlaceholder(sheet);
+      break;
+    case TStandIn::WindowSkin:
+      BuiltinSkin::BuildSystem(builtIn);
+      sheet.LoadFromBitmap(builtIn, originX, originY);
+      break;
+    case TStandIn::BattleInterface:
+      BuiltinSkin::BuildSystem2(builtIn);
+      sheet.LoadFromBitmap(builtIn, originX, originY);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+std::string TGameAssets::FindFile(const std::string& name, const char* folder, TAssetKind kind) {
+  if (name.empty()) return "";
+  if (auto match = LocateAsset(name, folder, kind)) return match->Path;
+  Warn(folder, name, "not found in the game folder or the shared package",
+       kind == TAssetKind::Music ? "silence" : kind == TAssetKind::Sound ? "not played" : "not shown");
+  return "";
 }

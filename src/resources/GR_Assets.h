@@ -1,7 +1,11 @@
 #pragma once
-// Loading the pictures of the graphic resources by asset name.
+// Loading the game's pictures, and finding its music, sounds and movies, by asset name.
 
+#include <iosfwd>
+#include <set>
 #include <string>
+
+#include "base/AssetLookup.h"
 
 class TGlintSheet;
 
@@ -10,3 +14,47 @@ class TGlintSheet;
 // raises the loader's error when it fails.
 void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX = 0,
                       int originY = 0);
+
+// What is shown in place of a picture that cannot be loaded.
+enum class TStandIn {
+  Nothing,          // characters, faces, battlers: the sheet stays cleared
+  Placeholder,      // chipsets, titles, panoramas, backdrops: a visible pattern, so that
+                    // the screen does not go black where the picture would fill it
+  WindowSkin,       // the system graphic: the built-in skin, so that text and windows show
+  BattleInterface,  // the second system graphic: the built-in battle pictures
+};
+
+// The pattern of a missing picture: a checkerboard of two greys with no colour 0, so
+// that it shows on transparent sheets too. A sheet without a size gets width x height.
+void DrawPlaceholder(TGlintSheet& sheet, int width = 320, int height = 240);
+
+// The running game's assets and the rule for those that cannot be found or read. By
+// default the problem is a warning (once per name) and play goes on with a stand-in;
+// strict, a picture or movie that cannot be loaded raises its error, which ends the
+// game. Music and sounds that cannot be found are silence either way.
+class TGameAssets {
+ public:
+  explicit TGameAssets(std::ostream& warnings);
+
+  bool Strict = false;
+  // The code page of the game's text, to show names in warnings (0: as they are).
+  int CodePage = 0;
+
+  // Loads a picture. When it cannot: strict, the error is raised; else a warning, and
+  // the sheet shows the stand-in. An empty name is no picture (the sheet is cleared)
+  // except for the skins, which are then the built-in ones. True when it loaded.
+  bool LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name, TStandIn standIn,
+                   int originX = 0, int originY = 0);
+  // The file of a music, sound or movie; "" for an empty name, and "" after a warning
+  // when the game folder and the package hold none.
+  std::string FindFile(const std::string& name, const char* folder, TAssetKind kind);
+  // A warning about an asset, once per kind, folder and name (letter case aside);
+  // `outcome` says what happens instead ("silence", "not shown").
+  void Warn(const char* folder, const std::string& name, const std::string& problem, const std::string& outcome);
+  int Warnings() const { return int(FWarned.size()); }
+
+ private:
+  std::ostream& FOut;
+  std::set<std::string> FWarned;
+  std::string Shown(const std::string& name) const;
+};

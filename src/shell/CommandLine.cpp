@@ -87,6 +87,7 @@ const std::map<std::string, TOptionSpec>& Options() {
           if (o.CodePage == 0) throw ECommandLineError{"unknown code page '" + v + "' for --encoding"};
         }}},
       {"--no-package-check", {false, [](TGameOptions& o, const std::string&) { o.NoPackageCheck = true; }}},
+      {"--strict-assets", {false, [](TGameOptions& o, const std::string&) { o.StrictAssets = true; }}},
       {"--check", {false, [](TGameOptions& o, const std::string&) { o.Check = true; }}},
       {"--help", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
       {"-h", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
@@ -184,6 +185,8 @@ Options:
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database
   --no-package-check      start even when the shared asset package is missing
+  --strict-assets         a picture or movie that cannot be loaded ends the game
+                          (else it is a warning and the game goes on without it)
   --check                 report what of the game folder this program can use (pictures
                           that fail to load, names that match only with another case);
                           exit status 0 when nothing fails

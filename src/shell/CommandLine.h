@@ -36,6 +36,7 @@ struct TGameOptions {
   std::string AudioOut;  // headless: a WAVE file of everything the run played
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
+  bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors
   std::optional<TMapSnapshotRequest> MapSnapshot;
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool Check = false;  // --check: report on the game folder instead of playing

@@ -14,6 +14,7 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
+#include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
@@ -180,6 +181,11 @@ void TGameMain::FormCreate() {
   GameFolderName = fs::path(withoutSlash).filename().string();
 
   FPlatform.SetCaption(CaptionText(GameTitle, CodePage.CodePage));
+
+  // What stands in for assets the game lacks, and whether that is allowed at all.
+  FAssets = std::make_unique<TGameAssets>(std::cerr);
+  FAssets->Strict = FOptions.StrictAssets;
+  FAssets->CodePage = CodePage.CodePage;
 }
 
 void TGameMain::FormShow() {
@@ -220,10 +226,10 @@ void TGameMain::FormShow() {
   //    changes, and they go together.
   FSystemGraphic = std::make_unique<TLcfSystemGraphic>();
   FSystemGraphic->SetCodePage(CodePage.CodePage);
-  FSystemAudio = std::make_unique<TSystemAudioHarmony>();
+  FSystemAudio = std::make_unique<TSystemAudioHarmony>(FAssets.get());
   FSystem = std::make_unique<TLcfgSystem>();
   FSystem->DataBase = &FDataBase->System;
-  ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get());
+  ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get(), *FAssets);
   FSystem->Reset();
   FContext.DataBase = FDataBase.get();
   FContext.MapTree = FMapTree.get();
@@ -231,6 +237,7 @@ void TGameMain::FormShow() {
   FContext.GameFolder = GameFolder;
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
+  FContext.Assets = FAssets.get();
   FContext.System = FSystem.get();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
@@ -271,6 +278,7 @@ void TGameMain::FormDestroy() {
   DisconnectWindowServices(WindowServices());
   FWindowData.reset();
   FSystemGraphic.reset();
+  FAssets.reset();
   FScenes.fill(nullptr);
   FDisplay.reset();
 }

@@ -23,6 +23,7 @@ class TLcfMapTree;
 class TLcfgSystem;
 class TLcfSystemGraphic;
 class TSystemAudio;
+class TGameAssets;
 class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
@@ -86,6 +87,8 @@ class TGameMain : public TSceneHost {
   TLcfMapTree& MapTree() { return *FMapTree; }
   TLcfMap& Map() { return *FMap; }
   TLcfDataBase& DataBase() { return *FDataBase; }
+  // The game's pictures, music, sounds and movies, and what happens when one is missing.
+  TGameAssets& Assets() { return *FAssets; }
   // The queued message lines and the message window, created after the save data.
   TLcfMessagePool& MessagePool() { return *FMessagePool; }
   TLcfMessageWindow* MessageWindow() override { return FMessageWindow.get(); }
@@ -101,6 +104,7 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfMapTree> FMapTree;
   std::unique_ptr<TLcfMap> FMap;
   std::unique_ptr<TLcfDataBase> FDataBase;
+  std::unique_ptr<TGameAssets> FAssets;
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it

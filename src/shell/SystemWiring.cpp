@@ -5,8 +5,12 @@
 #include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 
+std::string TSystemAudioHarmony::Find(const std::string& name, const char* folder, TAssetKind kind) const {
+  return FAssets ? FAssets->FindFile(name, folder, kind) : FindAsset(name, folder, kind);
+}
+
 void TSystemAudioHarmony::PlayMusic(const std::string& name) {
-  AudioPlayMusic(FindAsset(name, "Music", TAssetKind::Music));
+  AudioPlayMusic(Find(name, "Music", TAssetKind::Music));
 }
 void TSystemAudioHarmony::StopMusic() {
   AudioStopMusic();
@@ -27,24 +31,32 @@ void TSystemAudioHarmony::SetMusicBalance(int balance) {
   AudioSetMusicBalance(balance);
 }
 void TSystemAudioHarmony::PlaySound(const std::string& name, int volume, int tempo, int balance) {
-  AudioPlaySound(FindAsset(name, "Sound", TAssetKind::Sound), volume, tempo, balance);
+  const std::string file = Find(name, "Sound", TAssetKind::Sound);
+  if (!file.empty()) AudioPlaySound(file, volume, tempo, balance);
 }
 void TSystemAudioHarmony::LoadSound(const std::string& name) {
-  AudioLoadSound(FindAsset(name, "Sound", TAssetKind::Sound));
+  const std::string file = Find(name, "Sound", TAssetKind::Sound);
+  if (!file.empty()) AudioLoadSound(file);
 }
 void TSystemAudioHarmony::UnloadSound(const std::string& name) {
   AudioUnloadSound(FindAsset(name, "Sound", TAssetKind::Sound));
 }
 
-void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio) {
-  graphic.Loader = [](TGlintSheet& sheet, const std::string& folder, const std::string& name, int originX,
-                      int originY) { LoadPictureAsset(sheet, folder.c_str(), name, originX, originY); };
+void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio,
+                        TGameAssets& assets) {
+  graphic.Loader = [&assets](TGlintSheet& sheet, const std::string& folder, const std::string& name,
+                             int originX, int originY) {
+    const TStandIn standIn = folder == "System"    ? TStandIn::WindowSkin
+                             : folder == "System2" ? TStandIn::BattleInterface
+                                                   : TStandIn::Nothing;
+    assets.LoadPicture(sheet, folder.c_str(), name, standIn, originX, originY);
+  };
   system.SkinLoader = [&graphic](const TSkinRequest& request) {
     graphic.ApplySkin(request.SystemName, request.System2Name, request.FrameName, request.Stretch != 0,
                       request.Font != 0);
   };
-  system.FaceLoader = [](TGlintSheet& sheet, const std::string& name, int x, int y) {
-    LoadPictureAsset(sheet, "FaceSet", name, x, y);
+  system.FaceLoader = [&assets](TGlintSheet& sheet, const std::string& name, int x, int y) {
+    assets.LoadPicture(sheet, "FaceSet", name, TStandIn::Nothing, x, y);
   };
   system.Audio = audio;
 }

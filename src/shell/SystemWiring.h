@@ -6,14 +6,19 @@
 
 #include <string>
 
+#include "base/AssetLookup.h"
 #include "state/LGD_System.h"
 
 class TLcfSystemGraphic;
 
+class TGameAssets;
+
 // The system state's audio requests over the program's audio front end. Names are
-// looked up in the "Music" and "Sound" folders; without a front end nothing sounds.
+// looked up in the "Music" and "Sound" folders (a name found nowhere is silence, and
+// with the game's assets a warning); without a front end nothing sounds.
 class TSystemAudioHarmony : public TSystemAudio {
  public:
+  explicit TSystemAudioHarmony(TGameAssets* assets = nullptr) : FAssets(assets) {}
   void PlayMusic(const std::string& name) override;
   void StopMusic() override;
   void FadeInMusic(int milliseconds) override;
@@ -24,11 +29,17 @@ class TSystemAudioHarmony : public TSystemAudio {
   void PlaySound(const std::string& name, int volume, int tempo, int balance) override;
   void LoadSound(const std::string& name) override;
   void UnloadSound(const std::string& name) override;
+
+ private:
+  TGameAssets* FAssets;
+  std::string Find(const std::string& name, const char* folder, TAssetKind kind) const;
 };
 
-// Gives the system graphic its picture loader (asset lookup and the image readers,
-// errors raised) and hands the system state its skin loader (the system graphic's
-// reload), its face loader and its audio. Both objects must outlive the connection;
-// Disconnect before the graphic goes.
-void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio);
+// Gives the system graphic its picture loader (the game's assets: a skin that cannot be
+// loaded is the built-in one, a frame nothing, unless the assets are strict) and hands
+// the system state its skin loader (the system graphic's reload), its face loader (a
+// face that cannot be loaded is none) and its audio. The objects must outlive the
+// connection; Disconnect before the graphic goes.
+void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio,
+                        TGameAssets& assets);
 void DisconnectSystemState(TLcfgSystem& system);

@@ -13,6 +13,7 @@
 
 class TGameRandom;
 class TSystemAudio;
+class TGameAssets;
 class TLcfDataBase;
 class TLcfMapTree;
 class TLcfMap;
@@ -31,6 +32,7 @@ struct TGameContext {
   // Services of the program.
   TGameRandom* Random = nullptr;
   TSystemAudio* Audio = nullptr;  // nullptr: nothing sounds
+  TGameAssets* Assets = nullptr;  // pictures, music, sounds and movies by name, with stand-ins
 
   // The run-time state objects.
   TLcfgSystem* System = nullptr;

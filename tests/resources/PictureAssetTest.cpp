@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "graphics/GlintSheet.h"
 #include "graphics/GlintXyz.h"
@@ -72,4 +73,44 @@ TEST_F(PictureAsset, MissingBadAndEmptyNames) {
   sheet.FillRect(sheet.GetRect(), 7);
   EXPECT_THROW(LoadPictureAsset(sheet, "ChipSet", "Broken"), EGameError);
   EXPECT_EQ(sheet.ScanLine(0)[0], 0);
+}
+
+// The running game's rule for pictures it cannot load: a stand-in and one warning per
+// name, or, strict, the error.
+TEST_F(PictureAsset, StandInsForPicturesThatCannotBeLoaded) {
+  std::ostringstream warnings;
+  TGameAssets assets(warnings);
+  TGlintSheet sheet;
+  sheet.AutoSize = true;
+  EXPECT_TRUE(assets.LoadPicture(sheet, "ChipSet", "Meadow", TStandIn::Placeholder));
+  EXPECT_EQ(sheet.Width, 4);
+
+  // A chipset that is not there: a visible pattern of the screen's size, no colour 0.
+  sheet.FreePixels();
+  EXPECT_FALSE(assets.LoadPicture(sheet, "ChipSet", "Nowhere", TStandIn::Placeholder));
+  ASSERT_EQ(sheet.Width, 320);
+  ASSERT_EQ(sheet.Height, 240);
+  EXPECT_NE(sheet.ScanLine(0)[0], 0);
+  EXPECT_NE(sheet.ScanLine(0)[0], sheet.ScanLine(0)[8]) << "a checkerboard";
+  EXPECT_NE(sheet.ColorTable[sheet.ScanLine(0)[0]], sheet.ColorTable[sheet.ScanLine(0)[8]]);
+
+  // A damaged one shown as nothing; the reader's error is in the warning.
+  sheet.FillRect(sheet.GetRect(), 7);
+  EXPECT_FALSE(assets.LoadPicture(sheet, "ChipSet", "Broken", TStandIn::Nothing));
+  EXPECT_EQ(sheet.ScanLine(5)[5], 0);
+  assets.LoadPicture(sheet, "CHIPSET", "nowhere", TStandIn::Placeholder);  // the same name again
+  EXPECT_EQ(warnings.str(),
+            "tassel: warning: ChipSet/Nowhere: not found in the game folder or the shared package; a placeholder "
+            "is shown\n"
+            "tassel: warning: ChipSet/Broken: Invalid PNG Image; not shown\n");
+  EXPECT_EQ(assets.Warnings(), 2);
+
+  // Music, sounds and movies: the file, or "" after a warning.
+  EXPECT_EQ(assets.FindFile("", "Music", TAssetKind::Music), "");
+  EXPECT_EQ(assets.FindFile("Intro", "Movie", TAssetKind::Movie), "");
+  EXPECT_EQ(assets.Warnings(), 3);
+
+  assets.Strict = true;
+  EXPECT_THROW(assets.LoadPicture(sheet, "ChipSet", "Nowhere", TStandIn::Placeholder), EGameError);
+  EXPECT_THROW(assets.LoadPicture(sheet, "ChipSet", "Broken", TStandIn::Nothing), EInvalidGraphic);
 }

@@ -36,7 +36,7 @@ TEST(CommandLine, PositionalForm) {
 TEST(CommandLine, Options) {
   const TGameOptions o =
       Parse({"--game", "/g", "--headless", "--frames=120", "--input", "in.txt", "--screenshot", "a.png",
-             "--screenshot", "30:b.png", "--seed", "7", "--no-package-check"});
+             "--screenshot", "30:b.png", "--seed", "7", "--no-package-check", "--strict-assets"});
   EXPECT_EQ(o.GameFolder, "/g");
   EXPECT_TRUE(o.Headless);
   EXPECT_EQ(o.Frames, 120);
@@ -48,6 +48,7 @@ TEST(CommandLine, Options) {
   EXPECT_EQ(o.Screenshots[1].FileName, "b.png");
   EXPECT_EQ(o.Seed, 7u);
   EXPECT_TRUE(o.NoPackageCheck);
+  EXPECT_TRUE(o.StrictAssets);
   EXPECT_TRUE(Parse({"--help"}).ShowHelp);
   EXPECT_EQ(o.CodePage, 0);
   EXPECT_EQ(Parse({"--encoding", "big5"}).CodePage, 950);

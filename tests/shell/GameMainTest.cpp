@@ -146,6 +146,54 @@ TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
   }
 }
 
+// Real games often lack some of their pictures, music and sounds: each name missing is
+// one warning on standard error, and the run goes on with a stand-in or silence.
+// --strict-assets makes a missing picture the error that ends the game.
+TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
+  TempGame game("", false);
+  TLcfDataBase database;
+  database.System.SystemName = "Lost Skin";
+  database.System.CursorSound.Name = "Tick";
+  database.SaveToFile((game.Folder / "Tassel.ldb").string());
+  TLcfMapTree().SaveToFile((game.Folder / "Tassel.lmt").string());
+  for (bool strict : {false, true}) {
+    Platform::THeadlessPlatform platform;
+    TGameOptions options = Options(game.Folder, 30);
+    options.StrictAssets = strict;
+    TGameMain main(platform, options);
+    RecordingScene title;
+    title.OnUpdate = [&] {
+      TLcfMusic song;
+      song.Name = "Lost Song";
+      Game().System().PlayMusic(song, true);
+      TLcfSound sound;
+      sound.Name = "Gone";
+      Game().System().PlaySound(sound);
+      Game().System().SetFace("Nobody", 0, false, false);
+    };
+    main.SetScene(SceneTitle, &title);
+    ::testing::internal::CaptureStderr();
+    const int status = main.Run();
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    if (strict) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(title.Updates, 0);
+      ASSERT_EQ(platform.Messages().size(), 1u);
+      EXPECT_NE(platform.Messages()[0].find("System/Lost Skin"), std::string::npos) << platform.Messages()[0];
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title.Updates, 30);
+    const std::string notFound = ": not found in the game folder or the shared package; ";
+    EXPECT_EQ(warnings, "tassel: warning: System/Lost Skin" + notFound + "the built-in window skin is used\n" +
+                            "tassel: warning: Sound/Tick" + notFound + "not played\n" +
+                            "tassel: warning: Music/Lost Song" + notFound + "silence\n" +
+                            "tassel: warning: Sound/Gone" + notFound + "not played\n" +
+                            "tassel: warning: FaceSet/Nobody" + notFound + "not shown\n");
+    EXPECT_TRUE(platform.Messages().empty());
+  }
+}
+
 TEST(GameMain, DefaultTitleResetAndClose) {
   TempGame game;
   Platform::THeadlessPlatform platform;

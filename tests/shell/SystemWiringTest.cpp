@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 
 #include "audio/AudioFixtures.h"
 #include "audio/AudioHarmony.h"
 #include "graphics/GlintXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "resources/GR_Assets.h"
+#include "resources/GR_BuiltinSkin.h"
 #include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
@@ -36,6 +39,8 @@ class SystemWiring : public TScratchFolders {
   }
   // The audio device's platform: a member, so that it outlives the front end freed above.
   Platform::THeadlessPlatform Headless;
+  std::ostringstream Warnings;
+  TGameAssets Assets{Warnings};
   void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
     Touch(relative, std::string(bytes.begin(), bytes.end()));
   }
@@ -66,9 +71,9 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   settings.SilentMidi = true;
   ASSERT_TRUE(AudioCreate(&platform, settings));
   TLcfSystemGraphic graphic;
-  TSystemAudioHarmony audio;
+  TSystemAudioHarmony audio(&Assets);
   TLcfgSystem system;
-  ConnectSystemState(system, graphic, &audio);
+  ConnectSystemState(system, graphic, &audio, Assets);
   const auto captured = [&] { return platform.RenderedAudio().size() / 2; };
 
   platform.Sleep(50);
@@ -106,6 +111,21 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   mark = captured();
   platform.Sleep(50);
   EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+
+  // Music and sounds the game lacks are silence, with one warning for each name.
+  EXPECT_EQ(Warnings.str(), "");
+  music.Name = "Lost";
+  system.PlayMusic(music);
+  sound.Name = "Gone";
+  system.PlaySound(sound);
+  system.PlaySound(sound);
+  mark = captured();
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+  EXPECT_FALSE(AudioIsMusicPlaying());
+  EXPECT_EQ(Warnings.str(),
+            "tassel: warning: Music/Lost: not found in the game folder or the shared package; silence\n"
+            "tassel: warning: Sound/Gone: not found in the game folder or the shared package; not played\n");
 }
 
 TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
@@ -120,7 +140,7 @@ TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
   TLcfSystemGraphic graphic;
   TLcfgSystem system;
   system.DataBase = &db;
-  ConnectSystemState(system, graphic, nullptr);
+  ConnectSystemState(system, graphic, nullptr, Assets);
 
   system.Reset();
   EXPECT_EQ(graphic.SystemSheet.ScanLine(79)[159], 1);
@@ -148,7 +168,44 @@ TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
   system.ApplySkin();
   EXPECT_EQ(graphic.FrameSheet.ScanLine(239)[319], 4);
 
-  // A skin missing from the game is an error, as for every picture of the system graphic.
+  EXPECT_EQ(Warnings.str(), "");
+}
+
+// Without its skin a game would show no text and no windows: the built-in skin and
+// battle pictures stand in, with a warning, unless the assets are strict.
+TEST_F(SystemWiring, MissingSkinsAreTheBuiltInOnesUnlessStrict) {
+  PutPicture("game/System/Blue.xyz", 160, 80, 1);
+  Touch("game/Frame/Broken.png", "not a picture");
+  TLcfSystem db;
+  db.SystemName = "Nowhere";
+  db.System2Name = "";
+  db.FrameWholeScreen = 1;
+  db.FrameName = "Broken";
+  TLcfSystemGraphic graphic;
+  TLcfgSystem system;
+  system.DataBase = &db;
+  ConnectSystemState(system, graphic, nullptr, Assets);
+  system.Reset();
+  TGlintBitmap skin, battle;
+  BuiltinSkin::BuildSystem(skin);
+  BuiltinSkin::BuildSystem2(battle);
+  EXPECT_EQ(graphic.SystemSheet.Pixels, skin.Pixels);
+  EXPECT_EQ(graphic.SystemSheet.Palette, skin.Palette);
+  EXPECT_EQ(graphic.System2Sheet.Pixels, battle.Pixels);
+  EXPECT_EQ(graphic.GaugeBackSheet.ScanLine(0)[20], battle.Row(64)[20]);
+  EXPECT_TRUE(std::all_of(graphic.FrameSheet.Pixels.begin(), graphic.FrameSheet.Pixels.end(),
+                          [](uint8_t p) { return p == 0; }));
+  // One warning per name however often it is asked for; none for the empty name.
+  system.SetSkin("Nowhere", 1, 0);
+  EXPECT_EQ(Warnings.str(),
+            "tassel: warning: System/Nowhere: not found in the game folder or the shared package; the built-in "
+            "window skin is used\n"
+            "tassel: warning: Frame/Broken: Invalid BMP Image; not shown\n");
+  // A skin the game has is used again when a script asks for it.
+  system.SetSkin("Blue", 0, 0);
+  EXPECT_EQ(graphic.SystemSheet.ScanLine(0)[0], 1);
+
+  Assets.Strict = true;
   EXPECT_THROW(system.SetSkin("Nowhere", 0, 0), EGameError);
 }
 
@@ -165,13 +222,20 @@ TEST_F(SystemWiring, FacesComeFromTheFaceSetFolder) {
   Put("game/FaceSet/Faces.xyz", TGlintXyz::SaveToBuffer(faces));
   TLcfSystemGraphic graphic;
   TLcfgSystem system;
-  ConnectSystemState(system, graphic, nullptr);
+  ConnectSystemState(system, graphic, nullptr, Assets);
   system.SetFace("faces", 5, false, false);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 6);
   EXPECT_EQ(system.FaceSheet.ScanLine(47)[47], 105);
   system.SetFace("faces", 5, false, true);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 105);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[47], 6);
+  // A face the game lacks is no face (and one warning); strict, it is an error.
+  system.SetFace("nobody", 0, false, false);
+  EXPECT_TRUE(std::all_of(system.FaceSheet.Pixels.begin(), system.FaceSheet.Pixels.end(),
+                          [](uint8_t p) { return p == 0; }));
+  EXPECT_EQ(Warnings.str(),
+            "tassel: warning: FaceSet/nobody: not found in the game folder or the shared package; not shown\n");
+  Assets.Strict = true;
   EXPECT_THROW(system.SetFace("nobody", 0, false, false), EGameError);
 }
 
