@@ -188,8 +188,9 @@ Options:
   --strict-assets         a picture or movie that cannot be loaded ends the game
                           (else it is a warning and the game goes on without it)
   --check                 report what of the game folder this program can use (pictures
-                          that fail to load, names that match only with another case);
-                          exit status 0 when nothing fails
+                          that fail to load, assets the game names that are missing or
+                          cannot be played, names that match only with another case);
+                          exit status 0 when nothing is missing or fails
   --version               print the version
   -h, --help              this help
 

@@ -6,10 +6,15 @@
 #include <map>
 #include <vector>
 
+#include "audio/AudioCheck.h"
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
 #include "graphics/GlintImage.h"
 #include "graphics/GlintSheet.h"
 #include "base/TextEncoding.h"
 #include "base/AssetLookup.h"
+#include "shell/AssetReferences.h"
 #include "shell/GameMain.h"
 #include "base/IniFile.h"
 #include "base/UserConfig.h"
@@ -106,6 +111,7 @@ void TGameCheck::CheckCodePage(int commandLineCodePage) {
   using namespace TextEncoding;
   Section("Text");
   const TCodePageChoice choice = UseGameFolder(FGameFolder, commandLineCodePage);
+  FCodePage = choice.CodePage;
   FOut << "  code page " << CodePageName(choice.CodePage) << ", ";
   switch (choice.Origin) {
     case TCodePageOrigin::CommandLine:
@@ -204,6 +210,124 @@ void TGameCheck::CheckPictures() {
   }
 }
 
+namespace {
+
+const char* KindName(TAssetKind kind) {
+  switch (kind) {
+    case TAssetKind::Music:
+      return "music";
+    case TAssetKind::Sound:
+      return "sound";
+    case TAssetKind::Movie:
+      return "movie";
+    default:
+      return "picture";
+  }
+}
+
+// Why a file that was found cannot be used, or "". Pictures of the game folder are
+// left to the pictures section, which loads every one of them.
+std::string FoundFileProblem(const TAssetReference& reference, const TAssetMatch& match) {
+  switch (reference.Kind) {
+    case TAssetKind::Music:
+      return MusicFileProblem(match.Path);
+    case TAssetKind::Sound:
+      return SoundFileProblem(match.Path);
+    case TAssetKind::Picture: {
+      if (!match.InPackage) return "";
+      std::string conversion;
+      return LoadProblem(match.Path, conversion);
+    }
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+void TGameCheck::CheckNamedAssets() {
+  Section("Assets the game names");
+  TAssetReferences references;
+  std::vector<std::string> dataProblems;
+  const std::string database = FindFileNoCase(FGameFolder, "Tassel.ldb");
+  const std::string mapTree = FindFileNoCase(FGameFolder, "Tassel.lmt");
+  if (database.empty() || mapTree.empty()) {
+    ++Failed;
+    FOut << "  FAILED  no " << (database.empty() ? "Tassel.ldb" : "Tassel.lmt") << " in the game folder\n";
+    return;
+  }
+  try {
+    TLcfDataBase db;
+    db.LoadFromFile(database);
+    references.AddDataBase(db);
+    TLcfMapTree tree;
+    tree.LoadFromFile(mapTree);
+    references.AddMapTree(tree);
+    for (size_t i = 0; i < tree.Count(); ++i) {
+      const TLcfMapTreeItem& node = *tree.ItemAt(i);
+      if (node.NodeKind != TLcfMapTreeItem::nkMap) continue;
+      const std::string name = TLcfBaseMapUnit::MapFileName(node.ID);
+      const std::string file = FindFileNoCase(FGameFolder, name);
+      try {
+        if (file.empty()) throw EGameError("no such file");
+        TLcfMap map;
+        map.LoadFromFile(file);
+        references.AddMap(node.ID, map);
+      } catch (const std::exception& error) {
+        dataProblems.push_back("    FAILED  " + name + " (map " + std::to_string(node.ID) + "): " + error.what());
+      }
+    }
+  } catch (const std::exception& error) {
+    ++Failed;
+    FOut << "  FAILED  the game's data cannot be read: " << error.what() << "\n";
+    return;
+  }
+
+  // One entry per asset (names match in any letter case), with every place that names it.
+  struct TNamed {
+    const TAssetReference* First;
+    std::vector<std::string> Places;
+  };
+  std::vector<TNamed> named;
+  std::map<std::string, size_t> index;
+  for (const TAssetReference& reference : references.List) {
+    const std::string key = reference.Folder + "/" + FoldAsciiCase(reference.Name);
+    auto [it, added] = index.emplace(key, named.size());
+    if (added) named.push_back({&reference, {}});
+    named[it->second].Places.push_back(reference.Where);
+  }
+  auto places = [](const std::vector<std::string>& list) {
+    constexpr size_t Shown = 3;
+    std::string text;
+    for (size_t i = 0; i < list.size() && i < Shown; ++i) text += (i ? "; " : "") + list[i];
+    if (list.size() > Shown) text += "; and " + std::to_string(list.size() - Shown) + " more";
+    return text;
+  };
+  std::vector<std::string> missing, failing;
+  for (const TNamed& entry : named) {
+    const TAssetReference& r = *entry.First;
+    const std::string shown = PrintableName(r.Folder + "/" + TextEncoding::ToUtf8(FCodePage, r.Name));
+    const auto match = LocateAsset(r.Name, r.Folder, r.Kind);
+    if (!match) {
+      missing.push_back("    MISSING  " + std::string(KindName(r.Kind)) + " " + shown + ", named by " +
+                        places(entry.Places));
+      continue;
+    }
+    const std::string problem = FoundFileProblem(r, *match);
+    if (!problem.empty())
+      failing.push_back("    FAILED   " + std::string(KindName(r.Kind)) + " " + shown + ": " + problem +
+                        "; named by " + places(entry.Places));
+  }
+  Checked += int(named.size());
+  Failed += int(missing.size() + failing.size() + dataProblems.size());
+  FOut << "  " << named.size() << " named: " << named.size() - missing.size() - failing.size() << " found";
+  if (!missing.empty()) FOut << ", " << missing.size() << " missing";
+  if (!failing.empty()) FOut << ", " << failing.size() << " failing";
+  FOut << "\n";
+  for (const auto* list : {&dataProblems, &missing, &failing})
+    for (const std::string& line : *list) FOut << line << "\n";
+}
+
 int TGameCheck::Finish() {
   FOut << "\nSummary: " << Checked << " checked, " << Failed << " failed, " << CaseOnly
        << " match only with another case\n";
@@ -216,5 +340,6 @@ int RunGameCheck(const std::string& gameFolder, std::ostream& out, int commandLi
   check.CheckPackage();
   check.CheckCodePage(commandLineCodePage);
   check.CheckPictures();
+  check.CheckNamedAssets();
   return check.Finish();
 }

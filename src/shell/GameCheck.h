@@ -18,6 +18,10 @@ class TGameCheck {
   void CheckCodePage(int commandLineCodePage);
   // Every picture file under the picture folders loads into a sheet.
   void CheckPictures();
+  // Every asset the game's data names (database, map tree, maps, event scripts) is in
+  // the game folder or the package, and the music, sounds and package pictures among
+  // them can be played or shown.
+  void CheckNamedAssets();
 
   // Writes the summary line; the exit status: 0 when nothing failed, else 1.
   int Finish();
@@ -32,6 +36,7 @@ class TGameCheck {
 
   std::string FGameFolder;
   std::ostream& FOut;
+  int FCodePage = 0;  // of the game's text, once CheckCodePage has found it
   bool FFirstSection = true;
 };
 

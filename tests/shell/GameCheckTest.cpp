@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
 #include "base/TextEncoding.h"
@@ -54,6 +57,7 @@ class GameCheck : public TScratchFolders {
 }  // namespace
 
 TEST_F(GameCheck, ACleanGamePasses) {
+  WriteNewGameData(Path("game"));
   Touch("game/Tassel.ini", "[Tassel]\nFullPackageFlag=1\n");
   Put("game/Picture/a.xyz", Xyz);
   Put("game/System/system.xyz", Xyz);
@@ -67,6 +71,7 @@ TEST_F(GameCheck, ACleanGamePasses) {
 }
 
 TEST_F(GameCheck, FailuresAndCaseNamesAreReported) {
+  WriteNewGameData(Path("game"));
   SetVariable(PackagePathVariable, Path("pak"));
   std::filesystem::create_directories(Path("pak"));
   Put("game/charset/Hero.PNG", MakePng([] {
@@ -94,7 +99,7 @@ TEST_F(GameCheck, FailuresAndCaseNamesAreReported) {
 }
 
 TEST_F(GameCheck, AMissingPackageFailsUnlessTheGameShipsEverything) {
-  std::filesystem::create_directories(Path("game"));
+  WriteNewGameData(Path("game"));
   std::vector<std::string> lines;
   EXPECT_EQ(Run(lines), 1);
   EXPECT_TRUE(Has(lines, "FAILED  none found, and the game needs one"));
@@ -135,10 +140,14 @@ TEST_F(GameCheck, ReportsTheCodePageAndWhereItComesFrom) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(Path("game"));
     Touch("game/Tassel.ini", std::string("[Tassel]\nFullPackageFlag=1\n") + c.Ini);
-    if (c.Database) Touch("game/Tassel.ldb", DatabaseWithNames(932, japanese));
+    WriteNewGameData(Path("game"));
+    if (c.Database)
+      Touch("game/Tassel.ldb", DatabaseWithNames(932, japanese));
+    else
+      std::filesystem::remove(Path("game/Tassel.ldb"));
     std::vector<std::string> lines;
-    EXPECT_EQ(Run(lines, c.CommandLine), 0) << c.Ini;
-    auto text = std::find(lines.begin(), lines.end(), "Text");
+    EXPECT_EQ(Run(lines, c.CommandLine), c.Database ? 0 : 1) << c.Ini;  // no database is a failure
+      auto text = std::find(lines.begin(), lines.end(), "Text");
     ASSERT_NE(text, lines.end()) << c.Ini;
     ASSERT_LT(text + 1, lines.end());
     EXPECT_EQ(text[1], c.Expected) << c.Ini << " " << c.CommandLine;
@@ -154,4 +163,69 @@ TEST_F(GameCheck, ReportsTheCodePageAndWhereItComesFrom) {
   std::vector<std::string> lines;
   Run(lines);
   EXPECT_TRUE(Has(lines, "  code page 1252 (Western), the default: the database's text is plain ASCII"));
+}
+
+// Every asset the data names is looked for, and each one missing or failing is listed
+// once with the places that name it; any of them makes the exit status 1.
+TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
+  Touch("game/Tassel.ini", "[Tassel]\nFullPackageFlag=1\n");
+  TLcfDataBase db;
+  db.Actors.ItemAt(0)->CharsetName = "Hero";
+  db.Actors.ItemAt(0)->FaceName = "Lost Face";
+  db.System.DecisionSound.Name = "Ding";
+  db.System.CursorSound.Name = "(OFF)";
+  db.System.TitleMusic.Name = "Theme";
+  auto* troopPage = db.Troops.ItemAt(0)->Pages.GetOrCreate(1);
+  troopPage->Script.Clear();
+  auto& sky = troopPage->Script.AddLine();
+  sky.Code = 13210;
+  sky.Text = "Sky";
+  db.SaveToFile(Path("game/Tassel.ldb"));
+
+  TLcfMapTree tree;
+  auto* node = tree.GetOrCreate(1);
+  node->NodeKind = TLcfMapTreeItem::nkMap;
+  node->MusicType = TLcfMapTreeItem::msOwn;
+  node->Music.Name = "Gone";
+  auto* other = tree.GetOrCreate(2);
+  other->NodeKind = TLcfMapTreeItem::nkMap;  // its file is missing
+  tree.SaveToFile(Path("game/Tassel.lmt"));
+
+  TLcfMap map;
+  auto* page = map.Events.GetOrCreate(3)->Pages.GetOrCreate(1);
+  page->CharsetName = "hero";  // the same picture, in another case
+  page->Script.Clear();
+  const auto line = [&](int32_t code, const std::string& text, std::vector<int32_t> params = {}) {
+    auto& l = page->Script.AddLine();
+    l.Code = code;
+    l.Text = text;
+    l.Params = std::move(params);
+  };
+  line(11110, "Sign");
+  line(11550, "Ding");
+  line(10710, "Cave", {0, 1, 1});  // a battle with its own background
+  line(10710, "Not a name", {0, 1, 0});
+  // A move route (from p4 on, a byte each) that plays the sound "Boom".
+  line(11330, "", {10005, 3, 0, 0, 35, 4, 'B', 'o', 'o', 'm', 100, 100, 50});
+  map.SaveToFile(Path("game/Map0001.lmu"));
+
+  Put("game/CharSet/Hero.xyz", Xyz);
+  Put("game/Music/Theme.wav", TBytes{'R', 'I', 'F', 'F'});  // damaged
+  Put("game/Sound/Ding.wav", TBytes{'n', 'o', 'p', 'e'});   // damaged
+  std::vector<std::string> lines;
+  EXPECT_EQ(Run(lines), 1);
+  EXPECT_TRUE(Has(lines, "  9 named: 1 found, 6 missing, 2 failing"));
+  EXPECT_TRUE(Has(lines, "    FAILED  Map0002.lmu (map 2): no such file"));
+  EXPECT_TRUE(Has(lines, "    MISSING  picture FaceSet/Lost Face, named by actor 1 (face)"));
+  EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Sky, named by troop 1, page 1, line 1"));
+  EXPECT_TRUE(Has(lines, "    MISSING  music Music/Gone, named by map tree, map 1 (music)"));
+  EXPECT_TRUE(Has(lines, "    MISSING  picture Picture/Sign, named by map 1, event 3, page 1, line 1"));
+  EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Cave, named by map 1, event 3, page 1, line 3"));
+  EXPECT_TRUE(Has(lines, "    MISSING  sound Sound/Boom, named by map 1, event 3, page 1, line 5 (move route)"));
+  EXPECT_TRUE(Has(lines, "    FAILED   sound Sound/Ding: Invalid wave file; named by system (decision sound); map 1, "
+                         "event 3, page 1, line 2"));
+  EXPECT_TRUE(Has(lines, "    FAILED   music Music/Theme: Invalid wave file; named by system (title music)"));
+  EXPECT_FALSE(Has(lines, "Not a name"));
+  EXPECT_FALSE(Has(lines, "Hero")) << "found in the game folder, in any case";
+  EXPECT_EQ(lines.back(), "Summary: 10 checked, 9 failed, 0 match only with another case");
 }
