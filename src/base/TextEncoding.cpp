@@ -1,5 +1,8 @@
 #include "base/TextEncoding.h"
 
+#include "base/AssetLookup.h"
+#include "base/IniFile.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -277,22 +280,63 @@ bool IsLatinLetter(char32_t cp) {
          (cp >= 0x1E00 && cp <= 0x1EFF);
 }
 
-// Letters that each Latin page's languages use often.
-const char* ExpectedLatin(int codePage) {
+// The letters of each Latin page's languages, by how often those languages use them:
+// the most used (a few in a hundred letters of Spanish, French, German, Portuguese,
+// Czech, Polish, Hungarian, Turkish...), and those used less. Between two pages that
+// read the same bytes as letters, the one whose languages use its letters most wins.
+struct TLatinLetters {
+  const char* Most;
+  const char* Used;
+  // Punctuation that opens a sentence or a word in these languages ("¿Dónde?").
+  const char* Opening;
+};
+
+const TLatinLetters* LatinLetters(int codePage) {
+  static const TLatinLetters western = {"áéíóúñàèêçäöüßãÁÉÍÓÚÑÀÈÊÇÄÖÜÃ",
+                                        "âôîûùõëïìòœæøåÂÔÎÛÙÕËÏÌÒŒÆØÅ", "¿¡"};
+  static const TLatinLetters central = {"áéíóúýöěřžčšąęłżśőÁÉÍÓÚÝÖĚŘŽČŠĄĘŁŻŚŐ",
+                                        "ůćńüűäôľĺťňďăâîşţŮĆŃÜŰÄÔĽĹŤŇĎĂÂÎŞŢ", ""};
+  static const TLatinLetters turkish = {"çğıöşüİÇĞÖŞÜ", "âîûÂÎÛ", ""};
+  static const TLatinLetters baltic = {"ąčęėįšųūžāēģīķļņõöäüĄČĘĖĮŠŲŪŽĀĒĢĪĶĻŅÕÖÄÜ", "", ""};
+  static const TLatinLetters vietnamese = {"ăâđêôơưĂÂĐÊÔƠƯàáãèéìíòóõùúýÀÁÃÈÉÌÍÒÓÕÙÚÝ", "", ""};
   switch (codePage) {
     case 1252:
-      return "àáâãäåæçèéêëìíîïñòóôõöøùúûüýÿÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßœŒ";
+      return &western;
     case 1250:
-      return "áäčďéěíĺľňóôöőŕřšťúůüűýžąćęłńśźżÁÄČĎÉĚÍĹĽŇÓÔÖŐŔŘŠŤÚŮÜŰÝŽĄĆĘŁŃŚŹŻ";
+      return &central;
     case 1254:
-      return "çğıöşüâîûÇĞİÖŞÜÂÎÛ";
+      return &turkish;
     case 1257:
-      return "ąčęėįšųūžāēģīķļņõöäüĄČĘĖĮŠŲŪŽĀĒĢĪĶĻŅÕÖÄÜ";
+      return &baltic;
     case 1258:
-      return "ăâđêôơưĂÂĐÊÔƠƯàáãèéìíòóõùúýÀÁÃÈÉÌÍÒÓÕÙÚÝ";
+      return &vietnamese;
     default:
       return nullptr;
   }
+}
+
+// Accents and marks that stand alone (˘ ˇ ´ ¸ ¨ ...): never part of a word.
+bool IsSpacingMark(char32_t cp) {
+  return (cp >= 0x2C6 && cp <= 0x2DD) || cp == 0xA8 || cp == 0xAF || cp == 0xB4 || cp == 0xB8;
+}
+
+bool IsLowerLatin(char32_t cp) {
+  if ((cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7)) return true;
+  if (cp < 0x100 || cp > 0x17F) return cp == 0x1A1 || cp == 0x1B0;  // the Vietnamese o and u with horn
+  if (cp == 0x138 || cp == 0x149 || cp == 0x17F) return true;
+  // Extended Latin pairs each capital with its small letter; capitals take the even
+  // codes, except in two stretches where they take the odd ones.
+  const bool smallFirst = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+  return (cp & 1) == (smallFirst ? 0u : 1u);
+}
+
+// +1 for a capital, -1 for a small letter (Latin, Cyrillic, Greek), 0 for anything else.
+int LetterCase(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? 1 : (cp >= 'a' && cp <= 'z') ? -1 : 0;
+  if (IsLatinLetter(cp)) return IsLowerLatin(cp) ? -1 : 1;
+  if (cp >= 0x400 && cp <= 0x45F) return cp < 0x430 ? 1 : -1;
+  if (cp >= 0x386 && cp <= 0x3CE && cp != 0x387) return cp < 0x3AC ? 1 : -1;
+  return 0;
 }
 
 // The script a non-Latin single-byte page writes.
@@ -318,18 +362,23 @@ bool IsAsciiLetter(uint8_t b) {
 }
 
 // Evidence that one string is text of a single-byte page: about +1 per non-ASCII
-// byte that reads as a likely letter, less for unlikely ones, -1 for unassigned bytes.
+// byte that reads as a letter its languages use most, less for rarer letters, -1 for
+// unassigned bytes, and below 0 for what no text holds: a stand-alone accent, a
+// symbol inside a word, a small letter running into a capital.
 double ScoreSingleByte(int codePage, std::string_view s) {
   const auto& table = SingleByteTable(codePage);
-  const char* expected = ExpectedLatin(codePage);
-  const auto* expectedSet = expected ? &SetOf(expected) : nullptr;
+  const TLatinLetters* latin = LatinLetters(codePage);
+  const auto* most = latin ? &SetOf(latin->Most) : nullptr;
+  const auto* used = latin ? &SetOf(latin->Used) : nullptr;
+  const auto* opening = latin ? &SetOf(latin->Opening) : nullptr;
+  auto isWordByte = [&](size_t k) { return IsAsciiLetter(s[k]) || static_cast<uint8_t>(s[k]) >= 0x80; };
   double score = 0;
   size_t i = 0;
   while (i < s.size()) {
     // A word: a run of ASCII letters and non-ASCII bytes.
     size_t start = i;
     bool hasAscii = false;
-    while (i < s.size() && (IsAsciiLetter(s[i]) || static_cast<uint8_t>(s[i]) >= 0x80)) {
+    while (i < s.size() && isWordByte(i)) {
       hasAscii |= IsAsciiLetter(s[i]);
       ++i;
     }
@@ -342,16 +391,27 @@ double ScoreSingleByte(int codePage, std::string_view s) {
       uint8_t b = static_cast<uint8_t>(s[k]);
       if (b < 0x80) continue;
       char32_t cp = table[b];
+      // Words do not switch from small letters to capitals.
+      const int letterCase = LetterCase(cp);
+      const bool caseBreak =
+          (letterCase > 0 && k > start && LetterCase(table[static_cast<uint8_t>(s[k - 1])]) < 0) ||
+          (letterCase < 0 && k + 1 < i && LetterCase(table[static_cast<uint8_t>(s[k + 1])]) > 0);
       if (cp == 0xFFFD) {
         score -= 1;
-      } else if (expectedSet) {
+      } else if (latin) {
+        const bool inside = k > start && k + 1 < i;
         if (codePage == 1258 && cp >= 0x300 && cp <= 0x323) {
           score += 1;  // tone marks combine with the letter before them
         } else if (IsLatinLetter(cp)) {
           // Accents sit inside words of plain letters; long runs of accented letters
           // are another script read through the wrong page.
-          bool plausible = hasAscii || length <= 2;
-          score += plausible ? (expectedSet->count(cp) ? 1 : 0.3) : 0.1;
+          bool plausible = (hasAscii || length <= 2) && !caseBreak;
+          double weight = most->count(cp) ? 1 : used->count(cp) ? 0.6 : 0.3;
+          score += plausible ? weight : 0.1;
+        } else if (opening->count(cp)) {
+          score += k == start && k + 1 < i ? 1 : -0.5;
+        } else if (IsSpacingMark(cp) || (inside && cp >= 0xA0 && cp <= 0xBF)) {
+          score -= 0.5;
         } else {
           score += 0.3;
         }
@@ -359,7 +419,7 @@ double ScoreSingleByte(int codePage, std::string_view s) {
         // Thai, Hebrew and Arabic fill nearly every byte value with letters, so any
         // text reads as them; they need more than that to win.
         double weight = codePage == 1251 || codePage == 1253 ? 1 : 0.7;
-        score += hasAscii ? -0.5 : weight;
+        score += hasAscii || caseBreak ? -0.5 : weight;
       } else {
         score += 0.3;
       }
@@ -570,18 +630,22 @@ std::string CodePageName(int codePage) {
 
 TDetection DetectCodePage(const std::vector<std::string>& samples) {
   TDetection result;
-  // Each string votes for the page that reads it best. Games made with a translated
-  // editor keep some default text of another language in their database, so the
-  // page most strings vote for wins, not the one with the best overall reading.
+  // Each string votes for the page that reads it best, with the weight of its text:
+  // its letters when it reads as a single-byte page, its non-ASCII bytes when it
+  // reads as a multi-byte one. Games made with a translated editor keep some default
+  // text of another language in their database, so the game's own text must
+  // outweigh a few such strings, however well they read.
   std::map<int, std::vector<std::string_view>> multi;
   std::map<int, size_t> multiHigh;
   std::vector<std::string_view> single;
-  size_t multiVotes = 0, singleVotes = 0, singleHigh = 0;
+  size_t multiWeight = 0, singleWeight = 0, singleHigh = 0;
   for (const std::string& s : samples) {
     size_t high = CountHighBytes(s);
     result.HighBytes += high;
+    size_t letters = high;
+    for (char c : s) letters += IsAsciiLetter(c);
     if (high == 0) {
-      singleVotes += IsLatinSentence(s);
+      if (IsLatinSentence(s)) singleWeight += letters;
       continue;
     }
     std::vector<std::string_view> one{s};
@@ -591,26 +655,26 @@ TDetection DetectCodePage(const std::vector<std::string>& samples) {
     if (multiScore + MultiByteMargin >= singleScore) {
       multi[multiPage].push_back(s);
       multiHigh[multiPage] += high;
-      ++multiVotes;
+      multiWeight += high;
     } else {
       single.push_back(s);
       singleHigh += high;
-      ++singleVotes;
+      singleWeight += letters;
     }
-  }
-  if (multiVotes > singleVotes) {
-    size_t most = 0;
-    for (const auto& [page, strings] : multi) {
-      if (strings.size() > most) {
-        most = strings.size();
-        result.CodePage = page;
-      }
-    }
-    result.Score = static_cast<double>(most) / static_cast<double>(multiVotes);
-    return result;
   }
   // A few stray bytes are no reason to leave the usual Western page.
   constexpr size_t MinimumEvidence = 8;
+  if (multiWeight > singleWeight && result.HighBytes >= MinimumEvidence) {
+    size_t most = 0;
+    for (const auto& [page, high] : multiHigh) {
+      if (high > most) {
+        most = high;
+        result.CodePage = page;
+      }
+    }
+    result.Score = static_cast<double>(most) / static_cast<double>(multiWeight);
+    return result;
+  }
   if (singleHigh >= MinimumEvidence) {
     result.CodePage = BestPage(single, singleHigh, false, result.Score);
   } else {
@@ -618,6 +682,10 @@ TDetection DetectCodePage(const std::vector<std::string>& samples) {
     result.Score = 1;
   }
   return result;
+}
+
+TDetection DetectFileCodePage(std::string_view fileBytes) {
+  return DetectCodePage(CollectLcfStrings(fileBytes));
 }
 
 // ---------------------------------------------------------------- strings of data files
@@ -668,7 +736,11 @@ class TStringWalker {
     bool packedInt = leaf.size() <= 5 && static_cast<uint8_t>(leaf.back()) < 0x80;
     for (size_t i = 0; packedInt && i + 1 < leaf.size(); ++i)
       packedInt = static_cast<uint8_t>(leaf[i]) >= 0x80;
-    return !packedInt;
+    // Nor are blocks of one repeated non-ASCII byte (flags, unused slots of saves),
+    // down to a single one.
+    const bool repeated =
+        static_cast<uint8_t>(leaf[0]) >= 0x80 && leaf.find_first_not_of(leaf[0]) == std::string_view::npos;
+    return !packedInt && !repeated;
   }
 
   // A record: chunks until a field number 0.
@@ -679,12 +751,35 @@ class TStringWalker {
       if (field == 0) return true;
       if (field > 999 || !ReadInt(pos, end, length) || length > end - pos) return false;
       size_t chunkEnd = pos + length;
-      if (length > 0 && !Block(pos, chunkEnd, depth + 1, found)) {
+      if (length > 0 && !Block(pos, chunkEnd, depth + 1, found) && !Script(pos, chunkEnd, found)) {
         std::string_view leaf = Data.substr(pos, length);
         if (LooksLikeText(leaf)) found.emplace_back(leaf);
       }
       pos = chunkEnd;
     }
+  }
+
+  // An event script: lines of code, indent, text and parameters filling the payload
+  // exactly and ending with the end line (code 0). Its texts are the game's messages.
+  bool Script(size_t start, size_t end, std::vector<std::string>& out) {
+    std::vector<std::string> found;
+    size_t pos = start;
+    uint32_t code = 1;
+    while (pos < end) {
+      uint32_t indent, length, count, value;
+      if (!ReadInt(pos, end, code) || code > 99999 || !ReadInt(pos, end, indent) || indent > 1000 ||
+          !ReadInt(pos, end, length) || length > end - pos)
+        return false;
+      std::string_view text = Data.substr(pos, length);
+      pos += length;
+      if (!ReadInt(pos, end, count) || count > end - pos) return false;
+      for (uint32_t i = 0; i < count; ++i)
+        if (!ReadInt(pos, end, value)) return false;
+      if (!text.empty() && LooksLikeText(text)) found.emplace_back(text);
+    }
+    if (code != 0) return false;
+    out.insert(out.end(), found.begin(), found.end());
+    return true;
   }
 
   // A payload that is a whole record or a whole list of records.
@@ -733,11 +828,18 @@ TCodePageChoice ChooseCodePage(int commandLine, const std::string& iniValue,
       std::string bytes(static_cast<size_t>(size), '\0');
       in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<size_t>(in.gcount()));
-      TDetection detection = DetectCodePage(CollectLcfStrings(bytes));
+      TDetection detection = DetectFileCodePage(bytes);
       return {detection.CodePage, TCodePageOrigin::Detected, detection.HighBytes};
     }
   }
   return {DefaultCodePage, TCodePageOrigin::Default};
+}
+
+TCodePageChoice ChooseGameCodePage(int commandLine, const std::string& folder) {
+  const std::string ini = ResolveInFolder(folder, "Tassel.ini").value_or("");
+  const std::string database = ResolveInFolder(folder, "Tassel.ldb").value_or("");
+  return ChooseCodePage(commandLine, ini.empty() ? "" : TIniFile(ini).ReadString("Tassel", "Encoding", ""),
+                        database);
 }
 
 const char* OriginName(TCodePageOrigin origin) {

@@ -54,6 +54,9 @@ TDetection DetectCodePage(const std::vector<std::string>& samples);
 // The strings of a data file (database, map, save) found by walking its chunks
 // without knowing its records: leaves that look like text. Bounded work on any input.
 std::vector<std::string> CollectLcfStrings(std::string_view fileBytes);
+// The page of a data file's text, from the strings above: what the player and the
+// data tool both guess for a file.
+TDetection DetectFileCodePage(std::string_view fileBytes);
 
 // Where the page in use came from.
 enum class TCodePageOrigin { CommandLine, IniFile, Detected, Default };
@@ -65,6 +68,9 @@ struct TCodePageChoice {
 // The page of a game: the command line's (0: none), else the ini file's Encoding
 // value (empty or unknown: none), else detected from the database file, else 1252.
 TCodePageChoice ChooseCodePage(int commandLine, const std::string& iniValue, const std::string& databasePath);
+// The same for the game in `folder`: the Encoding value of its Tassel.ini and its
+// database (names in any letter case). Every file of a game is read in this page.
+TCodePageChoice ChooseGameCodePage(int commandLine, const std::string& folder);
 // "given on the command line", "given in Tassel.ini", "detected", "default".
 const char* OriginName(TCodePageOrigin origin);
 

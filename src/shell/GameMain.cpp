@@ -92,9 +92,7 @@ std::string CaptionText(const std::string& bytes, int codePage) {
 
 TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int commandLineCodePage) {
   SetProgramFolder(folder);  // asset lookup searches here first
-  const TIniFile ini(FindFileNoCase(folder, "Tassel.ini"));
-  const TextEncoding::TCodePageChoice choice = TextEncoding::ChooseCodePage(
-      commandLineCodePage, ini.ReadString("Tassel", "Encoding", ""), FindFileNoCase(folder, "Tassel.ldb"));
+  const TextEncoding::TCodePageChoice choice = TextEncoding::ChooseGameCodePage(commandLineCodePage, folder);
   // Asset names are tried in the game's code page and in UTF-8 (archives unpacked on Linux).
   SetAssetNameConverter([codePage = choice.CodePage](const std::string& bytes, std::string& utf8) {
     utf8 = TextEncoding::ToUtf8(codePage, bytes);

@@ -95,6 +95,89 @@ TEST(TextEncoding, DetectsThePageOfSampleText) {
   EXPECT_EQ(DetectCodePage({}).CodePage, 1252);
 }
 
+// Databases as real games have them: the game's own text in one language, plus a few
+// default texts that the authoring tool left in another (Japanese in Western games,
+// English in Asian ones). The game's language decides; between the single-byte pages
+// the letters its language uses most decide.
+TEST(TextEncoding, MixedDatabasesGoByTheGamesOwnText) {
+  const std::vector<const char*> japaneseDefaults = {
+      "ゴールド", "ＨＰ", "ＭＰ", "攻撃力", "防御力", "精神力", "敏捷性", "が出現！", "の勝利！",
+      "セーブ", "ゲーム終了", "ニューゲーム",
+  };
+  const std::vector<const char*> englishDefaults = {"Potion", "Save", "Quit Game", "New Game", "Load"};
+  struct Case {
+    const char* Language;
+    int Page;
+    const std::vector<const char*>* Leftovers;
+    std::vector<const char*> Utf8;
+  };
+  const Case cases[] = {
+      {"Spanish", 1252, &japaneseDefaults,
+       {"¡Bienvenido a la aldea!", "¿Quieres descansar aquí?", "Poción", "Éter", "Espada de hierro", "Niño",
+        "Señor del castillo", "Restaura 50 puntos de vida.", "¡Has ganado la batalla!", "¿Dónde está el niño?",
+        "Montaña", "Compañero", "Mañana partiremos al amanecer.", "El dragón despertó en la montaña.",
+        "Guardar partida", "Salir del juego", "Nivel", "Experiencia", "Ataque", "Defensa", "Agilidad",
+        "Huir", "Habilidades", "¿Estás seguro?", "Sí", "Canción del océano", "Pequeño murciélago",
+        "¡Cuidado!", "¿Qué pasó aquí?", "Añadir", "Señal", "Baño", "España", "¿Por qué?", "Lección",
+        "Corazón", "Daño", "Sueño", "¡Adiós!", "Otoño"}},
+      {"Portuguese", 1252, &japaneseDefaults,
+       {"Você encontrou uma poção!", "Não há nada aqui.", "Coração", "Espada de aço", "Ação", "Irmão",
+        "Informações", "Você está cansado?", "Maçã", "Pão", "Escudo de madeira",
+        "Restaura a saúde de um aliado.", "Fugir", "Habilidades", "Equipamento", "Salvar jogo", "Opções",
+        "Lição", "Missão cumprida!", "Está tudo bem?", "Vilão", "Mão", "Canção", "Atenção!"}},
+      {"French", 1252, &japaneseDefaults,
+       {"Épée", "Potion de soin", "Le héros a trouvé une clé.", "Où allez-vous ?", "Ça va ?", "Château",
+        "Forêt", "Élixir", "Bouclier en fer", "Récupère des PV.", "Défense", "Agilité", "Équipement",
+        "Voulez-vous dormir à l'auberge ?", "Très bien, à bientôt !", "Garçon", "Noël", "Être", "Deuxième",
+        "Fenêtre", "Hôtel", "Cœur", "Frère", "Déjà vu"}},
+      {"German", 1252, &japaneseDefaults,
+       {"Schwert", "Heiltrank", "Zurück", "Rüstung", "Schlüssel", "Größe", "Tür", "Du hast gewonnen!",
+        "Möchtest du speichern?", "Fähigkeiten", "Ausrüstung", "Spiel beenden", "Straße", "Müde", "Äpfel",
+        "Übung", "Grüße", "Weiß", "Stärke", "Geschicklichkeit", "Schließen", "Brücke", "Höhle", "Mädchen"}},
+      {"Polish", 1250, &japaneseDefaults,
+       {"Miecz", "Mikstura leczenia", "Bohater znalazł klucz.", "Gdzie idziesz?", "Łódź",
+        "Zaklęcie leczące przywraca zdrowie.", "Przeciwnik uciekł z pola bitwy.", "Siła", "Zręczność",
+        "Wytrzymałość", "Ucieczka", "Przedmioty", "Umiejętności", "Wyposażenie", "Zapisz grę",
+        "Wyjdź z gry", "Czy na pewno?", "Smok obudził się w górach.", "Źródło", "Księżyc", "Dziękuję!",
+        "Żołnierz", "Świątynia", "Jeszcze nie."}},
+      {"Czech", 1250, &japaneseDefaults,
+       {"Meč", "Léčivý lektvar", "Hrdina našel klíč.", "Kam jdeš?", "Síla", "Obratnost", "Útěk", "Předměty",
+        "Dovednosti", "Vybavení", "Uložit hru", "Ukončit hru", "Opravdu?", "Drak se probudil v horách.",
+        "Děkuji!", "Příběh", "Černý rytíř", "Život", "Kouzlo", "Chceš si odpočinout?", "Hospoda", "Město",
+        "Zbraň", "Dveře"}},
+      {"Hungarian", 1250, &japaneseDefaults,
+       {"Kard", "Gyógyital", "A hős talált egy kulcsot.", "Hová mész?", "Erő", "Ügyesség", "Menekülés",
+        "Tárgyak", "Képességek", "Felszerelés", "Mentés", "Kilépés", "Biztos vagy benne?",
+        "A sárkány felébredt a hegyekben.", "Köszönöm!", "Őr", "Fű", "Tűz", "Erdő", "Varázsló", "Győzelem",
+        "Vereség", "Szörny", "Kőfal"}},
+      {"Turkish", 1254, &japaneseDefaults,
+       {"Kılıç", "İyileştirme iksiri", "Kahraman bir anahtar buldu.", "Nereye gidiyorsun?", "Güç",
+        "Çeviklik", "Eşyalar", "Yetenekler", "Teçhizat", "Oyunu kaydet", "Çıkış", "Emin misin?", "Hayır",
+        "Ejderha dağlarda uyandı.", "Teşekkürler!", "Şövalye", "Ağaç", "Işık", "Büyü", "Savaş", "Düşman",
+        "Kazandın!", "Köy", "Gölge"}},
+      {"Russian", 1251, &japaneseDefaults,
+       {"Меч", "Зелье лечения", "Герой нашёл ключ.", "Куда ты идёшь?", "Сила", "Ловкость", "Бежать",
+        "Предметы", "Умения", "Снаряжение", "Сохранить игру", "Выход", "Ты уверен?", "Дракон проснулся.",
+        "Спасибо!", "Деревня", "Замок", "Победа"}},
+      {"Japanese", 932, &englishDefaults,
+       {"アレックス", "ポーション", "HPを回復する薬。", "勇者は宝箱を開けた！", "どこへ行くのですか？",
+        "攻撃力", "宿屋に泊まりますか？", "ありがとう！", "村の入口", "魔王の城"}},
+      {"Chinese (Big5)", 950, &englishDefaults,
+       {"勇者", "藥草", "恢復少量體力的藥。", "你要去哪裡？", "我們出發吧！", "攻擊力", "這是一個小村子。",
+        "謝謝你！", "魔王的城堡", "旅館"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> samples;
+    for (const char* text : c.Utf8) samples.push_back(FromUtf8(c.Page, text));
+    const int leftoverPage = c.Leftovers == &japaneseDefaults ? 932 : 1252;
+    for (const char* text : *c.Leftovers) samples.push_back(FromUtf8(leftoverPage, text));
+    // Names without accents, as every game has many of.
+    for (const char* text : {"Alex", "Gloria Hall", "Orc", "Fire", "Slime x2"}) samples.push_back(text);
+    TDetection detection = DetectCodePage(samples);
+    EXPECT_EQ(detection.CodePage, c.Page) << c.Language << " score " << detection.Score;
+  }
+}
+
 TEST(TextEncoding, DetectsThePageOfEveryCorpusDatabase) {
   const std::filesystem::path corpus = TASSEL_CORPUS_DIR;
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";

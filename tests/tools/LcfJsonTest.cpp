@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "LcfJson.h"
 #include "TextCodec.h"
+#include "base/TextEncoding.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
@@ -280,4 +284,51 @@ TEST(LcfJson, DatabaseTablesAreTyped) {
     EXPECT_TRUE(raw.empty()) << raw.size() << " raw values, the first at "
                              << (raw.empty() ? "" : raw.front());
   }
+}
+
+// A Spanish game whose database keeps some of the authoring tool's Japanese default
+// texts: the player and the data tool read every file of it in the same page, the
+// Western one, whether the file is the database or a map, unless Tassel.ini names one.
+TEST(LcfJson, EveryFileOfAGameIsReadInThePlayersPage) {
+  const fs::path folder = fs::temp_directory_path() / ("tassel_lcf_mixed_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  auto spanish = [](const char* utf8) { return TextEncoding::FromUtf8(1252, utf8); };
+  TLcfDataBase database;
+  const char* items[][2] = {
+      {"Poción", "Restaura 50 puntos de vida."},  {"Éter", "Recupera un poco de energía mágica."},
+      {"Espada de hierro", "Una espada común y corriente."}, {"Llave del sótano", "Abre la puerta del sótano."},
+      {"Corazón de dragón", "¡Un tesoro legendario!"},      {"Piñón", "Una pieza de la máquina."},
+  };
+  for (int i = 0; i < 6; ++i) {
+    TLcfItemItem* item = database.Items.GetOrCreate(i + 1);
+    item->Name = spanish(items[i][0]);
+    item->Description = spanish(items[i][1]);
+  }
+  const char* defaults[] = {"アレックス", "ブライアン", "キャサリン", "ドラゴン"};
+  for (int i = 0; i < 4; ++i) database.Actors.GetOrCreate(i + 1)->Name = TextEncoding::FromUtf8(932, defaults[i]);
+  database.SaveToFile((folder / "Tassel.ldb").string());
+  TLcfMap map;
+  map.Width = map.Height = 1;
+  map.Lower.SetSize(1, 1);
+  auto& script = map.Events.GetOrCreate(1)->Pages.Get(1).Script;
+  script.Lines.front().Code = 10110;
+  script.Lines.front().Text = spanish("¿Quién anda ahí? ¡Qué susto!");
+  script.AddLine();
+  const fs::path mapPath = folder / "Map0001.lmu";
+  WriteWholeFile(mapPath.string(), MapBytes(map));
+
+  for (const char* ini : {"", "1250"}) {
+    if (*ini) std::ofstream(folder / "Tassel.ini") << "[Tassel]\nEncoding=" << ini << "\n";
+    const int page = *ini ? 1250 : 1252;
+    EXPECT_EQ(TextEncoding::ChooseGameCodePage(0, folder.string()).CodePage, page) << ini;
+    for (const fs::path& file : {folder / "Tassel.ldb", mapPath}) {
+      const TLcfDumpOptions options = OptionsForFile({}, file.string());
+      EXPECT_EQ(DumpLcf(ReadWholeFile(file.string()), options)["encoding"], "CP" + std::to_string(page))
+          << file << " " << ini;
+    }
+  }
+  // Given on the command line, the page stands.
+  EXPECT_EQ(OptionsForFile({"CP1251"}, mapPath.string()).Encoding, "CP1251");
+  fs::remove_all(folder);
 }

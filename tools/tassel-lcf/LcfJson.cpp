@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "database/LD_Event.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
+#include "base/AssetLookup.h"
 #include "base/TextEncoding.h"
 #include "base/Errors.h"
 
@@ -189,13 +191,9 @@ std::string PackedBytes(int32_t value) {
 
 class TDumper {
  public:
-  TDumper(const TTextCodec* codec, std::vector<std::string>* collect) : Codec(codec), Collect(collect) {}
+  explicit TDumper(const TTextCodec* codec) : Codec(codec) {}
 
   TJson Text(std::string_view bytes) {
-    if (Collect) {
-      Collect->emplace_back(bytes);
-      return HexValue(bytes);
-    }
     std::string utf8;
     if (Codec && Codec->Decode(bytes, utf8)) return utf8;
     return HexValue(bytes);
@@ -212,7 +210,6 @@ class TDumper {
   bool MoveCommands(std::string_view payload, TJson& out);
 
   const TTextCodec* Codec;
-  std::vector<std::string>* Collect;
 };
 
 class TBuilder {
@@ -361,7 +358,6 @@ TJson TDumper::Value(const TFieldSchema& field, std::string_view payload) {
       return ToHex(payload);
   }
   // Keep the typed form only when it gives back exactly these bytes.
-  if (Collect) return value;
   try {
     if (TBuilder(Codec).Value(field, value) == payload) return value;
   } catch (const std::exception&) {
@@ -651,7 +647,7 @@ TJson DumpBody(const std::string& signature, TLcfReadStream& stream, TDumper& du
   return TJson();  // not understood: the caller keeps the bytes
 }
 
-TJson DumpWith(const std::string& bytes, const TTextCodec* codec, std::vector<std::string>* collect) {
+TJson DumpWith(const std::string& bytes, const TTextCodec& codec) {
   TLcfReadStream stream(bytes);
   std::string signature;
   try {
@@ -659,12 +655,12 @@ TJson DumpWith(const std::string& bytes, const TTextCodec* codec, std::vector<st
   } catch (const EGameError&) {
     Fail("not a data file (no signature)");
   }
-  TDumper dumper(codec, collect);
+  TDumper dumper(&codec);
   size_t bodyStart = stream.Position();
   TJson data = DumpBody(signature, stream, dumper);
   TJson document = TJson::object();
   document["signature"] = signature;
-  document["encoding"] = codec ? codec->Name() : "";
+  document["encoding"] = codec.Name();
   if (data.is_null()) {
     stream.Seek(bodyStart);
     document["data"] = HexValue(std::string_view(bytes).substr(bodyStart));
@@ -681,18 +677,25 @@ void RegisterSectionsKind(const std::string& signature, TSectionsFactory factory
   SectionsKinds()[signature] = std::move(factory);
 }
 
+TLcfDumpOptions OptionsForFile(const TLcfDumpOptions& options, const std::string& path) {
+  TLcfDumpOptions result = options;
+  if (!result.Encoding.empty()) return result;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (ResolveInFolder(folder.empty() ? "." : folder, "Tassel.ldb"))
+    result.Encoding = "CP" + std::to_string(TextEncoding::ChooseGameCodePage(0, folder.empty() ? "." : folder).CodePage);
+  return result;
+}
+
 TJson DumpLcf(const std::string& bytes, const TLcfDumpOptions& options) {
   std::string encoding = options.Encoding;
   if (encoding.empty()) {
-    std::vector<std::string> strings;
-    DumpWith(bytes, nullptr, &strings);
-    // The same guess the player makes from a game's text.
-    encoding = "CP" + std::to_string(TextEncoding::DetectCodePage(strings).CodePage);
+    // The same guess from the same strings as the player's.
+    encoding = "CP" + std::to_string(TextEncoding::DetectFileCodePage(bytes).CodePage);
   } else if (int codePage = TextEncoding::ParseCodePage(encoding)) {
     encoding = "CP" + std::to_string(codePage);
   }
   TTextCodec codec(encoding);
-  TJson document = DumpWith(bytes, &codec, nullptr);
+  TJson document = DumpWith(bytes, codec);
   // The typed form is checked piece by piece; should the whole still differ, keep the bytes.
   std::string rebuilt;
   try {

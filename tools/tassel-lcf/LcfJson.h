@@ -26,6 +26,10 @@ struct TLcfDumpOptions {
   std::string Encoding;  // empty: guess from the text of the file
 };
 
+// The options for one file of a game: without an encoding given, a file in a game's
+// folder (beside its Tassel.ldb) is read in the game's page, as the player reads it.
+TLcfDumpOptions OptionsForFile(const TLcfDumpOptions& options, const std::string& path);
+
 // The JSON document of a data file's bytes; raises std::runtime_error for input that is
 // not a data file at all (no readable signature).
 TJson DumpLcf(const std::string& bytes, const TLcfDumpOptions& options = {});

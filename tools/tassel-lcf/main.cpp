@@ -17,8 +17,10 @@ int Usage() {
                "  tassel-lcf dump FILE [--encoding CODEPAGE] [-o OUT.json]\n"
                "  tassel-lcf build FILE.json OUT\n"
                "  tassel-lcf check FILE... [--encoding CODEPAGE]   (dump and build, compare the bytes)\n"
-               "Text is shown as UTF-8, converted from the game's code page (guessed when not given,\n"
-               "else Windows-1252); bytes that do not convert are kept as {\"$hex\": ...}.\n");
+               "Text is shown as UTF-8, converted from the game's code page: when not given, the\n"
+               "page the player uses for the game in the file's folder (its Tassel.ini, else guessed\n"
+               "from its Tassel.ldb), else guessed from the file; bytes that do not convert are kept\n"
+               "as {\"$hex\": ...}.\n");
   return 2;
 }
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (command == "dump" && files.size() == 1) {
-      std::string text = FormatJson(DumpLcf(ReadWholeFile(files[0]), options));
+      std::string text = FormatJson(DumpLcf(ReadWholeFile(files[0]), OptionsForFile(options, files[0])));
       if (output.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
       } else {
@@ -64,12 +66,13 @@ int main(int argc, char** argv) {
       int failures = 0, untyped = 0;
       for (const auto& file : files) {
         std::string bytes = ReadWholeFile(file);
-        bool same = RoundTripLcf(bytes, options);
+        const TLcfDumpOptions fileOptions = OptionsForFile(options, file);
+        bool same = RoundTripLcf(bytes, fileOptions);
         if (!same) {
           ++failures;
           std::fprintf(stderr, "%s: dump then build does not give back the same bytes\n", file.c_str());
         }
-        TJson document = DumpLcf(bytes, options);
+        TJson document = DumpLcf(bytes, fileOptions);
         TRawCount raw = CountRaw(document);
         if (document["data"].contains("$hex")) ++untyped;
         if (raw.HexValues || raw.UnknownChunks)
