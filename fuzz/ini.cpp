@@ -6,14 +6,15 @@
 
 #include "base/TextEncoding.h"
 #include "base/IniFile.h"
+#include "FuzzSink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TIniFile ini = TIniFile::FromText(std::string(reinterpret_cast<const char*>(data), size));
-  volatile int sink = 0;
-  sink = sink + ini.ReadInteger("Tassel", "FullPackageFlag", 0) + ini.HasKey("tassel", "GAMETITLE");
-  sink = sink + static_cast<int>(ini.ReadString("Tassel", "GameTitle", "Sin título").size());
-  sink = sink + static_cast<int>(ini.ReadString("Audio", "SoundFont", "").size());
-  sink = sink + static_cast<int>(ini.ReadString("Keys", "Decision", "").size());
-  sink = sink + TextEncoding::ParseCodePage(ini.ReadString("Tassel", "Encoding", ""));
+  FuzzUse(ini.ReadInteger("Tassel", "FullPackageFlag", 0));
+  FuzzUse(ini.HasKey("tassel", "GAMETITLE"));
+  FuzzUse(static_cast<int64_t>(ini.ReadString("Tassel", "GameTitle", "Sin título").size()));
+  FuzzUse(static_cast<int64_t>(ini.ReadString("Audio", "SoundFont", "").size()));
+  FuzzUse(static_cast<int64_t>(ini.ReadString("Keys", "Decision", "").size()));
+  FuzzUse(TextEncoding::ParseCodePage(ini.ReadString("Tassel", "Encoding", "")));
   return 0;
 }

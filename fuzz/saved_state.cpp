@@ -6,37 +6,42 @@
 
 #include "database/LD_Map.h"
 #include "base/Errors.h"
+#include "FuzzSink.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
 
 namespace {
 
 void AskTheSystem(TLcfgSystem& system) {
-  volatile int sink = 0;
   for (int32_t id : {-1, 0, 1, system.SwitchCount, system.SwitchCount + 1, TLcfgSystem::MaxSwitches + 1})
-    sink = sink + system.GetSwitch(id);
+    FuzzUse(system.GetSwitch(id));
   for (int32_t id : {-1, 0, 1, system.VariableCount, system.VariableCount + 1, TLcfgSystem::MaxVariables + 1})
-    sink = sink + system.GetVariable(id);
+    FuzzUse(system.GetVariable(id));
   system.SetSwitch(system.SwitchCount + 1, 1);
   system.SetVariable(system.VariableCount + 1, 7);
   for (int k = -1; k <= TLcfgSystem::MusicKinds; ++k)
-    sink = sink + static_cast<int>(system.Music(k).Name.size());
+    FuzzUse(static_cast<int64_t>(system.Music(k).Name.size()));
   for (int k = -1; k <= TLcfgSystem::SystemSounds; ++k)
-    sink = sink + static_cast<int>(system.SystemSound(k).Name.size());
-  for (int k = -1; k <= TLcfgSystem::Transitions; ++k) sink = sink + system.Transition(k);
-  sink = sink + static_cast<int>(system.SkinName().size()) + system.SkinStretch() + system.SkinFont();
+    FuzzUse(static_cast<int64_t>(system.SystemSound(k).Name.size()));
+  for (int k = -1; k <= TLcfgSystem::Transitions; ++k) FuzzUse(system.Transition(k));
+  FuzzUse(static_cast<int64_t>(system.SkinName().size()));
+  FuzzUse(system.SkinStretch());
+  FuzzUse(system.SkinFont());
 }
 
 void AskTheMap(TLcfgMap& map, TLcfMap& stored) {
-  volatile int sink = 0;
-  sink = sink + map.GetChipSetId() + map.GetEncounterSteps() + map.PanoramaSettings().SpeedX;
+  FuzzUse(map.GetChipSetId());
+  FuzzUse(map.GetEncounterSteps());
+  FuzzUse(map.PanoramaSettings().SpeedX);
   for (TLcfMap* on : {static_cast<TLcfMap*>(nullptr), &stored}) {
     map.Stored = on;
     for (int32_t x : {-1, 0, 5, 19, 20})
       for (int32_t y : {-1, 0, 14, 15}) {
-        sink = sink + map.LowerTileAt(x, y) + map.UpperTileAt(x, y) + map.TerrainAt(x, y) +
-               map.EventIdAt(x, y) + map.EventTileAt(x, y, 0) + map.IsPassable(x, y, 0, 4) +
-               map.IsPassable(x, y, 1, 9);
+        for (int64_t answer : {int64_t{map.LowerTileAt(x, y)}, int64_t{map.UpperTileAt(x, y)},
+                               int64_t{map.TerrainAt(x, y)}, int64_t{map.EventIdAt(x, y)},
+                               int64_t{map.EventTileAt(x, y, 0)}, int64_t{map.IsPassable(x, y, 0, 4)},
+                               int64_t{map.IsPassable(x, y, 1, 9)}})
+          FuzzUse(answer);
       }
     map.SetDisplayX(map.DisplayX);
     map.SetDisplayY(map.DisplayY);
