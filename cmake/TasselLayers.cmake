@@ -6,11 +6,10 @@
 #   interpreter
 #   state
 #   resources
-#   graphics   audio   input      (side by side: none uses another)
+#   graphics   audio   input      (side by side: none uses another; all three use platform)
 #   database
-#   records
-#   base
-#   platform
+#   records               platform (the devices: window, keys, mouse, controller, clock, sound)
+#   base                           (files, text, ini, key names, errors, random, asset lookup)
 #
 # The build enforces the layers: a library compiles against an include folder of its own
 # (build/layers/<name>/) that holds links to its own sources and to the folders of the

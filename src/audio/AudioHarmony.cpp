@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "base/TextHelpers.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -18,9 +19,7 @@ std::string ExpandFileName(const std::string& fileName) {
 }
 
 std::string LowerExtension(const std::string& fileName) {
-  std::string ext = std::filesystem::path(fileName).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
+  return FoldAsciiCase(std::filesystem::path(fileName).extension().string());
 }
 
 }  // namespace

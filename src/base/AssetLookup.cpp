@@ -11,7 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/Platform.h"
+#include "base/Files.h"
+#include "base/TextHelpers.h"
 #include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
@@ -37,33 +38,6 @@ std::mutex LookupLock;  // guards everything below
 std::string GameFolderPath;
 TNameConverter Converter;
 std::unordered_map<std::string, TDirIndex> Indexes;
-
-bool IsAscii(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t more;
-    if (c < 0x80)
-      more = 0;
-    else if (c >= 0xC2 && c <= 0xDF)
-      more = 1;
-    else if (c >= 0xE0 && c <= 0xEF)
-      more = 2;
-    else if (c >= 0xF0 && c <= 0xF4)
-      more = 3;
-    else
-      return false;
-    if (n - i - 1 < more) return false;
-    for (size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += more + 1;
-  }
-  return true;
-}
 
 bool ToUtf8(const std::string& bytes, std::string& utf8) {
   return Converter && Converter(bytes, utf8) && IsValidUtf8(utf8);
@@ -189,19 +163,7 @@ std::string Flatten(const std::string& name) {
   return out;
 }
 
-std::string EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 }  // namespace
-
-std::string FoldAsciiCase(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
 
 const std::vector<std::string>& AssetExtensions(TAssetKind kind) {
   // The original kinds first, so that a game's files are chosen as they always were;
@@ -317,7 +279,7 @@ std::string FindAsset(const std::string& baseName, const std::string& folder, TA
 }
 
 std::string PackageFolder() {
-  std::string fromEnvironment = EnvValue(PackagePathVariable);
+  std::string fromEnvironment = EnvironmentValue(PackagePathVariable);
   if (!fromEnvironment.empty() && FolderExists(fromEnvironment)) return WithBackslash(fromEnvironment);
   TUserConfig config;
   std::string setting = config.ReadString(PackagePathSetting);
@@ -330,40 +292,14 @@ std::string PackageFolder() {
       return WithBackslash(*pakset);
     }
   }
-  std::vector<std::string> shared = {Platform::DataFolder()};
-  for (const std::string& folder : Platform::SystemDataFolders()) shared.push_back(folder);
+  std::vector<std::string> shared = {DataFolder()};
+  for (const std::string& folder : SystemDataFolders()) shared.push_back(folder);
   shared.push_back("/usr/local/share/tassel");
   shared.push_back("/usr/share/tassel");
   for (const std::string& folder : shared) {
     if (FolderExists(folder + "/Pakset")) return folder + "/Pakset/";
   }
   return "";
-}
-
-std::string WithBackslash(const std::string& path) {
-  if (!path.empty() && path.back() == '/') return path;
-  return path + "/";
-}
-
-std::string TempFolder() {
-  std::string dir = EnvValue("TMPDIR");
-  if (dir.empty() || dir[0] != '/') dir = "/tmp";
-  return WithBackslash(dir);
-}
-
-std::string DocumentsFolder() {
-  return WithBackslash(Platform::DataFolder());
-}
-
-bool FolderExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && StatOf(path, st) && S_ISDIR(st.st_mode);
-}
-
-bool ForceFolders(const std::string& path) {
-  std::error_code error;
-  fs::create_directories(path, error);
-  return FolderExists(path);
 }
 
 bool IsRiffFile(const std::string& path) {

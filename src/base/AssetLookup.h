@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Files.h"
+
 enum class TAssetKind { Picture, Music, Sound, Movie };
 
 // Extensions of a kind in the order they are tried (lower case, without the dot).
@@ -62,13 +64,5 @@ std::string PackageFolder();
 constexpr const char* PackagePathSetting = "RuntimePackagePath";
 constexpr const char* PackagePathVariable = "TASSEL_PACKAGE_PATH";
 
-// Path helpers.
-std::string WithBackslash(const std::string& path);  // appends the path delimiter '/' unless present
-std::string TempFolder();                            // $TMPDIR or /tmp, with trailing '/'
-std::string DocumentsFolder();                       // the user's data folder, with trailing '/'
-bool FolderExists(const std::string& path);
-bool ForceFolders(const std::string& path);  // creates the folder and its parents; false on failure
-bool IsRiffFile(const std::string& path);    // the file starts with "RIFF"; false on any error
-
-// Folds ASCII letters to lower case (other bytes unchanged).
-std::string FoldAsciiCase(const std::string& name);
+// The file starts with "RIFF"; false on any error.
+bool IsRiffFile(const std::string& path);

@@ -1,31 +1,50 @@
 #include "base/IniFile.h"
 
-#include <cctype>
 #include <climits>
 #include <fstream>
-#include <sstream>
 
-namespace {
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+#include "base/TextHelpers.h"
+
+TIniLine ParseIniLine(std::string_view line) {
+  TIniLine result;
+  const std::string_view text = TrimSpace(line);
+  if (text.empty() || text[0] == ';' || text[0] == '#') return result;
+  if (text[0] == '[') {
+    // A missing ']' ends the name at the line's end.
+    const size_t close = text.find(']');
+    result.Kind = TIniLine::Section;
+    result.Name = TrimSpace(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return result;
+  }
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return result;
+  std::string_view value = TrimSpace(text.substr(eq + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  result.Kind = TIniLine::Key;
+  result.Name = TrimSpace(text.substr(0, eq));
+  result.Value = value;
+  return result;
 }
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
+
+int IniInteger(std::string_view value, int fallback) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  if (i >= value.size() || value[i] < '0' || value[i] > '9') return fallback;
+  long long n = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + (value[i] - '0');
+    if (n > INT_MAX) return fallback;
+  }
+  return static_cast<int>(negative ? -n : n);
 }
-// Ini files larger than this are not configuration files.
-constexpr std::streamoff MaxIniSize = 1 << 20;
-}  // namespace
 
 TIniFile::TIniFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > MaxIniSize) return;
+  if (size < 0 || size > static_cast<std::streamoff>(MaxIniFileBytes)) return;
   in.seekg(0);
   std::string text(static_cast<size_t>(size), '\0');
   in.read(text.data(), size);
@@ -33,56 +52,41 @@ TIniFile::TIniFile(const std::string& fileName) {
   Parse(text);
 }
 
-TIniFile TIniFile::FromText(const std::string& text) {
+TIniFile TIniFile::FromText(std::string_view text) {
   TIniFile ini;
   ini.FExists = true;
   ini.Parse(text);
   return ini;
 }
 
-void TIniFile::Parse(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line, section;
-  while (std::getline(lines, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      const size_t close = line.find(']');
-      section = Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = Lower(Trim(line.substr(0, eq)));
-    // The first occurrence of a key wins, as with the system's ini reader.
-    FValues[section].try_emplace(key, Trim(line.substr(eq + 1)));
+void TIniFile::Parse(std::string_view text) {
+  std::string section;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const TIniLine line = ParseIniLine(text.substr(start, end - start));
+    if (line.Kind == TIniLine::Section)
+      section = FoldAsciiCase(line.Name);
+    else if (line.Kind == TIniLine::Key)
+      FValues[section].try_emplace(FoldAsciiCase(line.Name), line.Value);  // the first one counts
+    start = end + 1;
   }
 }
 
 bool TIniFile::HasKey(const std::string& section, const std::string& key) const {
-  auto s = FValues.find(Lower(section));
-  return s != FValues.end() && s->second.count(Lower(key)) > 0;
+  auto s = FValues.find(FoldAsciiCase(section));
+  return s != FValues.end() && s->second.count(FoldAsciiCase(key)) > 0;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  auto s = FValues.find(Lower(section));
+  auto s = FValues.find(FoldAsciiCase(section));
   if (s == FValues.end()) return def;
-  auto k = s->second.find(Lower(key));
+  auto k = s->second.find(FoldAsciiCase(key));
   return k == s->second.end() ? def : k->second;
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  const std::string value = ReadString(section, key, "");
-  if (value.empty()) return def;
-  size_t i = 0;
-  bool negative = false;
-  if (value[i] == '-' || value[i] == '+') negative = value[i++] == '-';
-  if (i >= value.size() || !std::isdigit(static_cast<unsigned char>(value[i]))) return def;
-  long long n = 0;
-  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
-    n = n * 10 + (value[i] - '0');
-    if (n > INT_MAX) return def;
-  }
-  return static_cast<int>(negative ? -n : n);
+  return IniInteger(ReadString(section, key, ""), def);
 }

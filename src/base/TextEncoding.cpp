@@ -1,10 +1,5 @@
 #include "base/TextEncoding.h"
 
-#include "base/AssetLookup.h"
-#include "base/IniFile.h"
-
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,6 +9,11 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+
+#include "base/AssetLookup.h"
+#include "base/Iconv.h"
+#include "base/IniFile.h"
+#include "base/TextHelpers.h"
 
 namespace TextEncoding {
 
@@ -41,51 +41,28 @@ const TPageInfo* FindPage(int codePage) {
 }
 
 // One iconv converter per page and direction, opened on first use and kept.
-class TConverters {
- public:
-  ~TConverters() {
-    for (auto& [key, cd] : Handles)
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  iconv_t Get(int codePage, bool toUnicode) {
-    auto key = std::make_pair(codePage, toUnicode);
-    auto it = Handles.find(key);
-    if (it != Handles.end()) return it->second;
-    const TPageInfo* page = FindPage(codePage);
-    iconv_t cd = reinterpret_cast<iconv_t>(-1);
-    if (page)
-      cd = toUnicode ? iconv_open("UTF-32LE", page->IconvName) : iconv_open(page->IconvName, "UTF-32LE");
-    Handles.emplace(key, cd);
-    return cd;
-  }
+const TIconv& Converter(int codePage, bool toUnicode) {
+  static std::map<std::pair<int, bool>, TIconv> converters;
+  const auto key = std::make_pair(codePage, toUnicode);
+  auto it = converters.find(key);
+  if (it != converters.end()) return it->second;
+  const TPageInfo* page = FindPage(codePage);
+  TIconv converter;
+  if (page) converter = toUnicode ? TIconv("UTF-32LE", page->IconvName) : TIconv(page->IconvName, "UTF-32LE");
+  return converters.emplace(key, std::move(converter)).first->second;
+}
 
- private:
-  std::map<std::pair<int, bool>, iconv_t> Handles;
-};
-
-TConverters& Converters() {
-  static TConverters converters;
-  return converters;
+char32_t ReadUtf32(std::string_view bytes) {
+  const auto b = [&](int i) { return static_cast<char32_t>(static_cast<uint8_t>(bytes[i])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
 }
 
 char32_t IconvDecode(int codePage, std::string_view bytes) {
-  iconv_t cd = Converters().Get(codePage, true);
-  if (cd == reinterpret_cast<iconv_t>(-1) || bytes.empty()) return 0xFFFD;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char in[4];
-  size_t inLeft = std::min<size_t>(bytes.size(), sizeof in);
-  std::memcpy(in, bytes.data(), inLeft);
-  size_t total = inLeft;
-  uint8_t out[16];
-  char* inPtr = in;
-  char* outPtr = reinterpret_cast<char*>(out);
-  size_t outLeft = sizeof out;
-  size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  std::string out;
   // The character must decode whole into exactly one code point.
-  if (result == static_cast<size_t>(-1) || inLeft != 0 || total == 0 || sizeof out - outLeft != 4)
+  if (bytes.empty() || !Converter(codePage, true).Convert(bytes.substr(0, 4), out) || out.size() != 4)
     return 0xFFFD;
-  char32_t cp = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
-  return cp;
+  return ReadUtf32(out);
 }
 
 // Single-byte pages decode through a table built once per page.
@@ -166,12 +143,6 @@ std::u32string Utf8ToCodePoints(std::string_view utf8) {
   std::u32string out;
   size_t pos = 0;
   while (pos < utf8.size()) out += NextUtf8(utf8, pos);
-  return out;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out;
-  for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -577,35 +548,21 @@ std::string ToUtf8(int codePage, std::string_view text) {
 }
 
 std::string FromUtf8(int codePage, std::string_view utf8) {
-  std::string out;
-  iconv_t cd = Converters().Get(codePage, false);
+  std::string out, encoded;
+  const TIconv& converter = Converter(codePage, false);
   for (char32_t cp : Utf8ToCodePoints(utf8)) {
-    if (cp < 0x80) {
+    if (cp < 0x80)
       out += static_cast<char>(cp);
-      continue;
-    }
-    bool done = false;
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      uint8_t in[4] = {static_cast<uint8_t>(cp), static_cast<uint8_t>(cp >> 8),
-                       static_cast<uint8_t>(cp >> 16), static_cast<uint8_t>(cp >> 24)};
-      char* inPtr = reinterpret_cast<char*>(in);
-      size_t inLeft = 4;
-      char buffer[8];
-      char* outPtr = buffer;
-      size_t outLeft = sizeof buffer;
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
-        out.append(buffer, sizeof buffer - outLeft);
-        done = true;
-      }
-    }
-    if (!done) out += '?';
+    else if (converter.ConvertCodePoint(cp, encoded))
+      out += encoded;
+    else
+      out += '?';
   }
   return out;
 }
 
 int ParseCodePage(std::string_view text) {
-  std::string name = Lower(text);
+  std::string name = FoldAsciiCase(text);
   static const std::map<std::string, int> names = {
       {"shift-jis", 932}, {"shift_jis", 932}, {"sjis", 932},   {"shiftjis", 932}, {"gbk", 936},
       {"gb2312", 936},    {"uhc", 949},       {"euc-kr", 949}, {"big5", 950},     {"big-5", 950}};

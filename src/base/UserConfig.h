@@ -1,6 +1,6 @@
 #pragma once
 // The user's configuration file: tassel.ini in the configuration folder
-// (Platform::ConfigFolder()), an ini-style file of [sections] and key=value lines.
+// (ConfigFolder()), an ini file read as every ini file is (base/IniFile.h).
 // Keys live in section [Tassel] unless a caller says otherwise; section and key names
 // compare case-insensitively, the first occurrence of a key counts. Lines this
 // program does not know (comments, other keys) are kept when the file is saved.
@@ -22,7 +22,7 @@ class TUserConfig {
   }
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback) const;
-  // Decimal integer; anything else gives the fallback.
+  // As every ini file's integers: the leading decimal digits (IniInteger).
   int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
 
   void WriteString(const std::string& key, const std::string& value) {

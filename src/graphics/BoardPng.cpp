@@ -2,8 +2,9 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <fstream>
+#include <string_view>
+
+#include "base/Files.h"
 
 namespace {
 
@@ -58,21 +59,5 @@ std::vector<uint8_t> EncodeBoardPng(const TGlintBoard& board) {
 
 bool WriteBoardPng(const TGlintBoard& board, const std::string& fileName) {
   const std::vector<uint8_t> png = EncodeBoardPng(board);
-  const std::string temporary = fileName + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(fileName, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }

@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/TextHelpers.h"
+
 using Platform::PadButton;
-namespace VK = Platform::VK;
 using namespace InputButton;
 
 TMultiInput::TMultiInput(Platform::TPlatform& platform) : FPlatform(platform) {
@@ -239,11 +240,6 @@ void TMultiInput::DirectionStep() {
 // ------------------------------------------------------------ key rebinding
 
 namespace {
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 struct TNamedCode {
   const char* Name;
   int Code;
@@ -255,62 +251,10 @@ constexpr TNamedCode RowNames[] = {
     {"multiply", Multiply}, {"divide", Divide}, {"decimal", Decimal},
 };
 
-constexpr TNamedCode KeyNames[] = {
-    {"backspace", VK::Back},
-    {"tab", VK::Tab},
-    {"enter", VK::Return},
-    {"return", VK::Return},
-    {"pause", VK::Pause},
-    {"capslock", VK::Capital},
-    {"escape", VK::Escape},
-    {"esc", VK::Escape},
-    {"space", VK::Space},
-    {"pageup", VK::Prior},
-    {"pagedown", VK::Next},
-    {"end", VK::End},
-    {"home", VK::Home},
-    {"left", VK::Left},
-    {"up", VK::Up},
-    {"right", VK::Right},
-    {"down", VK::Down},
-    {"insert", VK::Insert},
-    {"delete", VK::Delete},
-    {"numpadmultiply", VK::Multiply},
-    {"numpadplus", VK::Add},
-    {"numpadminus", VK::Subtract},
-    {"numpaddecimal", VK::Decimal},
-    {"numpaddivide", VK::Divide},
-    {"numlock", VK::NumLock},
-    {"scrolllock", VK::Scroll},
-    {"numadd", VK::Add},
-    {"numsubtract", VK::Subtract},
-    {"nummultiply", VK::Multiply},
-    {"numdivide", VK::Divide},
-    {"numdecimal", VK::Decimal},
-    {"shift", VK::Shift},
-    {"ctrl", VK::Control},
-    {"control", VK::Control},
-    {"lshift", VK::LShift},
-    {"rshift", VK::RShift},
-    {"lctrl", VK::LControl},
-    {"rctrl", VK::RControl},
-};
-
-bool ParseHex(const std::string& text, int& value) {
-  if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-    return false;
-  value = 0;
-  for (size_t i = 2; i < text.size(); ++i) {
-    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    value = value * 16 + (c <= '9' ? c - '0' : c - 'a' + 10);
-  }
-  return true;
-}
 }  // namespace
 
 int InputRowByName(const std::string& name) {
-  std::string key = Lower(name);
+  std::string key = FoldAsciiCase(name);
   for (const auto& entry : RowNames) {
     if (key == entry.Name) return entry.Code;
   }
@@ -327,33 +271,6 @@ std::string InputRowName(int row) {
   return row >= 0 && row < InputButton::Count ? names[row] : "";
 }
 
-int KeyNameToCode(const std::string& name) {
-  if (name.size() == 1) {
-    unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-    return 0;
-  }
-  std::string key = Lower(name);
-  int value = 0;
-  if (ParseHex(key, value)) return value >= 1 && value <= 255 ? value : 0;
-  for (const auto& entry : KeyNames) {
-    if (key == entry.Name) return entry.Code;
-  }
-  if (key.size() == 7 && key.compare(0, 6, "numpad") == 0 && std::isdigit(static_cast<unsigned char>(key[6])))
-    return VK::Numpad0 + (key[6] - '0');
-  if (key.size() == 4 && key.compare(0, 3, "num") == 0 && std::isdigit(static_cast<unsigned char>(key[3])))
-    return VK::Numpad0 + (key[3] - '0');
-  if ((key.size() == 2 || key.size() == 3) && key[0] == 'f') {
-    int n = 0;
-    for (size_t i = 1; i < key.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(key[i]))) return 0;
-      n = n * 10 + (key[i] - '0');
-    }
-    if (n >= 1 && n <= 24) return VK::F1 + n - 1;
-  }
-  return 0;
-}
-
 bool SetKeyRowFromText(TMultiInput& input, const std::string& rowName, const std::string& value,
                        std::string& error) {
   int row = InputRowByName(rowName);
@@ -366,8 +283,9 @@ bool SetKeyRowFromText(TMultiInput& input, const std::string& rowName, const std
   std::string word;
   auto flush = [&]() -> bool {
     if (word.empty()) return true;
-    int code = KeyNameToCode(word);
-    if (code == 0) {
+    // Alt is no key of a row: while it is held the whole table is silent.
+    const int code = KeyCodeFromName(word);
+    if (code == 0 || code == VK::Menu) {
       error = "unknown key \"" + word + "\" for " + rowName;
       return false;
     }

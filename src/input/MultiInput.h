@@ -97,8 +97,8 @@ class TMultiInput {
 // Key rebinding from the user configuration. `rowName` is a logical button name
 // (Down, Left, Right, Up, Decision, Cancel, Shift, Ctrl, Digit0..Digit9, Plus, Minus,
 // Multiply, Divide, Decimal; case does not matter); `value` lists up to 8 keys
-// separated by spaces or commas, each a key name (see `KeyNameToCode`) or a decimal
-// virtual-key code 1..255. An empty value unbinds the row. Returns false with a
+// separated by spaces or commas, each a key name or code as `KeyCodeFromName` reads
+// it (base/KeyNames.h), but not Alt. An empty value unbinds the row. Returns false with a
 // message in `error` (and leaves the table unchanged) when the entry is not valid.
 bool SetKeyRowFromText(TMultiInput& input, const std::string& rowName, const std::string& value,
                        std::string& error);
@@ -109,6 +109,3 @@ std::vector<std::string> ApplyKeyBindings(TMultiInput& input,
 int InputRowByName(const std::string& name);
 // Name of a row ("Down", "Digit3" ...), or "" for the rows without a button.
 std::string InputRowName(int row);
-// Virtual-key code of a key name, or 0: the names of the input scripts ("Up", "Enter",
-// "A", "5", "F3", "Num2", "NumAdd" ...), "Numpad2" and the like, or a code as 0xNN.
-int KeyNameToCode(const std::string& name);

@@ -1,7 +1,8 @@
 #pragma once
-// The one interface between the game and the operating system. Core code reaches
-// the window, the keyboard, the clock, the audio device and the user folders only
-// through this class; the SDL back end and the headless back end implement it.
+// The one interface between the game and its devices. Core code reaches the window,
+// the keyboard, the mouse, the game controller, the clock and the audio device only
+// through this class; the SDL back end and the headless back end implement it. (Files,
+// folders and the environment are the base layer's: base/Files.h.)
 
 #include <cstdint>
 #include <functional>
@@ -9,26 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/KeyNames.h"
+
 namespace Platform {
 
-// Key codes are the Windows virtual-key codes, so that the key tables of the input
-// unit mean the same physical keys on every back end.
-namespace VK {
-constexpr int LButton = 0x01, RButton = 0x02, MButton = 0x04;
-constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12;
-constexpr int Pause = 0x13, Capital = 0x14, Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22;
-constexpr int End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
-constexpr int Insert = 0x2D, Delete = 0x2E;
-constexpr int Key0 = 0x30;  // '0'..'9' = 0x30..0x39, 'A'..'Z' = 0x41..0x5A
-constexpr int KeyA = 0x41;
-constexpr int Numpad0 = 0x60;  // 0x60..0x69
-constexpr int Multiply = 0x6A, Add = 0x6B, Separator = 0x6C, Subtract = 0x6D, Decimal = 0x6E, Divide = 0x6F;
-constexpr int F1 = 0x70;  // F1..F24 = 0x70..0x87
-constexpr int F4 = 0x73, F5 = 0x74, F9 = 0x78, F10 = 0x79, F12 = 0x7B;
-constexpr int NumLock = 0x90, Scroll = 0x91;
-constexpr int LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0xA3, LMenu = 0xA4, RMenu = 0xA5;
-constexpr int Count = 256;
-}  // namespace VK
+// Key codes are the Windows virtual-key codes (base/KeyNames.h).
+namespace VK = ::VK;
 
 // Buttons of the first game controller (SDL game-controller layout).
 enum class PadButton : int {
@@ -87,13 +74,6 @@ class TPlatform {
 
   // Modal message box (headless: standard error).
   virtual void MessageBox(const std::string& caption, const std::string& text, MessageKind kind) = 0;
-
-  virtual bool IsHeadless() const = 0;
 };
-
-// User folders following the XDG base-directory conventions (created on demand by callers).
-std::string ConfigFolder();  // $XDG_CONFIG_HOME/tassel or ~/.config/tassel
-std::string DataFolder();    // $XDG_DATA_HOME/tassel or ~/.local/share/tassel
-std::vector<std::string> SystemDataFolders();  // $XDG_DATA_DIRS entries + "/tassel"
 
 }  // namespace Platform

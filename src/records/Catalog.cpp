@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/Errors.h"
+#include "base/Files.h"
 
 void DescribeField(TCatalogVarData& d, uint8_t kind, void* data, int32_t size, const char* name) {
   d.Kind = kind;
@@ -469,22 +470,5 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) throw EGameError("Cannot write file: " + path);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) {
-      file.close();
-      std::remove(temp.c_str());
-      throw EGameError("Cannot write file: " + path);
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) {
-    std::remove(temp.c_str());
-    throw EGameError("Cannot write file: " + path);
-  }
+  if (!WriteFileReplacing(path, bytes)) throw EGameError("Cannot write file: " + path);
 }

@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <iconv.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Files.h"
+#include "base/Iconv.h"
 #include "base/TextEncoding.h"
 
 namespace {
@@ -41,15 +42,13 @@ const char* const FaceFiles[FaceCount] = {
 // the system's X11 bitmap font folder.
 std::vector<std::filesystem::path> FontFolders() {
   std::vector<std::filesystem::path> folders;
-  if (const char* env = std::getenv("TASSEL_FONT_DIR")) {
-    std::string list = env;
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      if (end > start) folders.emplace_back(list.substr(start, end - start));
-      start = end + 1;
-    }
+  const std::string list = EnvironmentValue("TASSEL_FONT_DIR");
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) folders.emplace_back(list.substr(start, end - start));
+    start = end + 1;
   }
   folders.emplace_back("/usr/share/fonts/X11/misc");
   folders.emplace_back("/usr/share/fonts/X11/75dpi");
@@ -87,16 +86,14 @@ class TFontLibrary {
         break;
       }
     }
-    Jis = iconv_open("EUC-JP-MS", "UTF-32LE");
-    if (Jis == reinterpret_cast<iconv_t>(-1)) Jis = iconv_open("EUC-JP", "UTF-32LE");
-    Ks = iconv_open("EUC-KR", "UTF-32LE");
+    Jis = TIconv("EUC-JP-MS", "UTF-32LE");
+    if (!Jis.IsOpen()) Jis = TIconv("EUC-JP", "UTF-32LE");
+    Ks = TIconv("EUC-KR", "UTF-32LE");
   }
   ~TFontLibrary() {
     for (FT_Face face : Faces)
       if (face) FT_Done_Face(face);
     if (Library) FT_Done_FreeType(Library);
-    for (iconv_t cd : {Jis, Ks})
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
   TFontLibrary(const TFontLibrary&) = delete;
   TFontLibrary& operator=(const TFontLibrary&) = delete;
@@ -126,23 +123,15 @@ class TFontLibrary {
     gzclose(file);
     return failed ? std::string() : out;
   }
-  iconv_t Jis = reinterpret_cast<iconv_t>(-1);
-  iconv_t Ks = reinterpret_cast<iconv_t>(-1);
+  TIconv Jis, Ks;
 
   // Both sets are encoded in EUC as two bytes of 0xA1..0xFE.
-  static unsigned RowCell(iconv_t cd, char32_t cp) {
-    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    uint8_t in[4] = {static_cast<uint8_t>(cp), static_cast<uint8_t>(cp >> 8), static_cast<uint8_t>(cp >> 16),
-                     static_cast<uint8_t>(cp >> 24)};
-    char* inPtr = reinterpret_cast<char*>(in);
-    size_t inLeft = 4;
-    uint8_t out[8];
-    char* outPtr = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return 0;
-    if (sizeof out - outLeft != 2 || out[0] < 0xA1 || out[1] < 0xA1) return 0;
-    return (out[0] & 0x7F) << 8 | (out[1] & 0x7F);
+  static unsigned RowCell(const TIconv& converter, char32_t cp) {
+    std::string out;
+    if (!converter.ConvertCodePoint(cp, out) || out.size() != 2) return 0;
+    const uint8_t first = static_cast<uint8_t>(out[0]), second = static_cast<uint8_t>(out[1]);
+    if (first < 0xA1 || second < 0xA1) return 0;
+    return (first & 0x7F) << 8 | (second & 0x7F);
   }
 };
 

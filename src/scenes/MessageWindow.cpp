@@ -5,16 +5,13 @@
 #include <cstdio>
 
 #include "base/TextEncoding.h"
+#include "base/TextHelpers.h"
 #include "input/MultiInput.h"
 #include "state/LGD_System.h"
 
 namespace {
 
 constexpr uint32_t DecisionOrCancel = InputButton::Bit(InputButton::Decision) | InputButton::Bit(InputButton::Cancel);
-
-int Lower(char c) {
-  return std::tolower(static_cast<unsigned char>(c));
-}
 
 // The two passes of expansion share their walk: two-byte characters and "\\" are
 // copied as they are, and `code` may replace a backslash code at `i`.
@@ -88,7 +85,7 @@ int32_t TLcfMessageWindow::NumericArgument(std::string_view text, size_t& pos, i
 std::string TLcfMessageWindow::Expand(std::string_view text) const {
   const int codePage = CodePage();
   std::string first = ExpandPass(text, codePage, [&](std::string_view s, size_t& i, std::string& out) {
-    switch (Lower(s[i + 1])) {
+    switch (FoldAsciiCase(s[i + 1])) {
       case 'v': {
         size_t pos = i + 2;
         int32_t id = NumericArgument(s, pos, codePage);
@@ -105,7 +102,7 @@ std::string TLcfMessageWindow::Expand(std::string_view text) const {
     }
   });
   return ExpandPass(first, codePage, [&](std::string_view s, size_t& i, std::string& out) {
-    if (Lower(s[i + 1]) != 'n') return false;
+    if (FoldAsciiCase(s[i + 1]) != 'n') return false;
     size_t pos = i + 2;
     int32_t id = NumericArgument(s, pos, codePage);
     if (Services.Data) {
@@ -252,7 +249,7 @@ void TLcfMessageWindow::Type() {
     }
     // Codes at the typing position.
     while (static_cast<size_t>(CharPos) + 1 < length && text[CharPos] == '\\') {
-      const int code = Lower(text[CharPos + 1]);
+      const int code = FoldAsciiCase(text[CharPos + 1]);
       if (code == 'c' || code == 's') {
         size_t pos = CharPos + 2;
         int32_t n = NumericArgument(text, pos, codePage);

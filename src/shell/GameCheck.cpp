@@ -17,6 +17,7 @@
 #include "shell/AssetReferences.h"
 #include "shell/GameMain.h"
 #include "base/IniFile.h"
+#include "base/TextHelpers.h"
 #include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
@@ -52,20 +53,7 @@ std::string LoadProblem(const std::string& path, std::string& conversion) {
 }  // namespace
 
 std::string PrintableName(const std::string& bytes) {
-  std::string utf8;
-  bool valid = true;
-  for (size_t i = 0; i < bytes.size() && valid;) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t more = c < 0x80                 ? 0
-                  : c >= 0xC2 && c <= 0xDF ? 1
-                  : c >= 0xE0 && c <= 0xEF ? 2
-                  : c >= 0xF0 && c <= 0xF4 ? 3
-                                           : 9;
-    if (more == 9 || bytes.size() - i - 1 < more) valid = false;
-    for (size_t k = 1; valid && k <= more; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) valid = false;
-    i += more + 1;
-  }
+  const bool valid = IsValidUtf8(bytes);
   std::string out;
   for (unsigned char c : bytes) {
     if (c < 0x20 || c == 0x7F || (!valid && c >= 0x80)) {

@@ -1,7 +1,5 @@
 #include "shell/GameMain.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -20,6 +18,8 @@
 #include "base/Errors.h"
 #include "base/GameRandom.h"
 #include "base/IniFile.h"
+#include "base/TextHelpers.h"
+#include "base/UserConfig.h"
 #include "scenes/MessageWindow.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
@@ -29,24 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 TGameMain* RunningGame = nullptr;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return true;
-}
 }  // namespace
 
 std::vector<std::string> LoadKeyBindings(TMultiInput& input, const std::string& configFile) {
@@ -71,9 +53,9 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   std::error_code ec;
   const fs::path exact = fs::path(folder) / name;
   if (fs::is_regular_file(exact, ec)) return exact.string();
-  const std::string wanted = Lower(name);
+  const std::string wanted = FoldAsciiCase(name);
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (Lower(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+    if (FoldAsciiCase(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
       return entry.path().string();
   }
   return "";
@@ -171,7 +153,7 @@ void TGameMain::FormCreate() {
   ShowTitle = FOptions.ShowTitle;
   FDisplay->SetScreenMode(FOptions.Window ? TScreenMode::smWindow : TScreenMode::smFullScreen);
 
-  ProgramReadOnly = access(GameFolder.c_str(), W_OK) != 0;
+  ProgramReadOnly = !IsWritableFolder(GameFolder);
   FDisplay->Initialize();
 
   std::string withoutSlash = GameFolder;
@@ -190,10 +172,10 @@ void TGameMain::FormShow() {
   // Creation order of the long-lived objects; it matters for the loads.
   // 1. audio front end and its MIDI player (without a sound device the game runs silently)
   TAudioSettings audio;
-  audio.SoundFont = TIniFile(Platform::ConfigFolder() + "/tassel.ini").ReadString("Audio", "SoundFont", "");
+  audio.SoundFont = TUserConfig().ReadString("Audio", "SoundFont", "");
   // A headless run that keeps no sound runs the sequencer without a synthesiser: the
   // same timing, no soundfont to load.
-  audio.SilentMidi = FPlatform.IsHeadless() && FOptions.AudioOut.empty();
+  audio.SilentMidi = FOptions.Headless && FOptions.AudioOut.empty();
   AudioCreate(&FPlatform, audio);
   AudioOpenMidi();
   // 2. the random generator
@@ -205,8 +187,8 @@ void TGameMain::FormShow() {
   FInput = std::make_unique<TMultiInput>(FPlatform);
   // Headless runs keep the default keys, so that an input script means the same on
   // every machine.
-  if (!FPlatform.IsHeadless()) {
-    const std::string config = Platform::ConfigFolder() + "/tassel.ini";
+  if (!FOptions.Headless) {
+    const std::string config = TUserConfig::DefaultFileName();
     for (const std::string& problem : LoadKeyBindings(*FInput, config))
       std::cerr << "tassel: " << config << ", [Keys]: " << problem << " (ignored)\n";
   }

@@ -436,7 +436,6 @@ class TAudioOnlyPlatform : public Platform::TPlatform {
   void LockAudio() override {}
   void UnlockAudio() override {}
   void MessageBox(const std::string&, const std::string&, Platform::MessageKind) override { ++Messages; }
-  bool IsHeadless() const override { return true; }
 
   Platform::AudioCallback Callback;
   int Closed = 0;

@@ -25,7 +25,8 @@ TEST_F(UserConfig, ReadsSectionsAndKeysAsAnIniFile) {
   EXPECT_EQ(config.ReadInteger("Tassel", "Count", 0), 12);  // the first one counts
   EXPECT_EQ(config.ReadInteger("keys", "count", 0), 5);
   EXPECT_EQ(config.ReadString("Quoted"), "a b");
-  EXPECT_EQ(config.ReadInteger("Tassel", "Bad", -1), -1);
+  EXPECT_EQ(config.ReadInteger("Tassel", "Bad", -1), 12);  // integers as in every ini file: leading digits
+  EXPECT_EQ(config.ReadInteger("Tassel", "Missing", -1), -1);
   EXPECT_EQ(config.ReadString("Tassel", "Missing", "default"), "default");
   EXPECT_EQ(config.ReadString("Nowhere", "Count", "none"), "none");
 }

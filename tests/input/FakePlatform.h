@@ -49,5 +49,4 @@ class TFakePlatform : public Platform::TPlatform {
   void LockAudio() override {}
   void UnlockAudio() override {}
   void MessageBox(const std::string&, const std::string&, Platform::MessageKind) override {}
-  bool IsHeadless() const override { return true; }
 };

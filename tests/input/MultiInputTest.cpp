@@ -10,7 +10,6 @@
 #include "input/MultiInput.h"
 #include "shell/GameMain.h"
 
-namespace VK = Platform::VK;
 using namespace InputButton;
 using Platform::Event;
 

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Iconv.h"
+
 class TTextCodec {
  public:
   // Raises std::runtime_error when the code page is unknown to iconv.
   explicit TTextCodec(const std::string& codePage);
-  ~TTextCodec();
-  TTextCodec(const TTextCodec&) = delete;
-  TTextCodec& operator=(const TTextCodec&) = delete;
 
   const std::string& Name() const { return CodePage; }
   // True when the bytes decode and encode back to exactly the same bytes.
@@ -21,6 +20,6 @@ class TTextCodec {
 
  private:
   std::string CodePage;
-  void* ToUtf8;
-  void* FromUtf8;
+  TIconv ToUtf8;
+  TIconv FromUtf8;
 };

@@ -8,59 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/TextHelpers.h"
+
 namespace Platform {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-const std::map<std::string, int>& KeyNames() {
-  static const std::map<std::string, int> names = [] {
-    std::map<std::string, int> m = {
-        {"up", VK::Up},
-        {"down", VK::Down},
-        {"left", VK::Left},
-        {"right", VK::Right},
-        {"enter", VK::Return},
-        {"return", VK::Return},
-        {"space", VK::Space},
-        {"escape", VK::Escape},
-        {"esc", VK::Escape},
-        {"shift", VK::Shift},
-        {"ctrl", VK::Control},
-        {"control", VK::Control},
-        {"alt", VK::Menu},
-        {"tab", VK::Tab},
-        {"insert", VK::Insert},
-        {"delete", VK::Delete},
-        {"home", VK::Home},
-        {"end", VK::End},
-        {"pageup", VK::Prior},
-        {"pagedown", VK::Next},
-        {"backspace", VK::Back},
-        {"numadd", VK::Add},
-        {"numsubtract", VK::Subtract},
-        {"nummultiply", VK::Multiply},
-        {"numdivide", VK::Divide},
-        {"numdecimal", VK::Decimal},
-        {"lshift", VK::LShift},
-        {"rshift", VK::RShift},
-        {"lctrl", VK::LControl},
-        {"rctrl", VK::RControl},
-    };
-    for (int i = 0; i < 12; ++i) m["f" + std::to_string(i + 1)] = VK::F1 + i;
-    for (int i = 0; i < 10; ++i) {
-      m[std::to_string(i)] = VK::Key0 + i;
-      m["num" + std::to_string(i)] = VK::Numpad0 + i;
-    }
-    for (int i = 0; i < 26; ++i) m[std::string(1, static_cast<char>('a' + i))] = VK::KeyA + i;
-    return m;
-  }();
-  return names;
-}
 
 int PadButtonFromName(const std::string& name) {
   static const std::map<std::string, PadButton> names = {
@@ -78,12 +30,12 @@ int PadButtonFromName(const std::string& name) {
       {"left", PadButton::DPadLeft},
       {"right", PadButton::DPadRight},
   };
-  auto it = names.find(Lower(name));
+  auto it = names.find(FoldAsciiCase(name));
   return it == names.end() ? -1 : static_cast<int>(it->second);
 }
 
 int MouseButtonFromName(const std::string& name) {
-  const std::string n = Lower(name);
+  const std::string n = FoldAsciiCase(name);
   if (n == "left") return VK::LButton;
   if (n == "right") return VK::RButton;
   if (n == "middle") return VK::MButton;
@@ -95,19 +47,6 @@ uint64_t FrameTime(uint64_t frame) {
 }
 
 }  // namespace
-
-int KeyCodeFromName(const std::string& name) {
-  if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
-    try {
-      const int code = std::stoi(name.substr(2), nullptr, 16);
-      return code > 0 && code < VK::Count ? code : -1;
-    } catch (const std::exception&) {
-      return -1;
-    }
-  }
-  auto it = KeyNames().find(Lower(name));
-  return it == KeyNames().end() ? -1 : it->second;
-}
 
 std::vector<TScriptedEvent> ParseInputScript(const std::string& text) {
   std::vector<TScriptedEvent> events;
@@ -143,17 +82,17 @@ std::vector<TScriptedEvent> ParseInputScript(const std::string& text) {
 
     TScriptedEvent event;
     event.Time = time;
-    action = Lower(action);
+    action = FoldAsciiCase(action);
     auto key = [&](Event::Type type) {
       std::string name = argument;
       bool alt = false;
-      const size_t plus = Lower(name).rfind("+alt");
+      const size_t plus = FoldAsciiCase(name).rfind("+alt");
       if (plus != std::string::npos && plus > 0 && plus + 4 == name.size()) {
         alt = true;
         name = name.substr(0, plus);
       }
       const int code = KeyCodeFromName(name);
-      if (code < 0) fail("unknown key '" + argument + "'");
+      if (code == 0) fail("unknown key '" + argument + "'");
       event.Data = Event{type, code, false, alt};
     };
     if (action == "down" || action == "up") {

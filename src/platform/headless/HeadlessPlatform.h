@@ -28,14 +28,11 @@ struct TScriptedEvent {
 //            | mouse-down BUTTON | mouse-up BUTTON (left, right, middle)
 //            | pad-down BUTTON | pad-up BUTTON (a, b, x, y, back, start, up, down, left, right ...)
 //            | axis N VALUE | blur | focus | quit
-//   KEY      a key name (Up, Down, Left, Right, Enter, Space, Escape, Shift, Ctrl, Alt, Tab,
-//            Insert, Delete, Home, End, PageUp, PageDown, F1..F12, A..Z, 0..9, Num0..Num9,
-//            NumAdd, NumSubtract, NumMultiply, NumDivide, NumDecimal) or a virtual-key code
-//            as 0xNN. Add "+Alt" to a key name to press it with Alt held (e.g. Enter+Alt).
+//   KEY      a key name or code as KeyCodeFromName reads it (base/KeyNames.h: Up, Enter,
+//            Space, Escape, Shift, Alt, F1..F24, A..Z, 0..9, Num0..Num9, NumAdd, 0xNN ...).
+//            Add "+Alt" to a key name to press it with Alt held (e.g. Enter+Alt).
 // Lines starting with '#' are comments. Throws std::invalid_argument naming the line.
 std::vector<TScriptedEvent> ParseInputScript(const std::string& text);
-// Virtual-key code of a key name, or -1.
-int KeyCodeFromName(const std::string& name);
 
 class THeadlessPlatform : public TPlatform {
  public:
@@ -95,7 +92,6 @@ class THeadlessPlatform : public TPlatform {
   void UnlockAudio() override {}
 
   void MessageBox(const std::string& caption, const std::string& text, MessageKind kind) override;
-  bool IsHeadless() const override { return true; }
 
  private:
   uint64_t FNow = 0;

@@ -334,7 +334,6 @@ class TSdlPlatform : public TPlatform {
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), FWindow);
   }
 
-  bool IsHeadless() const override { return false; }
 
  private:
   std::string FCaption;
