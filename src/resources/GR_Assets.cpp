@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/TextEncoding.h"
+#include "base/TextHelpers.h"
 #include "graphics/GlintSheet.h"
 #include "resources/GR_BuiltinSkin.h"
 
@@ -42,12 +43,6 @@ const char* OutcomeOf(TStandIn standIn) {
   }
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 TGameAssets::TGameAssets(std::ostream& warnings) : FOut(warnings) {}
@@ -59,7 +54,7 @@ std::string TGameAssets::Shown(const std::string& name) const {
 
 void TGameAssets::Warn(const char* folder, const std::string& name, const std::string& problem,
                        const std::string& outcome) {
-  if (!FWarned.insert(Lower(std::string(folder) + "/" + name)).second) return;
+  if (!FWarned.insert(FoldAsciiCase(std::string(folder) + "/" + name)).second) return;
   FOut << "tassel: warning: " << folder << "/" << Shown(name) << ": " << problem << "; " << outcome << "\n";
 }
 
