@@ -18,7 +18,7 @@ TIconv& TIconv::operator=(TIconv&& other) noexcept {
   return *this;
 }
 
-bool TIconv::Convert(std::string_view input, std::string& output) const {
+bool TIconv::Convert(std::string_view input, std::string& output, bool finish) const {
   output.clear();
   if (!IsOpen()) return false;
   const iconv_t cd = static_cast<iconv_t>(FHandle);
@@ -37,7 +37,7 @@ bool TIconv::Convert(std::string_view input, std::string& output) const {
       outLeft = buffer.size() - used;
     }
   }
-  if (iconv(cd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) return false;
+  if (finish && iconv(cd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) return false;
   buffer.resize(buffer.size() - outLeft);
   output = std::move(buffer);
   return true;
@@ -46,5 +46,5 @@ bool TIconv::Convert(std::string_view input, std::string& output) const {
 bool TIconv::ConvertCodePoint(char32_t codePoint, std::string& output) const {
   const char utf32[4] = {static_cast<char>(codePoint), static_cast<char>(codePoint >> 8),
                          static_cast<char>(codePoint >> 16), static_cast<char>(codePoint >> 24)};
-  return Convert(std::string_view(utf32, 4), output);
+  return Convert(std::string_view(utf32, 4), output, false);
 }

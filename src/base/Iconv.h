@@ -19,9 +19,11 @@ class TIconv {
   bool IsOpen() const { return FHandle != Closed(); }
   // Converts the whole input from its initial state; false when it is not open or a
   // sequence does not convert (invalid or incomplete input, a character the target
-  // lacks), and then `output` holds nothing useful.
-  bool Convert(std::string_view input, std::string& output) const;
-  // For a converter from "UTF-32LE": one code point to the target encoding.
+  // lacks), and then `output` holds nothing useful. Unless `finish`, what the converter
+  // holds back at the end is not written: CP1258 keeps a letter waiting for a combining
+  // mark, so that a lone letter decodes to nothing.
+  bool Convert(std::string_view input, std::string& output, bool finish = true) const;
+  // For a converter from "UTF-32LE": one code point to the target encoding (not finished).
   bool ConvertCodePoint(char32_t codePoint, std::string& output) const;
 
  private:

@@ -60,7 +60,7 @@ char32_t ReadUtf32(std::string_view bytes) {
 char32_t IconvDecode(int codePage, std::string_view bytes) {
   std::string out;
   // The character must decode whole into exactly one code point.
-  if (bytes.empty() || !Converter(codePage, true).Convert(bytes.substr(0, 4), out) || out.size() != 4)
+  if (bytes.empty() || !Converter(codePage, true).Convert(bytes.substr(0, 4), out, false) || out.size() != 4)
     return 0xFFFD;
   return ReadUtf32(out);
 }
