@@ -21,6 +21,18 @@ class TLcfgSystem;
 class TLcfgMap;
 class TLcfMessagePool;
 class IMessageWindow;
+class TLcfgScripter;
+class TLcfgBaseScripter;
+class TLcfgCommonEvent;
+class TMultiInput;
+
+// The interpreter library's side of the parallel scripts that events own.
+class TScriptRunner {
+ public:
+  virtual ~TScriptRunner() = default;
+  // One frame of a parallel script.
+  virtual void RunParallel(TLcfgBaseScripter& scripter) = 0;
+};
 
 struct TGameContext {
   // The game's data, read at start; StoredMap holds the current map's file.
@@ -33,10 +45,14 @@ struct TGameContext {
   TGameRandom* Random = nullptr;
   TSystemAudio* Audio = nullptr;  // nullptr: nothing sounds
   TGameAssets* Assets = nullptr;  // pictures, music, sounds and movies by name, with stand-ins
+  TMultiInput* Input = nullptr;
+  TScriptRunner* Scripts = nullptr;  // nullptr: parallel scripts do not run
 
   // The run-time state objects.
   TLcfgSystem* System = nullptr;
   TLcfgMap* Map = nullptr;
+  TLcfgScripter* MapScripter = nullptr;
+  TLcfgCommonEvent* CommonEvents = nullptr;
 
   // The message window and its pool of queued lines (the pool is filled by battle
   // and level-up texts).
