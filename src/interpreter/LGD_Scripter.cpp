@@ -1,5 +1,6 @@
 #include "interpreter/LGD_Scripter.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "database/LD_DataBase.h"
@@ -48,6 +49,27 @@ const TCommandTable& StandardCommands() {
     return t;
   }();
   return table;
+}
+
+void TCommandCensus::AddScript(const TLcfEventScriptList& script, const TScriptOrigin& origin) {
+  ++Scripts;
+  for (size_t i = 0; i < script.Count(); ++i) {
+    ++Lines;
+    const int32_t code = script.Lines[i].Code;
+    if (Known.Knows(code)) continue;
+    auto it = std::find_if(Found.begin(), Found.end(), [code](const TUnknown& u) { return u.Code == code; });
+    if (it == Found.end()) {
+      Found.push_back({code, 0, origin.Describe(0) + ", line " + std::to_string(i + 1)});
+      it = Found.end() - 1;
+    }
+    ++it->Uses;
+  }
+}
+
+std::vector<TCommandCensus::TUnknown> TCommandCensus::Unknown() const {
+  std::vector<TUnknown> sorted = Found;
+  std::sort(sorted.begin(), sorted.end(), [](const TUnknown& a, const TUnknown& b) { return a.Code < b.Code; });
+  return sorted;
 }
 
 // ---------------------------------------------------------------- key input

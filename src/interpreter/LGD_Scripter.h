@@ -77,6 +77,27 @@ const TCommandTable& StandardCommands();
 // The families.
 void AddFlowCommands(TCommandTable& table);
 
+// Counts the command codes of scripts that the table does not carry out (for
+// `tassel --check`), with the first place each one is used.
+class TCommandCensus {
+ public:
+  struct TUnknown {
+    int32_t Code = 0;
+    int Uses = 0;
+    std::string First;  // "map 12, event 4, page 1, line 7"
+  };
+  explicit TCommandCensus(const TCommandTable& known = StandardCommands()) : Known(known) {}
+  void AddScript(const TLcfEventScriptList& script, const TScriptOrigin& origin);
+  // By ascending code.
+  std::vector<TUnknown> Unknown() const;
+  int Scripts = 0;
+  int Lines = 0;
+
+ private:
+  const TCommandTable& Known;
+  std::vector<TUnknown> Found;
+};
+
 // The key-input command's settings and the code it reads from the input masks.
 struct TKeyInputSettings {
   bool Directions = false, Decision = false, Cancel = false, Digits = false, Operators = false, Shift = false;

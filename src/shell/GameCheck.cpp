@@ -11,6 +11,7 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintImage.h"
+#include "interpreter/LGD_Scripter.h"
 #include "graphics/GlintSheet.h"
 #include "base/TextEncoding.h"
 #include "base/AssetLookup.h"
@@ -233,43 +234,55 @@ std::string FoundFileProblem(const TAssetReference& reference, const TAssetMatch
 
 }  // namespace
 
-void TGameCheck::CheckNamedAssets() {
-  Section("Assets the game names");
-  TAssetReferences references;
-  std::vector<std::string> dataProblems;
+TGameCheck::TGameData& TGameCheck::GameData() {
+  if (FData) return *FData;
+  FData = std::make_unique<TGameData>();
+  TGameData& data = *FData;
   const std::string database = FindFileNoCase(FGameFolder, "Tassel.ldb");
   const std::string mapTree = FindFileNoCase(FGameFolder, "Tassel.lmt");
   if (database.empty() || mapTree.empty()) {
-    ++Failed;
-    FOut << "  FAILED  no " << (database.empty() ? "Tassel.ldb" : "Tassel.lmt") << " in the game folder\n";
-    return;
+    data.Error = std::string("no ") + (database.empty() ? "Tassel.ldb" : "Tassel.lmt") + " in the game folder";
+    return data;
   }
   try {
-    TLcfDataBase db;
-    db.LoadFromFile(database);
-    references.AddDataBase(db);
-    TLcfMapTree tree;
-    tree.LoadFromFile(mapTree);
-    references.AddMapTree(tree);
-    for (size_t i = 0; i < tree.Count(); ++i) {
-      const TLcfMapTreeItem& node = *tree.ItemAt(i);
-      if (node.NodeKind != TLcfMapTreeItem::nkMap) continue;
-      const std::string name = TLcfBaseMapUnit::MapFileName(node.ID);
-      const std::string file = FindFileNoCase(FGameFolder, name);
-      try {
-        if (file.empty()) throw EGameError("no such file");
-        TLcfMap map;
-        map.LoadFromFile(file);
-        references.AddMap(node.ID, map);
-      } catch (const std::exception& error) {
-        dataProblems.push_back("    FAILED  " + name + " (map " + std::to_string(node.ID) + "): " + error.what());
-      }
-    }
+    data.DataBase.LoadFromFile(database);
+    data.MapTree.LoadFromFile(mapTree);
   } catch (const std::exception& error) {
+    data.Error = std::string("the game's data cannot be read: ") + error.what();
+    return data;
+  }
+  data.Loaded = true;
+  for (size_t i = 0; i < data.MapTree.Count(); ++i) {
+    const TLcfMapTreeItem& node = *data.MapTree.ItemAt(i);
+    if (node.NodeKind != TLcfMapTreeItem::nkMap) continue;
+    const std::string name = TLcfBaseMapUnit::MapFileName(node.ID);
+    const std::string file = FindFileNoCase(FGameFolder, name);
+    try {
+      if (file.empty()) throw EGameError("no such file");
+      auto map = std::make_unique<TLcfMap>();
+      map->LoadFromFile(file);
+      data.Maps.emplace_back(node.ID, std::move(map));
+    } catch (const std::exception& error) {
+      data.MapProblems.push_back(name + " (map " + std::to_string(node.ID) + "): " + error.what());
+    }
+  }
+  return data;
+}
+
+void TGameCheck::CheckNamedAssets() {
+  Section("Assets the game names");
+  TGameData& data = GameData();
+  if (!data.Loaded) {
     ++Failed;
-    FOut << "  FAILED  the game's data cannot be read: " << error.what() << "\n";
+    FOut << "  FAILED  " << data.Error << "\n";
     return;
   }
+  TAssetReferences references;
+  references.AddDataBase(data.DataBase);
+  references.AddMapTree(data.MapTree);
+  for (const auto& [id, map] : data.Maps) references.AddMap(id, *map);
+  std::vector<std::string> dataProblems;
+  for (const std::string& problem : data.MapProblems) dataProblems.push_back("    FAILED  " + problem);
 
   // One entry per asset (names match in any letter case), with every place that names it.
   struct TNamed {
@@ -316,6 +329,42 @@ void TGameCheck::CheckNamedAssets() {
     for (const std::string& line : *list) FOut << line << "\n";
 }
 
+void TGameCheck::CheckCommands() {
+  Section("Event commands");
+  TGameData& data = GameData();
+  if (!data.Loaded) {
+    FOut << "  none checked: " << data.Error << "\n";
+    return;
+  }
+  TCommandCensus census;
+  for (size_t i = 0; i < data.DataBase.CommonEvents.Count(); ++i) {
+    const TLcfCommonEventItem& event = *data.DataBase.CommonEvents.ItemAt(i);
+    census.AddScript(event.Script, TScriptOrigin::OfCommonEvent(event.ID));
+  }
+  for (size_t i = 0; i < data.DataBase.Troops.Count(); ++i) {
+    const TLcfMonGroupItem& troop = *data.DataBase.Troops.ItemAt(i);
+    for (size_t p = 0; p < troop.Pages.Count(); ++p) {
+      const TLcfBattleEventPageItem& page = *troop.Pages.ItemAt(p);
+      census.AddScript(page.Script, TScriptOrigin::OfTroopPage(troop.ID, page.ID));
+    }
+  }
+  for (const auto& [id, map] : data.Maps)
+    for (size_t e = 0; e < map->Events.Count(); ++e) {
+      const TLcfEventItem& event = *map->Events.ItemAt(e);
+      for (size_t p = 0; p < event.Pages.Count(); ++p) {
+        const TLcfEventPageItem& page = *event.Pages.ItemAt(p);
+        census.AddScript(page.Script, TScriptOrigin::OfMapEvent(id, event.ID, page.ID));
+      }
+    }
+  FOut << "  " << census.Scripts << " scripts, " << census.Lines << " command lines\n";
+  const auto unknown = census.Unknown();
+  if (unknown.empty()) FOut << "  every command is carried out\n";
+  // Commands still to come are the program's shortcoming, not the game's: no failure.
+  for (const TCommandCensus::TUnknown& u : unknown)
+    FOut << "  unknown command " << u.Code << ": " << u.Uses << (u.Uses == 1 ? " use" : " uses") << " (first: "
+         << u.First << ")\n";
+}
+
 int TGameCheck::Finish() {
   FOut << "\nSummary: " << Checked << " checked, " << Failed << " failed, " << CaseOnly
        << " match only with another case\n";
@@ -329,5 +378,6 @@ int RunGameCheck(const std::string& gameFolder, std::ostream& out, int commandLi
   check.CheckCodePage(commandLineCodePage);
   check.CheckPictures();
   check.CheckNamedAssets();
+  check.CheckCommands();
   return check.Finish();
 }

@@ -4,8 +4,16 @@
 // counts what it checked, what failed and what only works by ignoring case; the
 // report ends with a one-line summary.
 
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
 
 class TGameCheck {
  public:
@@ -22,6 +30,9 @@ class TGameCheck {
   // the game folder or the package, and the music, sounds and package pictures among
   // them can be played or shown.
   void CheckNamedAssets();
+  // The event commands of every script (common events, troops, maps) that Tassel does
+  // not carry out yet, by code, with how often and where first each is used.
+  void CheckCommands();
 
   // Writes the summary line; the exit status: 0 when nothing failed, else 1.
   int Finish();
@@ -32,12 +43,24 @@ class TGameCheck {
   int CaseOnly = 0;
 
  private:
+  // The game's data, read once for the steps that look into it.
+  struct TGameData {
+    bool Loaded = false;
+    std::string Error;  // the database or the map tree cannot be read
+    TLcfDataBase DataBase;
+    TLcfMapTree MapTree;
+    std::vector<std::pair<int32_t, std::unique_ptr<TLcfMap>>> Maps;  // by map ID, those that load
+    std::vector<std::string> MapProblems;  // "Map0002.lmu (map 2): no such file"
+  };
+  TGameData& GameData();
+
   void Section(const std::string& title);
 
   std::string FGameFolder;
   std::ostream& FOut;
   int FCodePage = 0;  // of the game's text, once CheckCodePage has found it
   bool FFirstSection = true;
+  std::unique_ptr<TGameData> FData;
 };
 
 // Runs every check on the game folder and returns the exit status.

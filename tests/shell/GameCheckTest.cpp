@@ -229,3 +229,38 @@ TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
   EXPECT_FALSE(Has(lines, "Hero")) << "found in the game folder, in any case";
   EXPECT_EQ(lines.back(), "Summary: 10 checked, 9 failed, 0 match only with another case");
 }
+
+TEST_F(GameCheck, ListsTheCommandsNotCarriedOut) {
+  Touch("game/Tassel.ini", "[Tassel]\nFullPackageFlag=1\n");
+  const auto line = [](TLcfEventScriptList& script, int32_t code) { script.AddLine().Code = code; };
+  TLcfDataBase db;
+  TLcfCommonEventItem& common = db.CommonEvents.GetByIndex(0);
+  common.Script.Clear();
+  line(common.Script, 12010);  // carried out
+  line(common.Script, 11930);
+  line(common.Script, 0);
+  TLcfBattleEventPageItem& troopPage = db.Troops.GetByIndex(0).Pages.GetByIndex(0);
+  troopPage.Script.Clear();
+  line(troopPage.Script, 64000);
+  line(troopPage.Script, 0);
+  std::filesystem::create_directories(Path("game"));
+  db.SaveToFile(Path("game") + "/Tassel.ldb");
+  TLcfMapTree tree;
+  TLcfMapTreeItem& node = *tree.GetOrCreate(12);
+  node.NodeKind = TLcfMapTreeItem::nkMap;
+  tree.SaveToFile(Path("game") + "/Tassel.lmt");
+  TLcfMap map;
+  TLcfEventItem& event = *map.Events.GetOrCreate(4);
+  event.Pages.SetCount(2);
+  TLcfEventScriptList& script = event.Pages.Get(2).Script;
+  script.Clear();
+  for (int32_t code : {10, 12410, 11930, 11930, 0}) line(script, code);
+  map.SaveToFile(Path("game") + "/map0012.LMU");  // found without regard to case
+
+  std::vector<std::string> lines;
+  Run(lines);
+  EXPECT_TRUE(Has(lines, "  unknown command 11930: 3 uses (first: common event 1, line 2)"));
+  EXPECT_TRUE(Has(lines, "  unknown command 64000: 1 use (first: troop 1, page 1, line 1)"));
+  EXPECT_FALSE(Has(lines, "unknown command 12010"));
+  EXPECT_FALSE(Has(lines, "unknown command 10 "));
+}
