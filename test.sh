@@ -19,7 +19,7 @@ if [ $quick -eq 0 ]; then
     -DTASSEL_GUI_TOOLS=OFF
   scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
   echo "== Tests under sanitizers"
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -j "$JOBS" --output-on-failure --timeout 300)
 fi
 
