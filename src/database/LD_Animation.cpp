@@ -4,125 +4,62 @@
 #include <cstring>
 #include <unordered_set>
 
-void TLcfAnimationCellItem::Reset() {
-  Visible = 1;
-  Cell = X = Y = 0;
-  Zoom = Red = Green = Blue = Gray = 100;
-  Transparency = 0;
+const TCatalogFields* TLcfAnimationCellItem::Fields() const {
+  using Self = TLcfAnimationCellItem;
+  static const TCatalogFields fields{
+      LCF_BYTE(1, Visible, 1),
+      LCF_INT(2, Cell, 0),
+      LCF_INT(3, X, 0),
+      LCF_INT(4, Y, 0),
+      LCF_INT(5, Zoom, 100),
+      LCF_INT(6, Red, 100),
+      LCF_INT(7, Green, 100),
+      LCF_INT(8, Blue, 100),
+      LCF_INT(9, Gray, 100),
+      LCF_INT(10, Transparency, 0),
+  };
+  return &fields;
 }
 
-void TLcfAnimationCellItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeByte(d, &Visible, 1, "Visible");
-      break;
-    case 2:
-      DescribeInt(d, &Cell, 0, "Cell");
-      break;
-    case 3:
-      DescribeInt(d, &X, 0, "X");
-      break;
-    case 4:
-      DescribeInt(d, &Y, 0, "Y");
-      break;
-    case 5:
-      DescribeInt(d, &Zoom, 100, "Zoom");
-      break;
-    case 6:
-      DescribeInt(d, &Red, 100, "Red");
-      break;
-    case 7:
-      DescribeInt(d, &Green, 100, "Green");
-      break;
-    case 8:
-      DescribeInt(d, &Blue, 100, "Blue");
-      break;
-    case 9:
-      DescribeInt(d, &Gray, 100, "Gray");
-      break;
-    case 10:
-      DescribeInt(d, &Transparency, 0, "Transparency");
-      break;
-  }
+const TCatalogFields* TLcfAnimationPatternItem::Fields() const {
+  using Self = TLcfAnimationPatternItem;
+  static const TCatalogFields fields{LCF_LIST(1, Cells)};
+  return &fields;
 }
 
-void TLcfAnimationPatternItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeList(d, &Cells, "Cells");
+const TCatalogFields* TLcfAnimationTimingItem::Fields() const {
+  using Self = TLcfAnimationTimingItem;
+  static const TCatalogFields fields{
+      LCF_INT(1, Frame, 0),
+      LCF_RECORD(2, Sound),
+      LCF_FIXED(3, FlashScope, 0),
+      LCF_INT(4, FlashRed, 31),
+      LCF_INT(5, FlashGreen, 31),
+      LCF_INT(6, FlashBlue, 31),
+      LCF_INT(7, FlashStrength, 31),
+      LCF_INT(8, Shake, 0),
+  };
+  return &fields;
 }
 
-void TLcfAnimationTimingItem::Reset() {
-  Frame = 0;
-  Sound.Reset();
-  FlashScope = 0;
-  FlashRed = FlashGreen = FlashBlue = FlashStrength = 31;
-  Shake = 0;
-}
-
-void TLcfAnimationTimingItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeInt(d, &Frame, 0, "Frame");
-      break;
-    case 2:
-      DescribeRecord(d, &Sound, "Sound");
-      break;
-    case 3:
-      DescribeFixed(d, &FlashScope, 1, "FlashScope");
-      break;
-    case 4:
-      DescribeInt(d, &FlashRed, 31, "FlashRed");
-      break;
-    case 5:
-      DescribeInt(d, &FlashGreen, 31, "FlashGreen");
-      break;
-    case 6:
-      DescribeInt(d, &FlashBlue, 31, "FlashBlue");
-      break;
-    case 7:
-      DescribeInt(d, &FlashStrength, 31, "FlashStrength");
-      break;
-    case 8:
-      DescribeInt(d, &Shake, 0, "Shake");
-      break;
-  }
+const TCatalogFields* TLcfAnimationItem::Fields() const {
+  using Self = TLcfAnimationItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, FileName),
+      LCF_BYTE(3, Large, 0),
+      LCF_LIST(6, Timings),
+      LCF_FIXED(9, Scope, 0),
+      LCF_FIXED(10, VerticalPosition, 2),
+      Lcf::ResetTo(LCF_LIST(12, Frames), 20),
+  };
+  return &fields;
 }
 
 void TLcfAnimationItem::Reset() {
-  Name.clear();
-  FileName.clear();
-  Large = 0;
-  Timings.Clear();
-  Scope = 0;
-  VerticalPosition = 2;
-  Frames.SetCount(20);
+  TCatalogItem::Reset();
   Kept.clear();
   Changed = true;
-}
-
-void TLcfAnimationItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &FileName, true, "FileName");
-      break;
-    case 3:
-      DescribeByte(d, &Large, 0, "Large");
-      break;
-    case 6:
-      DescribeList(d, &Timings, "Timings");
-      break;
-    case 9:
-      DescribeFixed(d, &Scope, 1, "Scope");
-      break;
-    case 10:
-      DescribeFixed(d, &VerticalPosition, 1, "VerticalPosition");
-      break;
-    case 12:
-      DescribeList(d, &Frames, "Frames");
-      break;
-  }
 }
 
 void TLcfAnimationItem::Assign(const TCatalogBaseItem& source) {
@@ -188,7 +125,15 @@ void TLcfAnimation::LoadFromStream(TLcfReadStream& stream) {
     for (size_t i = 0; i < count; ++i) {
       int32_t id = ReadPackedInt(stream);
       read.insert(id);
-      GetOrCreate(id)->LoadFromStream(stream);
+      TCatalogItem* item = Find(id);
+      if (!item && (Items.empty() || Items.back()->ID < id)) {
+        Items.push_back(NewItem(id));
+        item = Items.back().get();
+        MarkFresh(*item);
+      } else if (!item) {
+        item = GetOrCreate(id);
+      }
+      item->LoadFromStream(stream);
     }
     std::erase_if(Items, [&](const std::unique_ptr<TCatalogItem>& item) { return !read.contains(item->ID); });
   } catch (...) {

@@ -18,9 +18,7 @@ class TLcfAnimationCellItem : public TCatalogItem {
   int32_t Transparency = 0;
 
   TLcfAnimationCellItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 10; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationCell : public TCatalogOf<TLcfAnimationCellItem> {
  public:
@@ -32,9 +30,7 @@ class TLcfAnimationPatternItem : public TCatalogItem {
   TLcfAnimationCell Cells;
 
   TLcfAnimationPatternItem() { Reset(); }
-  void Reset() override { Cells.Clear(); }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 1; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationPattern : public TCatalogOf<TLcfAnimationPatternItem> {
  public:
@@ -50,9 +46,7 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   int32_t Shake = 0;
 
   TLcfAnimationTimingItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 8; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {
  public:
@@ -73,7 +67,7 @@ class TLcfAnimationItem : public TCatalogItem {
 
   TLcfAnimationItem() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   void Assign(const TCatalogBaseItem& source) override;
   void LoadFromStream(TLcfReadStream& stream) override;
   void SaveToStream(TLcfWriteStream& stream) override;

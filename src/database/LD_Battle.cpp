@@ -5,77 +5,38 @@
 
 #include "database/LD_Ground.h"
 
-void TLcfBattleCMDItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeString(d, &Name, false, "Name");
-  if (field == 2) DescribeInt(d, &Type, 0, "Type");
+const TCatalogFields* TLcfBattleCMDItem::Fields() const {
+  using Self = TLcfBattleCMDItem;
+  static const TCatalogFields fields{
+      LCF_STRING_ALWAYS(1, Name),
+      LCF_INT(2, Type, ctAttack),
+  };
+  return &fields;
 }
 
 // ---------------------------------------------------------------- battle settings
 
-void TLcfBattle::Reset() {
-  AutoPlacement = 0;
-  DefeatHandling = 0;
-  Stored6 = 0;
-  BattleLayout = 0;
-  Stored9 = 1;
-  Commands.SetCount(1);
-  DefeatCommonEvent = 1;
-  SmallWindows = 0;
-  TranslucentWindows = 0;
-  DefeatTeleport = 0;
-  DefeatMap = 1;
-  DefeatX = DefeatY = DefeatDirection = 0;
-}
-
-void TLcfBattle::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 2:
-      DescribeInt(d, &AutoPlacement, 0, "AutoPlacement");
-      break;
-    case 4:
-      DescribeInt(d, &DefeatHandling, 0, "DefeatHandling");
-      break;
-    case 6:
-      DescribeInt(d, &Stored6, 0, "Stored6");
-      break;
-    case 7:
-      DescribeInt(d, &BattleLayout, 0, "BattleLayout");
-      break;
-    case 9:
-      DescribeByte(d, &Stored9, 1, "Stored9");
-      break;
-    case 10:
-      DescribeList(d, &Commands, "Commands");
-      break;
-    // A second chunk number for the same field; the later one read wins.
-    case 15:
-      DescribeInt(d, &DefeatHandling, 0, "DefeatHandling2");
-      break;
-    case 16:
-      DescribeInt(d, &DefeatCommonEvent, 1, "DefeatCommonEvent");
-      break;
-    case 20:
-      DescribeInt(d, &SmallWindows, 0, "SmallWindows");
-      break;
-    case 24:
-      DescribeByte(d, &TranslucentWindows, 0, "TranslucentWindows");
-      break;
-    case 25:
-      DescribeByte(d, &DefeatTeleport, 0, "DefeatTeleport");
-      break;
-    case 26:
-      DescribeInt(d, &DefeatMap, 1, "DefeatMap");
-      break;
-    case 27:
-      DescribeInt(d, &DefeatX, 0, "DefeatX");
-      break;
-    case 28:
-      DescribeInt(d, &DefeatY, 0, "DefeatY");
-      break;
-    case 29:
-      DescribeInt(d, &DefeatDirection, 0, "DefeatDirection");
-      break;
-  }
+const TCatalogFields* TLcfBattle::Fields() const {
+  using Self = TLcfBattle;
+  static const TCatalogFields fields{
+      LCF_INT(2, AutoPlacement, 0),
+      LCF_INT(4, DefeatHandling, 0),
+      LCF_INT(6, Stored6, 0),
+      LCF_INT(7, BattleLayout, 0),
+      LCF_BYTE(9, Stored9, 1),
+      Lcf::ResetTo(LCF_LIST(10, Commands), 1),
+      // A second chunk number for the same field; the later one read wins.
+      Lcf::Named(LCF_INT(15, DefeatHandling, 0), "DefeatHandling2"),
+      LCF_INT(16, DefeatCommonEvent, 1),
+      LCF_INT(20, SmallWindows, 0),
+      LCF_BYTE(24, TranslucentWindows, 0),
+      LCF_BYTE(25, DefeatTeleport, 0),
+      LCF_INT(26, DefeatMap, 1),
+      LCF_INT(27, DefeatX, 0),
+      LCF_INT(28, DefeatY, 0),
+      LCF_INT(29, DefeatDirection, 0),
+  };
+  return &fields;
 }
 
 namespace {
@@ -200,80 +161,45 @@ int TLcfBattle::MonsterFacing(int condition, int k) {
 
 // ---------------------------------------------------------------- battler animations
 
-void TLcfBattleMyCharacterItem::Reset() {
-  Name.clear();
-  FileName.clear();
-  Row = 0;
-  AsAnimation = 0;
-  AnimationID = 1;
+const TCatalogFields* TLcfBattleMyCharacterItem::Fields() const {
+  using Self = TLcfBattleMyCharacterItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, FileName),
+      LCF_INT(3, Row, 0),
+      LCF_INT(4, AsAnimation, 0),
+      LCF_INT(5, AnimationID, 1),
+  };
+  return &fields;
 }
 
-void TLcfBattleMyCharacterItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &FileName, true, "FileName");
-      break;
-    case 3:
-      DescribeInt(d, &Row, 0, "Row");
-      break;
-    case 4:
-      DescribeInt(d, &AsAnimation, 0, "AsAnimation");
-      break;
-    case 5:
-      DescribeInt(d, &AnimationID, 1, "AnimationID");
-      break;
-  }
+const TCatalogFields* TLcfCBAWeaponItem::Fields() const {
+  using Self = TLcfCBAWeaponItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, FileName),
+      LCF_INT(3, Row, 0),
+  };
+  return &fields;
 }
 
-void TLcfCBAWeaponItem::Reset() {
-  Name.clear();
-  FileName.clear();
-  Row = 0;
-}
-
-void TLcfCBAWeaponItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &FileName, true, "FileName");
-      break;
-    case 3:
-      DescribeInt(d, &Row, 0, "Row");
-      break;
-  }
+const TCatalogFields* TLcfAnimation2Item::Fields() const {
+  using Self = TLcfAnimation2Item;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_INT(2, Speed, 20),
+      Lcf::ResetTo(LCF_LIST(10, Poses), 32),
+      Lcf::ResetTo(LCF_LIST(11, Weapons), 32),
+  };
+  return &fields;
 }
 
 void TLcfAnimation2Item::Reset() {
   static const char* const kPoseNames[12] = {"Stand",   "Attack 1",  "Attack 2",   "Skill 1",
                                              "Skill 2", "Defeated",  "Damaged",    "Status",
                                              "Defend",  "Walk left", "Walk right", "Victory"};
-  Name.clear();
-  Speed = 20;
-  Poses.SetCount(32);
+  TCatalogItem::Reset();
   for (int i = 0; i < 12; ++i) Poses.ItemAt(static_cast<size_t>(i))->Name = kPoseNames[i];
-  Weapons.SetCount(32);
-}
-
-void TLcfAnimation2Item::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeInt(d, &Speed, 20, "Speed");
-      break;
-    case 10:
-      DescribeList(d, &Poses, "Poses");
-      break;
-    case 11:
-      DescribeList(d, &Weapons, "Weapons");
-      break;
-  }
 }
 
 int TLcfAnimation2Item::AttackFrame(int counter) const {
@@ -281,49 +207,20 @@ int TLcfAnimation2Item::AttackFrame(int counter) const {
   return std::min(std::max(counter, 0) / speed, 2);
 }
 
-void TLcfCBADataItem::Reset() {
-  Stored2 = 0;
-  WeaponDisplay = WeaponIndex = Movement = AfterImage = Repetitions = 0;
-  Ranged = 0;
-  RangedIndex = RangedSpeed = 0;
-  AnimationID = 1;
-  Pose = 3;
-}
-
-void TLcfCBADataItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 2:
-      DescribeInt(d, &Stored2, 0, "Stored2");
-      break;
-    case 3:
-      DescribeInt(d, &WeaponDisplay, 0, "WeaponDisplay");
-      break;
-    case 4:
-      DescribeInt(d, &WeaponIndex, 0, "WeaponIndex");
-      break;
-    case 5:
-      DescribeInt(d, &Movement, 0, "Movement");
-      break;
-    case 6:
-      DescribeInt(d, &AfterImage, 0, "AfterImage");
-      break;
-    case 7:
-      DescribeInt(d, &Repetitions, 0, "Repetitions");
-      break;
-    case 8:
-      DescribeByte(d, &Ranged, 0, "Ranged");
-      break;
-    case 9:
-      DescribeInt(d, &RangedIndex, 0, "RangedIndex");
-      break;
-    case 12:
-      DescribeInt(d, &RangedSpeed, 0, "RangedSpeed");
-      break;
-    case 13:
-      DescribeInt(d, &AnimationID, 1, "AnimationID");
-      break;
-    case 14:
-      DescribeInt(d, &Pose, 3, "Pose");
-      break;
-  }
+const TCatalogFields* TLcfCBADataItem::Fields() const {
+  using Self = TLcfCBADataItem;
+  static const TCatalogFields fields{
+      LCF_INT(2, Stored2, 0),
+      LCF_INT(3, WeaponDisplay, 0),
+      LCF_INT(4, WeaponIndex, 0),
+      LCF_INT(5, Movement, 0),
+      LCF_INT(6, AfterImage, 0),
+      LCF_INT(7, Repetitions, 0),
+      LCF_BYTE(8, Ranged, 0),
+      LCF_INT(9, RangedIndex, 0),
+      LCF_INT(12, RangedSpeed, 0),
+      LCF_INT(13, AnimationID, 1),
+      LCF_INT(14, Pose, 3),
+  };
+  return &fields;
 }

@@ -15,12 +15,7 @@ class TLcfBattleCMDItem : public TCatalogItem {
   int32_t Type = ctAttack;
 
   TLcfBattleCMDItem() { Reset(); }
-  void Reset() override {
-    Name.clear();
-    Type = ctAttack;
-  }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 2; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfBattleCMD : public TCatalogOf<TLcfBattleCMDItem> {
  public:
@@ -46,8 +41,7 @@ class TLcfBattle : public TCatalogBaseItem {
   const TLcfGround* Terrains = nullptr;
 
   TLcfBattle() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   // Placement of n battlers (1 to 8); k is the battler's 0-based index among them.
   // `backdropLayout` and `terrain` are the battle's; r is 24 for an actor in the front
@@ -73,9 +67,7 @@ class TLcfBattleMyCharacterItem : public TCatalogItem {
   int32_t AnimationID = 1;
 
   TLcfBattleMyCharacterItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 5; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfBattleMyCharacter : public TCatalogOf<TLcfBattleMyCharacterItem> {
  public:
@@ -88,9 +80,7 @@ class TLcfCBAWeaponItem : public TCatalogItem {
   int32_t Row = 0;
 
   TLcfCBAWeaponItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 3; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfCBAWeapon : public TCatalogOf<TLcfCBAWeaponItem> {
  public:
@@ -105,7 +95,7 @@ class TLcfAnimation2Item : public TCatalogItem {
 
   TLcfAnimation2Item() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   // Frame of the attack pose: min(counter div speed, 2). A speed of 0 or less counts as 1.
   int AttackFrame(int counter) const;
 };
@@ -129,9 +119,7 @@ class TLcfCBADataItem : public TCatalogItem {
   int32_t Pose = 3;
 
   TLcfCBADataItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 14; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfCBAData : public TCatalogOf<TLcfCBADataItem> {
  public:

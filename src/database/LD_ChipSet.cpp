@@ -11,15 +11,26 @@ int TLcfChipSetItem::FlagIndex(int32_t t) {
   return std::clamp(t - 10000, 0, UpperCount - 1);  // upper tiles
 }
 
+const TCatalogFields* TLcfChipSetItem::Fields() const {
+  using Self = TLcfChipSetItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, GraphicName),
+      Lcf::Custom(3, "Terrain"),
+      Lcf::Custom(4, "LowerPassage"),
+      Lcf::Custom(5, "UpperPassage"),
+      LCF_INT(11, AnimationType, 0),
+      LCF_INT(12, AnimationSpeed, 0),
+  };
+  return &fields;
+}
+
 void TLcfChipSetItem::Reset() {
-  Name.clear();
-  GraphicName.clear();
+  TCatalogItem::Reset();
   Terrain.fill(1);
   LowerPassageTable.fill(15);
   UpperPassageTable.fill(15);
   UpperPassageTable[0] = 31;
-  AnimationType = 0;
-  AnimationSpeed = 0;
   BeforeSave();
 }
 
@@ -35,38 +46,26 @@ void TLcfChipSetItem::AfterLoad() {
     Terrain[i] = static_cast<uint16_t>(TerrainBytes[2 * i] | (TerrainBytes[2 * i + 1] << 8));
 }
 
-void TLcfChipSetItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
+void TLcfChipSetItem::DescribeCustom(int field, TCatalogVarData& d, bool reading) {
   switch (field) {
-    case 1:
-      return DescribeString(d, &Name, true, "Name");
-    case 2:
-      return DescribeString(d, &GraphicName, true, "GraphicName");
     case 3: {
-      // The tables are written only when they differ from their start values.
       bool plain = true;
       for (uint16_t t : Terrain) plain = plain && t == 1;
-      if (reading || !plain)
-        DescribeFixed(d, TerrainBytes.data(), 2 * LowerCount, "Terrain", TChunkHint::Words16);
+      if (reading || !plain) DescribeFixed(d, TerrainBytes.data(), 2 * LowerCount, nullptr, TChunkHint::Words16);
       return;
     }
     case 4: {
       bool plain = true;
       for (uint8_t p : LowerPassageTable) plain = plain && p == 15;
-      if (reading || !plain)
-        DescribeFixed(d, LowerPassageTable.data(), LowerCount, "LowerPassage", TChunkHint::Bytes8);
+      if (reading || !plain) DescribeFixed(d, LowerPassageTable.data(), LowerCount, nullptr, TChunkHint::Bytes8);
       return;
     }
     case 5: {
       bool plain = true;
       for (int i = 1; i < UpperCount; ++i) plain = plain && UpperPassageTable[i] == 15;
-      if (reading || !plain)
-        DescribeFixed(d, UpperPassageTable.data(), UpperCount, "UpperPassage", TChunkHint::Bytes8);
+      if (reading || !plain) DescribeFixed(d, UpperPassageTable.data(), UpperCount, nullptr, TChunkHint::Bytes8);
       return;
     }
-    case 11:
-      return DescribeInt(d, &AnimationType, 0, "AnimationType");
-    case 12:
-      return DescribeInt(d, &AnimationSpeed, 0, "AnimationSpeed");
     default:
       return;
   }

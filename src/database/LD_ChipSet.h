@@ -21,7 +21,9 @@ class TLcfChipSetItem : public TCatalogItem {
 
   TLcfChipSetItem() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
+  // The tables, written only when they differ from their start values.
+  void DescribeCustom(int field, TCatalogVarData& d, bool reading) override;
 
   // By table index; 0 outside the table.
   uint16_t TerrainAt(int index) const { return index >= 0 && index < LowerCount ? Terrain[index] : 0; }

@@ -35,63 +35,29 @@ void TLcfDataBase::BeforeSave() {
   cut(Monsters);
 }
 
-void TLcfDataBase::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 11:
-      DescribeList(d, &Actors, "Actors");
-      break;
-    case 12:
-      DescribeList(d, &Skills, "Skills");
-      break;
-    case 13:
-      DescribeList(d, &Items, "Items");
-      break;
-    case 14:
-      DescribeList(d, &Monsters, "Monsters");
-      break;
-    case 15:
-      DescribeList(d, &Troops, "Troops");
-      break;
-    case 16:
-      DescribeList(d, &Terrains, "Terrains");
-      break;
-    case 17:
-      DescribeList(d, &Attributes, "Attributes");
-      break;
-    case 18:
-      DescribeList(d, &States, "States");
-      break;
-    case 19:
-      DescribeList(d, &Animations, "Animations");
-      break;
-    case 20:
-      DescribeList(d, &ChipSets, "ChipSets");
-      break;
-    case 21:
-      DescribeRecord(d, &Vocabulary, "Vocabulary");
-      break;
-    case 22:
-      DescribeRecord(d, &System, "System");
-      break;
-    case 23:
-      DescribeList(d, &Switches, "Switches");
-      break;
-    case 24:
-      DescribeList(d, &Variables, "Variables");
-      break;
-    case 25:
-      DescribeList(d, &CommonEvents, "CommonEvents");
-      break;
-    case 29:
-      DescribeRecord(d, &Battle, "Battle");
-      break;
-    case 30:
-      DescribeList(d, &Classes, "Classes");
-      break;
-    case 32:
-      DescribeList(d, &BattlerAnimations, "BattlerAnimations");
-      break;
-  }
+const TCatalogFields* TLcfDataBase::Fields() const {
+  using Self = TLcfDataBase;
+  static const TCatalogFields fields{
+      LCF_LIST(11, Actors),
+      LCF_LIST(12, Skills),
+      LCF_LIST(13, Items),
+      LCF_LIST(14, Monsters),
+      LCF_LIST(15, Troops),
+      LCF_LIST(16, Terrains),
+      LCF_LIST(17, Attributes),
+      LCF_LIST(18, States),
+      LCF_LIST(19, Animations),
+      LCF_LIST(20, ChipSets),
+      LCF_RECORD(21, Vocabulary),
+      LCF_RECORD(22, System),
+      LCF_LIST(23, Switches),
+      LCF_LIST(24, Variables),
+      LCF_LIST(25, CommonEvents),
+      LCF_RECORD(29, Battle),
+      LCF_LIST(30, Classes),
+      LCF_LIST(32, BattlerAnimations),
+  };
+  return &fields;
 }
 
 void TLcfDataBase::LoadFromBytes(const std::string& bytes) {

@@ -46,7 +46,7 @@ class TLcfDataBase : public TCatalogBaseItem {
   TLcfDataBase& operator=(const TLcfDataBase&) = delete;
   // The initial state: every list holds one reset item with ID 1, the records are reset.
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   // Reads a whole database file (signature and sections). When the file's size and
   // time differ from the previous load every table starts from its initial state.

@@ -39,71 +39,61 @@ void TLcfEventScriptList::AssignFrom(const TLcfEventScriptList& other) {
   ParseFrom(in);
 }
 
-void TLcfBaseEventPageItem::Reset() {
-  ScriptSize = 4;
-  ScriptBytes.assign(4, '\0');
-  Script.Clear();
-  Script.AddLine();
+TCatalogField TLcfBaseEventPageItem::ScriptSizeField(int field, int32_t countDefault) {
+  using Self = TLcfBaseEventPageItem;
+  // A new script holds one empty line, 4 bytes.
+  return Lcf::ResetTo(LCF_COUNT(field, ScriptSize, countDefault, field + 1, 1), 4);
 }
 
-void TLcfBaseEventPageItem::AfterLoad() {
-  TLcfReadStream stream(ScriptBytes);
-  Script.ParseFrom(stream);
-  ScriptSize = static_cast<int32_t>(ScriptBytes.size());
+TCatalogField TLcfBaseEventPageItem::ScriptField(int field) {
+  using Self = TLcfBaseEventPageItem;
+  TCatalogField f = Lcf::Named(LCF_BLOCK(field, ScriptBytes, TChunkHint::Script), "Script");
+  f.Reset = &ResetScript;
+  f.Loaded = &ParseScript;
+  f.Saving = &WriteScript;
+  return f;
 }
 
-void TLcfBaseEventPageItem::BeforeSave() {
+void TLcfBaseEventPageItem::ResetScript(TCatalogBaseItem& record, const TCatalogField&) {
+  auto& page = static_cast<TLcfBaseEventPageItem&>(record);
+  page.ScriptBytes.assign(4, '\0');
+  page.Script.Clear();
+  page.Script.AddLine();
+}
+
+void TLcfBaseEventPageItem::ParseScript(TCatalogBaseItem& record, const TCatalogField&) {
+  auto& page = static_cast<TLcfBaseEventPageItem&>(record);
+  TLcfReadStream stream(page.ScriptBytes);
+  page.Script.ParseFrom(stream);
+  page.ScriptSize = static_cast<int32_t>(page.ScriptBytes.size());
+}
+
+void TLcfBaseEventPageItem::WriteScript(TCatalogBaseItem& record, const TCatalogField&) {
+  auto& page = static_cast<TLcfBaseEventPageItem&>(record);
   TLcfWriteStream stream;
-  Script.WriteTo(stream);
-  ScriptBytes = stream.Take();
-  ScriptSize = static_cast<int32_t>(ScriptBytes.size());
+  page.Script.WriteTo(stream);
+  page.ScriptBytes = stream.Take();
+  page.ScriptSize = static_cast<int32_t>(page.ScriptBytes.size());
 }
 
 // ---------------------------------------------------------------- conditions and pages
 
-void TLcfEventCondition::Reset() {
-  Flags = 0;
-  SwitchA = SwitchB = Variable = 1;
-  VariableValue = 0;
-  Item = Actor = 1;
-  Timer1 = Timer2 = 0;
-  Compare = 1;
-}
-
-void TLcfEventCondition::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeFixed(d, &Flags, 1, "Flags");
-      break;
-    case 2:
-      DescribeInt(d, &SwitchA, 1, "SwitchA");
-      break;
-    case 3:
-      DescribeInt(d, &SwitchB, 1, "SwitchB");
-      break;
-    case 4:
-      DescribeInt(d, &Variable, 1, "Variable");
-      break;
-    case 5:
-      DescribeInt(d, &VariableValue, 0, "VariableValue");
-      break;
-    case 6:
-      DescribeInt(d, &Item, 1, "Item");
-      break;
-    // Reset to 1 but written unless 0, as the files do.
-    case 7:
-      DescribeInt(d, &Actor, 0, "Actor");
-      break;
-    case 8:
-      DescribeInt(d, &Timer1, 0, "Timer1");
-      break;
-    case 9:
-      DescribeInt(d, &Timer2, 0, "Timer2");
-      break;
-    case 10:
-      DescribeInt(d, &Compare, 1, "Compare");
-      break;
-  }
+const TCatalogFields* TLcfEventCondition::Fields() const {
+  using Self = TLcfEventCondition;
+  static const TCatalogFields fields{
+      LCF_FIXED(1, Flags, 0),
+      LCF_INT(2, SwitchA, 1),
+      LCF_INT(3, SwitchB, 1),
+      LCF_INT(4, Variable, 1),
+      LCF_INT(5, VariableValue, 0),
+      LCF_INT(6, Item, 1),
+      // Reset to 1 but written unless 0, as the files do.
+      Lcf::ResetTo(LCF_INT(7, Actor, 0), 1),
+      LCF_INT(8, Timer1, 0),
+      LCF_INT(9, Timer2, 0),
+      LCF_INT(10, Compare, 1),
+  };
+  return &fields;
 }
 
 bool TLcfEventCondition::CompareHolds(int32_t value) const {
@@ -124,127 +114,47 @@ bool TLcfEventCondition::CompareHolds(int32_t value) const {
   return false;
 }
 
-void TLcfEventPageItem::Reset() {
-  TLcfBaseEventPageItem::Reset();
-  Condition.Reset();
-  CharsetName.clear();
-  CharsetIndex = 0;
-  Direction = 2;
-  Pattern = 1;
-  Transparent = 0;
-  MoveType = 0;
-  MoveFrequency = 3;
-  Trigger = 0;
-  Layer = 0;
-  NoOverlap = 0;
-  AnimationType = 0;
-  MoveSpeed = 3;
-  MoveRoute.Reset();
+const TCatalogFields* TLcfEventPageItem::Fields() const {
+  using Self = TLcfEventPageItem;
+  static const TCatalogFields fields{
+      LCF_RECORD(2, Condition),
+      LCF_STRING(21, CharsetName),
+      LCF_INT(22, CharsetIndex, 0),
+      LCF_FIXED(23, Direction, 2),
+      LCF_INT(24, Pattern, 1),
+      LCF_FIXED(25, Transparent, 0),
+      LCF_FIXED(31, MoveType, 0),
+      LCF_INT(32, MoveFrequency, 3),
+      LCF_FIXED(33, Trigger, 0),
+      LCF_FIXED(34, Layer, 0),
+      LCF_FIXED(35, NoOverlap, 0),
+      LCF_FIXED(36, AnimationType, 0),
+      LCF_INT(37, MoveSpeed, 3),
+      LCF_RECORD(41, MoveRoute),
+      LCF_SCRIPT(51, 4),
+  };
+  return &fields;
 }
 
-void TLcfEventPageItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 2:
-      DescribeRecord(d, &Condition, "Condition");
-      break;
-    case 21:
-      DescribeString(d, &CharsetName, true, "CharsetName");
-      break;
-    case 22:
-      DescribeInt(d, &CharsetIndex, 0, "CharsetIndex");
-      break;
-    case 23:
-      DescribeFixed(d, &Direction, 1, "Direction");
-      break;
-    case 24:
-      DescribeInt(d, &Pattern, 1, "Pattern");
-      break;
-    case 25:
-      DescribeFixed(d, &Transparent, 1, "Transparent");
-      break;
-    case 31:
-      DescribeFixed(d, &MoveType, 1, "MoveType");
-      break;
-    case 32:
-      DescribeInt(d, &MoveFrequency, 3, "MoveFrequency");
-      break;
-    case 33:
-      DescribeFixed(d, &Trigger, 1, "Trigger");
-      break;
-    case 34:
-      DescribeFixed(d, &Layer, 1, "Layer");
-      break;
-    case 35:
-      DescribeFixed(d, &NoOverlap, 1, "NoOverlap");
-      break;
-    case 36:
-      DescribeFixed(d, &AnimationType, 1, "AnimationType");
-      break;
-    case 37:
-      DescribeInt(d, &MoveSpeed, 3, "MoveSpeed");
-      break;
-    case 41:
-      DescribeRecord(d, &MoveRoute, "MoveRoute");
-      break;
-    case 51:
-      DescribeCount(d, &ScriptSize, 4, "ScriptSize", 52, 1);
-      break;
-    case 52:
-      DescribeBlock(d, &ScriptBytes, "Script", TChunkHint::Script);
-      break;
-  }
+const TCatalogFields* TLcfEventItem::Fields() const {
+  using Self = TLcfEventItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_INT(2, X, 0),
+      LCF_INT(3, Y, 0),
+      Lcf::ResetTo(LCF_LIST(5, Pages), 1),
+  };
+  return &fields;
 }
 
-void TLcfEventItem::Reset() {
-  Name.clear();
-  X = Y = 0;
-  Pages.SetCount(1);
-}
-
-void TLcfEventItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeInt(d, &X, 0, "X");
-      break;
-    case 3:
-      DescribeInt(d, &Y, 0, "Y");
-      break;
-    case 5:
-      DescribeList(d, &Pages, "Pages");
-      break;
-  }
-}
-
-void TLcfCommonEventItem::Reset() {
-  TLcfBaseEventPageItem::Reset();
-  Name.clear();
-  Trigger = ctCall;
-  SwitchFlag = 0;
-  SwitchID = 1;
-}
-
-void TLcfCommonEventItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 11:
-      DescribeFixed(d, &Trigger, 1, "Trigger");
-      break;
-    case 12:
-      DescribeByte(d, &SwitchFlag, 0, "SwitchFlag");
-      break;
-    case 13:
-      DescribeInt(d, &SwitchID, 1, "SwitchID");
-      break;
-    case 21:
-      DescribeCount(d, &ScriptSize, 0, "ScriptSize", 22, 1);
-      break;
-    case 22:
-      DescribeBlock(d, &ScriptBytes, "Script", TChunkHint::Script);
-      break;
-  }
+const TCatalogFields* TLcfCommonEventItem::Fields() const {
+  using Self = TLcfCommonEventItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_FIXED(11, Trigger, ctCall),
+      LCF_BYTE(12, SwitchFlag, 0),
+      LCF_INT(13, SwitchID, 1),
+      LCF_SCRIPT(21, 0),
+  };
+  return &fields;
 }

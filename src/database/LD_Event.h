@@ -55,12 +55,21 @@ class TLcfBaseEventPageItem : public TCatalogItem {
   std::string ScriptBytes;
   TLcfEventScriptList Script;
 
-  void Reset() override;
+  // The script's fields: its byte length (written unless `countDefault`) at `field`, its
+  // bytes at field + 1, parsed into Script when read and made from it when written.
+  static TCatalogField ScriptSizeField(int field, int32_t countDefault);
+  static TCatalogField ScriptField(int field);
 
- protected:
-  void AfterLoad() override;
-  void BeforeSave() override;
+ private:
+  static void ResetScript(TCatalogBaseItem& record, const TCatalogField& entry);
+  static void ParseScript(TCatalogBaseItem& record, const TCatalogField& entry);
+  static void WriteScript(TCatalogBaseItem& record, const TCatalogField& entry);
 };
+
+// The two fields of an event script (see TLcfBaseEventPageItem).
+#define LCF_SCRIPT(field, countDefault)                           \
+  TLcfBaseEventPageItem::ScriptSizeField(field, countDefault), \
+      TLcfBaseEventPageItem::ScriptField(field + 1)
 
 class TLcfEventCondition : public TCatalogBaseItem {
  public:
@@ -79,8 +88,7 @@ class TLcfEventCondition : public TCatalogBaseItem {
   int32_t Compare = 1;
 
   TLcfEventCondition() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   // The comparison of chunk 10 between a variable's value and VariableValue.
   bool CompareHolds(int32_t value) const;
 };
@@ -103,8 +111,7 @@ class TLcfEventPageItem : public TLcfBaseEventPageItem {
   TLcfMoveRoute MoveRoute;
 
   TLcfEventPageItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 
 class TLcfEventPage : public TCatalogOf<TLcfEventPageItem> {
@@ -119,8 +126,7 @@ class TLcfEventItem : public TCatalogItem {
   TLcfEventPage Pages;
 
   TLcfEventItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 
 class TLcfEvent : public TCatalogOf<TLcfEventItem> {
@@ -136,8 +142,7 @@ class TLcfCommonEventItem : public TLcfBaseEventPageItem {
   int32_t SwitchID = 1;
 
   TLcfCommonEventItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   // An automatic common event has work only when its script holds more than the end line.
   bool HasWork() const { return Script.Count() > 1; }
 };

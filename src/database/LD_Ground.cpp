@@ -1,170 +1,114 @@
 #include "database/LD_Ground.h"
 
-void TLcfGroundItem::Reset() {
-  Name.clear();
-  Damage = 0;
-  EncounterRate = 100;
-  BackdropName.clear();
-  BoatPass = ShipPass = 0;
-  AirshipPass = AirshipLand = 1;
-  BushDepth = 0;
-  FootstepSound.Reset();
-  SoundOnDamageOnly = 0;
-  BackgroundType = 0;
-  Frame1Name.clear();
-  Frame1LoopX = Frame1LoopY = 0;
-  Frame1SpeedX = Frame1SpeedY = 0;
-  Frame2Shown = 0;
-  Frame2Name.clear();
-  Frame2LoopX = Frame2LoopY = 0;
-  Frame2SpeedX = Frame2SpeedY = 0;
-  SpecialFlags = 0;
-  InitiativeChance = 15;
-  BackAttackChance = SurroundChance = 10;
-  PincerChance = 5;
-  Stored45 = 0;
-  PlacementTop = 120;
-  PlacementInclination = 392;
-  PlacementSpread = 16000;
+const TCatalogFields* TLcfGroundItem::Fields() const {
+  using Self = TLcfGroundItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_INT(2, Damage, 0),
+      LCF_INT(3, EncounterRate, 100),
+      LCF_STRING(4, BackdropName),
+      LCF_BYTE(5, BoatPass, 0),
+      LCF_BYTE(6, ShipPass, 0),
+      LCF_BYTE(7, AirshipPass, 1),
+      LCF_BYTE(9, AirshipLand, 1),
+      LCF_FIXED(11, BushDepth, 0),
+      LCF_RECORD(15, FootstepSound),
+      LCF_BYTE(16, SoundOnDamageOnly, 0),
+      LCF_INT(17, BackgroundType, 0),
+      LCF_STRING(21, Frame1Name),
+      LCF_BYTE(22, Frame1LoopX, 0),
+      LCF_BYTE(23, Frame1LoopY, 0),
+      LCF_INT(24, Frame1SpeedX, 0),
+      LCF_INT(25, Frame1SpeedY, 0),
+      LCF_BYTE(30, Frame2Shown, 0),
+      LCF_STRING(31, Frame2Name),
+      LCF_BYTE(32, Frame2LoopX, 0),
+      LCF_BYTE(33, Frame2LoopY, 0),
+      LCF_INT(34, Frame2SpeedX, 0),
+      LCF_INT(35, Frame2SpeedY, 0),
+      LCF_INT(40, SpecialFlags, 0),
+      LCF_INT(41, InitiativeChance, 15),
+      LCF_INT(42, BackAttackChance, 10),
+      LCF_INT(43, SurroundChance, 10),
+      LCF_INT(44, PincerChance, 5),
+      LCF_INT(45, Stored45, 0),
+      LCF_INT(46, PlacementTop, 120),
+      LCF_INT(47, PlacementInclination, 392),
+      LCF_INT(48, PlacementSpread, 16000),
+  };
+  return &fields;
 }
 
-void TLcfGroundItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeInt(d, &Damage, 0, "Damage");
-      break;
-    case 3:
-      DescribeInt(d, &EncounterRate, 100, "EncounterRate");
-      break;
-    case 4:
-      DescribeString(d, &BackdropName, true, "BackdropName");
-      break;
-    case 5:
-      DescribeByte(d, &BoatPass, 0, "BoatPass");
-      break;
-    case 6:
-      DescribeByte(d, &ShipPass, 0, "ShipPass");
-      break;
-    case 7:
-      DescribeByte(d, &AirshipPass, 1, "AirshipPass");
-      break;
-    case 9:
-      DescribeByte(d, &AirshipLand, 1, "AirshipLand");
-      break;
-    case 11:
-      DescribeFixed(d, &BushDepth, 1, "BushDepth");
-      break;
-    case 15:
-      DescribeRecord(d, &FootstepSound, "FootstepSound");
-      break;
-    case 16:
-      DescribeByte(d, &SoundOnDamageOnly, 0, "SoundOnDamageOnly");
-      break;
-    case 17:
-      DescribeInt(d, &BackgroundType, 0, "BackgroundType");
-      break;
-    case 21:
-      DescribeString(d, &Frame1Name, true, "Frame1Name");
-      break;
-    case 22:
-      DescribeByte(d, &Frame1LoopX, 0, "Frame1LoopX");
-      break;
-    case 23:
-      DescribeByte(d, &Frame1LoopY, 0, "Frame1LoopY");
-      break;
-    case 24:
-      DescribeInt(d, &Frame1SpeedX, 0, "Frame1SpeedX");
-      break;
-    case 25:
-      DescribeInt(d, &Frame1SpeedY, 0, "Frame1SpeedY");
-      break;
-    case 30:
-      DescribeByte(d, &Frame2Shown, 0, "Frame2Shown");
-      break;
-    case 31:
-      DescribeString(d, &Frame2Name, true, "Frame2Name");
-      break;
-    case 32:
-      DescribeByte(d, &Frame2LoopX, 0, "Frame2LoopX");
-      break;
-    case 33:
-      DescribeByte(d, &Frame2LoopY, 0, "Frame2LoopY");
-      break;
-    case 34:
-      DescribeInt(d, &Frame2SpeedX, 0, "Frame2SpeedX");
-      break;
-    case 35:
-      DescribeInt(d, &Frame2SpeedY, 0, "Frame2SpeedY");
-      break;
-    case 40:
-      DescribeInt(d, &SpecialFlags, 0, "SpecialFlags");
-      break;
-    case 41:
-      DescribeInt(d, &InitiativeChance, 15, "InitiativeChance");
-      break;
-    case 42:
-      DescribeInt(d, &BackAttackChance, 10, "BackAttackChance");
-      break;
-    case 43:
-      DescribeInt(d, &SurroundChance, 10, "SurroundChance");
-      break;
-    case 44:
-      DescribeInt(d, &PincerChance, 5, "PincerChance");
-      break;
-    case 45:
-      DescribeInt(d, &Stored45, 0, "Stored45");
-      break;
-    case 46:
-      DescribeInt(d, &PlacementTop, 120, "PlacementTop");
-      break;
-    case 47:
-      DescribeInt(d, &PlacementInclination, 392, "PlacementInclination");
-      break;
-    case 48:
-      DescribeInt(d, &PlacementSpread, 16000, "PlacementSpread");
-      break;
-  }
+const TCatalogFields* TLcfAttribItem::Fields() const {
+  using Self = TLcfAttribItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_FIXED(2, Magical, 0),
+      LCF_ELEMENT(Int, 11, Rates, 0, 300, "RateA"),
+      LCF_ELEMENT(Int, 12, Rates, 1, 200, "RateB"),
+      LCF_ELEMENT(Int, 13, Rates, 2, 100, "RateC"),
+      LCF_ELEMENT(Int, 14, Rates, 3, 50, "RateD"),
+      LCF_ELEMENT(Int, 15, Rates, 4, 0, "RateE"),
+  };
+  return &fields;
 }
 
-void TLcfAttribItem::Reset() {
-  Name.clear();
-  Magical = 0;
-  Rates = {300, 200, 100, 50, 0};
-}
-
-void TLcfAttribItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kRates[5] = {"RateA", "RateB", "RateC", "RateD", "RateE"};
-  static const int32_t kDefaults[5] = {300, 200, 100, 50, 0};
-  if (field >= 11 && field <= 15)
-    return DescribeInt(d, &Rates[field - 11], kDefaults[field - 11], kRates[field - 11]);
-  if (field == 1) DescribeString(d, &Name, true, "Name");
-  if (field == 2) DescribeFixed(d, &Magical, 1, "Magical");
+const TCatalogFields* TLcfStatusItem::Fields() const {
+  using Self = TLcfStatusItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_FIXED(2, Persistent, 0),
+      Lcf::Custom(3, "Color"),
+      Lcf::Custom(4, "Priority"),
+      LCF_FIXED(5, Restriction, 0),
+      LCF_ELEMENT(Int, 11, Chances, 0, 100, "ChanceA"),
+      LCF_ELEMENT(Int, 12, Chances, 1, 80, "ChanceB"),
+      LCF_ELEMENT(Int, 13, Chances, 2, 60, "ChanceC"),
+      LCF_ELEMENT(Int, 14, Chances, 3, 30, "ChanceD"),
+      LCF_ELEMENT(Int, 15, Chances, 4, 0, "ChanceE"),
+      LCF_INT(21, HoldTurns, 0),
+      LCF_INT(22, AutoRelease, 0),
+      LCF_INT(23, HitRelease, 0),
+      LCF_INT(30, ParamEffect, 0),
+      LCF_ELEMENT(Byte, 31, AffectsParam, 0, 0, "AffectAttack"),
+      LCF_ELEMENT(Byte, 32, AffectsParam, 1, 0, "AffectDefense"),
+      LCF_ELEMENT(Byte, 33, AffectsParam, 2, 0, "AffectSpirit"),
+      LCF_ELEMENT(Byte, 34, AffectsParam, 3, 0, "AffectAgility"),
+      LCF_INT(35, HitRate, 100),
+      LCF_BYTE(36, Evasion, 0),
+      LCF_BYTE(37, Reflect, 0),
+      LCF_BYTE(38, FixedEquipment, 0),
+      LCF_INT(39, BattlerPose, 6),
+      LCF_BYTE(41, RestrictSkill, 0),
+      LCF_INT(42, RestrictSkillLevel, 0),
+      LCF_BYTE(43, RestrictMagic, 0),
+      LCF_INT(44, RestrictMagicLevel, 0),
+      LCF_INT(45, HpChangeType, 0),
+      LCF_INT(46, SpChangeType, 0),
+      LCF_ELEMENT(String, 51, Messages, 0, true, "Message1"),
+      LCF_ELEMENT(String, 52, Messages, 1, true, "Message2"),
+      LCF_ELEMENT(String, 53, Messages, 2, true, "Message3"),
+      LCF_ELEMENT(String, 54, Messages, 3, true, "Message4"),
+      LCF_ELEMENT(String, 55, Messages, 4, true, "Message5"),
+      LCF_INT(61, HpChangeBattlePercent, 0),
+      LCF_INT(62, HpChangeBattle, 0),
+      LCF_INT(63, HpChangeMapSteps, 0),
+      LCF_INT(64, HpChangeMap, 0),
+      LCF_INT(65, SpChangeBattlePercent, 0),
+      LCF_INT(66, SpChangeBattle, 0),
+      LCF_INT(67, SpChangeMapSteps, 0),
+      LCF_INT(68, SpChangeMap, 0),
+  };
+  return &fields;
 }
 
 void TLcfStatusItem::Reset() {
-  Name.clear();
-  // State 1 is the death state and resets differently.
-  bool death = ID == 1;
+  TCatalogItem::Reset();
+  const bool death = ID == 1;
   Persistent = death ? 1 : 0;
   Color = death ? 5 : 6;
   Priority = death ? 100 : 50;
   Restriction = death ? 1 : 0;
-  Chances = {100, 80, 60, 30, 0};
-  HoldTurns = AutoRelease = HitRelease = 0;
-  ParamEffect = 0;
-  AffectsParam.fill(0);
-  HitRate = 100;
-  Evasion = Reflect = FixedEquipment = 0;
-  BattlerPose = 6;
-  RestrictSkill = RestrictMagic = 0;
-  RestrictSkillLevel = RestrictMagicLevel = 0;
-  HpChangeType = SpChangeType = 0;
-  for (auto& message : Messages) message.clear();
-  HpChangeBattlePercent = HpChangeBattle = HpChangeMapSteps = HpChangeMap = 0;
-  SpChangeBattlePercent = SpChangeBattle = SpChangeMapSteps = SpChangeMap = 0;
 }
 
 std::unique_ptr<TCatalogItem> TLcfStatus::NewItem(int32_t id) const {
@@ -176,112 +120,15 @@ std::unique_ptr<TCatalogItem> TLcfStatus::NewItem(int32_t id) const {
   return item;
 }
 
-void TLcfStatusItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kChances[5] = {"ChanceA", "ChanceB", "ChanceC", "ChanceD", "ChanceE"};
-  static const int32_t kChanceDefaults[5] = {100, 80, 60, 30, 0};
-  static const char* const kAffects[4] = {"AffectAttack", "AffectDefense", "AffectSpirit", "AffectAgility"};
-  static const char* const kMessages[5] = {"Message1", "Message2", "Message3", "Message4", "Message5"};
-  if (field >= 11 && field <= 15)
-    return DescribeInt(d, &Chances[field - 11], kChanceDefaults[field - 11], kChances[field - 11]);
-  if (field >= 31 && field <= 34) return DescribeByte(d, &AffectsParam[field - 31], 0, kAffects[field - 31]);
-  if (field >= 51 && field <= 55)
-    return DescribeString(d, &Messages[field - 51], true, kMessages[field - 51]);
-  bool death = ID == 1;
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeFixed(d, &Persistent, 1, "Persistent");
-      break;
-    // The death state resets to colour 5 and priority 100, which differ from the
-    // defaults these chunks are left out at: it always writes them, so that no value of
-    // its own is lost on reading back.
-    case 3:
-      if (death)
-        DescribeField(d, ckInteger, &Color, 0, "Color");
-      else
-        DescribeInt(d, &Color, 6, "Color");
-      break;
-    case 4:
-      if (death)
-        DescribeField(d, ckInteger, &Priority, 0, "Priority");
-      else
-        DescribeInt(d, &Priority, 50, "Priority");
-      break;
-    case 5:
-      DescribeFixed(d, &Restriction, 1, "Restriction");
-      break;
-    case 21:
-      DescribeInt(d, &HoldTurns, 0, "HoldTurns");
-      break;
-    case 22:
-      DescribeInt(d, &AutoRelease, 0, "AutoRelease");
-      break;
-    case 23:
-      DescribeInt(d, &HitRelease, 0, "HitRelease");
-      break;
-    case 30:
-      DescribeInt(d, &ParamEffect, 0, "ParamEffect");
-      break;
-    case 35:
-      DescribeInt(d, &HitRate, 100, "HitRate");
-      break;
-    case 36:
-      DescribeByte(d, &Evasion, 0, "Evasion");
-      break;
-    case 37:
-      DescribeByte(d, &Reflect, 0, "Reflect");
-      break;
-    case 38:
-      DescribeByte(d, &FixedEquipment, 0, "FixedEquipment");
-      break;
-    case 39:
-      DescribeInt(d, &BattlerPose, 6, "BattlerPose");
-      break;
-    case 41:
-      DescribeByte(d, &RestrictSkill, 0, "RestrictSkill");
-      break;
-    case 42:
-      DescribeInt(d, &RestrictSkillLevel, 0, "RestrictSkillLevel");
-      break;
-    case 43:
-      DescribeByte(d, &RestrictMagic, 0, "RestrictMagic");
-      break;
-    case 44:
-      DescribeInt(d, &RestrictMagicLevel, 0, "RestrictMagicLevel");
-      break;
-    case 45:
-      DescribeInt(d, &HpChangeType, 0, "HpChangeType");
-      break;
-    case 46:
-      DescribeInt(d, &SpChangeType, 0, "SpChangeType");
-      break;
-    case 61:
-      DescribeInt(d, &HpChangeBattlePercent, 0, "HpChangeBattlePercent");
-      break;
-    case 62:
-      DescribeInt(d, &HpChangeBattle, 0, "HpChangeBattle");
-      break;
-    case 63:
-      DescribeInt(d, &HpChangeMapSteps, 0, "HpChangeMapSteps");
-      break;
-    case 64:
-      DescribeInt(d, &HpChangeMap, 0, "HpChangeMap");
-      break;
-    case 65:
-      DescribeInt(d, &SpChangeBattlePercent, 0, "SpChangeBattlePercent");
-      break;
-    case 66:
-      DescribeInt(d, &SpChangeBattle, 0, "SpChangeBattle");
-      break;
-    case 67:
-      DescribeInt(d, &SpChangeMapSteps, 0, "SpChangeMapSteps");
-      break;
-    case 68:
-      DescribeInt(d, &SpChangeMap, 0, "SpChangeMap");
-      break;
-  }
+void TLcfStatusItem::DescribeCustom(int field, TCatalogVarData& d, bool) {
+  int32_t* value = field == 3 ? &Color : &Priority;
+  // The death state resets to colour 5 and priority 100, which differ from the defaults
+  // these chunks are left out at: it always writes them, so that no value of its own is
+  // lost on reading back.
+  if (ID == 1)
+    DescribeField(d, ckInteger, value, 0, nullptr);
+  else
+    DescribeInt(d, value, field == 3 ? 6 : 50, nullptr);
 }
 
 void TLcfStatusItem::AfterLoad() {

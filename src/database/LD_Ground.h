@@ -33,8 +33,7 @@ class TLcfGroundItem : public TCatalogItem {
   int32_t PlacementSpread = 16000;
 
   TLcfGroundItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 class TLcfGround : public TCatalogOf<TLcfGroundItem> {
  public:
@@ -47,8 +46,7 @@ class TLcfAttribItem : public TCatalogItem {
   std::array<int32_t, 5> Rates{300, 200, 100, 50, 0};
 
   TLcfAttribItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   // Effect rate in percent against rank 0 (A) to 4 (E); 0 for any other rank.
   int32_t Rate(int rank) const { return rank >= 0 && rank < 5 ? Rates[rank] : 0; }
 };
@@ -82,8 +80,10 @@ class TLcfStatusItem : public TCatalogItem {
   int32_t SpChangeBattlePercent = 0, SpChangeBattle = 0, SpChangeMapSteps = 0, SpChangeMap = 0;
 
   TLcfStatusItem() { Reset(); }
+  // State 1, the death state, resets differently.
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
+  void DescribeCustom(int field, TCatalogVarData& d, bool reading) override;
   int32_t Chance(int rank) const { return rank >= 0 && rank < 5 ? Chances[rank] : 0; }
 
  protected:

@@ -1,192 +1,60 @@
 #include "database/LD_Item.h"
 
-void TLcfItemItem::Reset() {
-  Name.clear();
-  Description.clear();
-  Type = itCommon;
-  Price = 0;
-  Uses = 1;
-  AttackBonus = DefenseBonus = SpiritBonus = AgilityBonus = 0;
-  TwoHanded = 0;
-  SpCost = 0;
-  HitRate = 90;
-  CriticalBonus = 0;
-  AnimationID = 1;
-  Preemptive = DualAttack = AttackAll = IgnoreEvasion = 0;
-  PreventCritical = RaiseEvasion = HalfSpCost = NoTerrainDamage = Cursed = 0;
-  EntireParty = 0;
-  RecoverHpPercent = RecoverHp = RecoverSpPercent = RecoverSp = 0;
-  OccasionFieldOnly = KoOnly = 0;
-  SeedBonus.fill(0);
-  Stored51 = 1;
-  SkillID = 1;
-  SwitchID = 1;
-  OccasionField = 1;
-  OccasionBattle = 0;
-  Actors.Reset();
-  States.Reset();
-  Attributes.Reset();
-  StateChance = StateMode = 0;
-  BattlerPose = -1;
-  BattlerAnimations.SetCount(1);
-  UseSkill = 0;
-  Classes.Reset();
-  WeaponAnimation75 = WeaponAnimation76 = 0;
-}
-
-void TLcfItemItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kSeeds[6] = {"SeedMaxHp",   "SeedMaxSp",  "SeedAttack",
-                                        "SeedDefense", "SeedSpirit", "SeedAgility"};
-  if (field >= 41 && field <= 46) return DescribeInt(d, &SeedBonus[field - 41], 0, kSeeds[field - 41]);
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &Description, true, "Description");
-      break;
-    case 3:
-      DescribeFixed(d, &Type, 1, "Type");
-      break;
-    case 5:
-      DescribeInt(d, &Price, 0, "Price");
-      break;
-    case 6:
-      DescribeInt(d, &Uses, 1, "Uses");
-      break;
-    case 11:
-      DescribeInt(d, &AttackBonus, 0, "AttackBonus");
-      break;
-    case 12:
-      DescribeInt(d, &DefenseBonus, 0, "DefenseBonus");
-      break;
-    case 13:
-      DescribeInt(d, &SpiritBonus, 0, "SpiritBonus");
-      break;
-    case 14:
-      DescribeInt(d, &AgilityBonus, 0, "AgilityBonus");
-      break;
-    case 15:
-      DescribeFixed(d, &TwoHanded, 1, "TwoHanded");
-      break;
-    case 16:
-      DescribeInt(d, &SpCost, 0, "SpCost");
-      break;
-    case 17:
-      DescribeInt(d, &HitRate, 90, "HitRate");
-      break;
-    case 18:
-      DescribeInt(d, &CriticalBonus, 0, "CriticalBonus");
-      break;
-    case 20:
-      DescribeInt(d, &AnimationID, 1, "AnimationID");
-      break;
-    case 21:
-      DescribeByte(d, &Preemptive, 0, "Preemptive");
-      break;
-    case 22:
-      DescribeByte(d, &DualAttack, 0, "DualAttack");
-      break;
-    case 23:
-      DescribeByte(d, &AttackAll, 0, "AttackAll");
-      break;
-    case 24:
-      DescribeByte(d, &IgnoreEvasion, 0, "IgnoreEvasion");
-      break;
-    case 25:
-      DescribeByte(d, &PreventCritical, 0, "PreventCritical");
-      break;
-    case 26:
-      DescribeByte(d, &RaiseEvasion, 0, "RaiseEvasion");
-      break;
-    case 27:
-      DescribeByte(d, &HalfSpCost, 0, "HalfSpCost");
-      break;
-    case 28:
-      DescribeByte(d, &NoTerrainDamage, 0, "NoTerrainDamage");
-      break;
-    case 29:
-      DescribeByte(d, &Cursed, 0, "Cursed");
-      break;
-    case 31:
-      DescribeFixed(d, &EntireParty, 1, "EntireParty");
-      break;
-    case 32:
-      DescribeInt(d, &RecoverHpPercent, 0, "RecoverHpPercent");
-      break;
-    case 33:
-      DescribeInt(d, &RecoverHp, 0, "RecoverHp");
-      break;
-    case 34:
-      DescribeInt(d, &RecoverSpPercent, 0, "RecoverSpPercent");
-      break;
-    case 35:
-      DescribeInt(d, &RecoverSp, 0, "RecoverSp");
-      break;
-    case 37:
-      DescribeByte(d, &OccasionFieldOnly, 0, "OccasionFieldOnly");
-      break;
-    case 38:
-      DescribeByte(d, &KoOnly, 0, "KoOnly");
-      break;
-    case 51:
-      DescribeFixed(d, &Stored51, 1, "Stored51");
-      break;
-    case 53:
-      DescribeInt(d, &SkillID, 1, "SkillID");
-      break;
-    case 55:
-      DescribeInt(d, &SwitchID, 1, "SwitchID");
-      break;
-    case 57:
-      DescribeByte(d, &OccasionField, 1, "OccasionField");
-      break;
-    case 58:
-      DescribeByte(d, &OccasionBattle, 0, "OccasionBattle");
-      break;
-    case 61:
-    case 62:
-      Actors.Describe(field, 61, d, "ActorCount", "Actors");
-      break;
-    case 63:
-    case 64:
-      States.Describe(field, 63, d, "StateCount", "States");
-      break;
-    case 65:
-    case 66:
-      Attributes.Describe(field, 65, d, "AttributeCount", "Attributes");
-      break;
-    case 67:
-      DescribeInt(d, &StateChance, 0, "StateChance");
-      break;
-    case 68:
-      DescribeInt(d, &StateMode, 0, "StateMode");
-      break;
-    case 69:
-      DescribeInt(d, &BattlerPose, -1, "BattlerPose");
-      break;
-    case 70:
-      DescribeList(d, &BattlerAnimations, "BattlerAnimations");
-      break;
-    case 71:
-      DescribeByte(d, &UseSkill, 0, "UseSkill");
-      break;
-    case 72:
-    case 73:
-      Classes.Describe(field, 72, d, "ClassCount", "Classes");
-      break;
-    case 75:
-      DescribeInt(d, &WeaponAnimation75, 0, "WeaponAnimation75");
-      break;
-    case 76:
-      DescribeInt(d, &WeaponAnimation76, 0, "WeaponAnimation76");
-      break;
-  }
-}
-
-void TLcfItemItem::AfterLoad() {
-  Actors.Loaded();
-  States.Loaded();
-  Attributes.Loaded();
-  Classes.Loaded();
+const TCatalogFields* TLcfItemItem::Fields() const {
+  using Self = TLcfItemItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, Description),
+      LCF_FIXED(3, Type, itCommon),
+      LCF_INT(5, Price, 0),
+      LCF_INT(6, Uses, 1),
+      LCF_INT(11, AttackBonus, 0),
+      LCF_INT(12, DefenseBonus, 0),
+      LCF_INT(13, SpiritBonus, 0),
+      LCF_INT(14, AgilityBonus, 0),
+      LCF_FIXED(15, TwoHanded, 0),
+      LCF_INT(16, SpCost, 0),
+      LCF_INT(17, HitRate, 90),
+      LCF_INT(18, CriticalBonus, 0),
+      LCF_INT(20, AnimationID, 1),
+      LCF_BYTE(21, Preemptive, 0),
+      LCF_BYTE(22, DualAttack, 0),
+      LCF_BYTE(23, AttackAll, 0),
+      LCF_BYTE(24, IgnoreEvasion, 0),
+      LCF_BYTE(25, PreventCritical, 0),
+      LCF_BYTE(26, RaiseEvasion, 0),
+      LCF_BYTE(27, HalfSpCost, 0),
+      LCF_BYTE(28, NoTerrainDamage, 0),
+      LCF_BYTE(29, Cursed, 0),
+      LCF_FIXED(31, EntireParty, 0),
+      LCF_INT(32, RecoverHpPercent, 0),
+      LCF_INT(33, RecoverHp, 0),
+      LCF_INT(34, RecoverSpPercent, 0),
+      LCF_INT(35, RecoverSp, 0),
+      LCF_BYTE(37, OccasionFieldOnly, 0),
+      LCF_BYTE(38, KoOnly, 0),
+      LCF_ELEMENT(Int, 41, SeedBonus, 0, 0, "SeedMaxHp"),
+      LCF_ELEMENT(Int, 42, SeedBonus, 1, 0, "SeedMaxSp"),
+      LCF_ELEMENT(Int, 43, SeedBonus, 2, 0, "SeedAttack"),
+      LCF_ELEMENT(Int, 44, SeedBonus, 3, 0, "SeedDefense"),
+      LCF_ELEMENT(Int, 45, SeedBonus, 4, 0, "SeedSpirit"),
+      LCF_ELEMENT(Int, 46, SeedBonus, 5, 0, "SeedAgility"),
+      LCF_FIXED(51, Stored51, 1),
+      LCF_INT(53, SkillID, 1),
+      LCF_INT(55, SwitchID, 1),
+      LCF_BYTE(57, OccasionField, 1),
+      LCF_BYTE(58, OccasionBattle, 0),
+      LCF_BYTE_LIST(61, Actors, "ActorCount", "Actors"),
+      LCF_BYTE_LIST(63, States, "StateCount", "States"),
+      LCF_BYTE_LIST(65, Attributes, "AttributeCount", "Attributes"),
+      LCF_INT(67, StateChance, 0),
+      LCF_INT(68, StateMode, 0),
+      LCF_INT(69, BattlerPose, -1),
+      Lcf::ResetTo(LCF_LIST(70, BattlerAnimations), 1),
+      LCF_BYTE(71, UseSkill, 0),
+      LCF_BYTE_LIST(72, Classes, "ClassCount", "Classes"),
+      LCF_INT(75, WeaponAnimation75, 0),
+      LCF_INT(76, WeaponAnimation76, 0),
+  };
+  return &fields;
 }

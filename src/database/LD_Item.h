@@ -57,8 +57,7 @@ class TLcfItemItem : public TCatalogItem {
   int32_t WeaponAnimation76 = 0;
 
   TLcfItemItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   bool UsableByActor(int actorId) const { return Actors.At(actorId, 0) != 0; }
   // Class IDs are shifted by one: entry 0 stands for "no class".
@@ -67,9 +66,6 @@ class TLcfItemItem : public TCatalogItem {
   bool HasAttribute(int id) const { return Attributes.At(id, 0) != 0; }
   // Hit rate in percent; -1 counts as 90.
   int32_t EffectiveHitRate() const { return HitRate == -1 ? 90 : HitRate; }
-
- protected:
-  void AfterLoad() override;
 };
 
 class TLcfItem : public TCatalogOf<TLcfItemItem> {

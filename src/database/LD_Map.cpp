@@ -111,128 +111,70 @@ TLcfMap::TLcfMap() {
   Reset();
 }
 
+const TCatalogFields* TLcfMap::Fields() const {
+  using Self = TLcfMap;
+  static const TCatalogFields fields{
+      LCF_INT(1, ChipSetID, 1),
+      LCF_INT(2, Width, 20),
+      LCF_INT(3, Height, 15),
+      LCF_FIXED(11, Wrapping, wrNone),
+      LCF_BYTE(31, PanoramaUsed, 0),
+      LCF_STRING(32, PanoramaName),
+      LCF_BYTE(33, PanoramaLoopX, 0),
+      LCF_BYTE(34, PanoramaLoopY, 0),
+      LCF_BYTE(35, PanoramaAutoX, 0),
+      LCF_INT(36, PanoramaSpeedX, 0),
+      LCF_BYTE(37, PanoramaAutoY, 0),
+      LCF_INT(38, PanoramaSpeedY, 0),
+      LCF_BYTE(40, Generated, 0),
+      LCF_INT(41, GeneratorMode, 0),
+      LCF_BYTE(42, GeneratorFlag, 0),
+      LCF_ELEMENT(Int, 43, GeneratorSettings, 0, 0, "Generator43"),
+      LCF_ELEMENT(Int, 44, GeneratorSettings, 1, 0, "Generator44"),
+      LCF_ELEMENT(Int, 45, GeneratorSettings, 2, 0, "Generator45"),
+      LCF_ELEMENT(Int, 46, GeneratorSettings, 3, 0, "Generator46"),
+      LCF_ELEMENT(Int, 47, GeneratorSettings, 4, 0, "Generator47"),
+      LCF_ELEMENT(Int, 48, GeneratorSettings, 5, 0, "Generator48"),
+      LCF_INT(49, GeneratorWidth, 4),
+      LCF_INT(50, GeneratorHeight, 1),
+      LCF_ELEMENT(Byte, 51, GeneratorSwitches, 0, 1, "GeneratorSwitch51"),
+      LCF_ELEMENT(Byte, 52, GeneratorSwitches, 1, 1, "GeneratorSwitch52"),
+      LCF_ELEMENT(Byte, 53, GeneratorSwitches, 2, 1, "GeneratorSwitch53"),
+      LCF_ELEMENT(Byte, 54, GeneratorSwitches, 3, 1, "GeneratorSwitch54"),
+      LCF_ELEMENT(Byte, 55, GeneratorSwitches, 4, 1, "GeneratorSwitch55"),
+      LCF_ELEMENT(Byte, 56, GeneratorSwitches, 5, 1, "GeneratorSwitch56"),
+      LCF_ARRAY(60, GeneratorTable1, TChunkHint::None),
+      LCF_ARRAY(61, GeneratorTable2, TChunkHint::None),
+      LCF_ARRAY(62, GeneratorTiles, TChunkHint::Words16),
+      Lcf::Custom(71, "LowerLayer"),
+      Lcf::Custom(72, "UpperLayer"),
+      LCF_LIST(81, Events),
+      LCF_INT(91, SaveCount, 0),
+  };
+  return &fields;
+}
+
 void TLcfMap::Reset() {
+  TLcfBaseMapUnit::Reset();
   Name.clear();
-  ChipSetID = 1;
-  Width = 20;
-  Height = 15;
-  Wrapping = wrNone;
-  PanoramaUsed = 0;
-  PanoramaName.clear();
-  PanoramaLoopX = PanoramaLoopY = PanoramaAutoX = PanoramaAutoY = 0;
-  PanoramaSpeedX = PanoramaSpeedY = 0;
-  Generated = 0;
-  GeneratorMode = 0;
-  GeneratorFlag = 0;
-  GeneratorSettings.fill(0);
-  GeneratorWidth = 4;
-  GeneratorHeight = 1;
-  GeneratorSwitches.fill(1);
-  GeneratorTable1.fill(0);
-  GeneratorTable2.fill(0);
-  GeneratorTiles.fill(0);
   Lower.Reset();
   Upper.Reset();
   Lower.WrapX = Lower.WrapY = Upper.WrapX = Upper.WrapY = false;
-  Events.Clear();
-  SaveCount = 0;
   Modified = false;
 }
 
-void TLcfMap::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  static const char* const kSettings[6] = {"Generator43", "Generator44", "Generator45",
-                                           "Generator46", "Generator47", "Generator48"};
-  static const char* const kSwitches[6] = {"GeneratorSwitch51", "GeneratorSwitch52", "GeneratorSwitch53",
-                                           "GeneratorSwitch54", "GeneratorSwitch55", "GeneratorSwitch56"};
-  if (field >= 43 && field <= 48)
-    return DescribeInt(d, &GeneratorSettings[field - 43], 0, kSettings[field - 43]);
-  if (field >= 51 && field <= 56)
-    return DescribeByte(d, &GeneratorSwitches[field - 51], 1, kSwitches[field - 51]);
-  switch (field) {
-    case 1:
-      DescribeInt(d, &ChipSetID, 1, "ChipSetID");
-      break;
-    case 2:
-      DescribeInt(d, &Width, 20, "Width");
-      break;
-    case 3:
-      DescribeInt(d, &Height, 15, "Height");
-      break;
-    case 11:
-      DescribeFixed(d, &Wrapping, 1, "Wrapping");
-      break;
-    case 31:
-      DescribeByte(d, &PanoramaUsed, 0, "PanoramaUsed");
-      break;
-    case 32:
-      DescribeString(d, &PanoramaName, true, "PanoramaName");
-      break;
-    case 33:
-      DescribeByte(d, &PanoramaLoopX, 0, "PanoramaLoopX");
-      break;
-    case 34:
-      DescribeByte(d, &PanoramaLoopY, 0, "PanoramaLoopY");
-      break;
-    case 35:
-      DescribeByte(d, &PanoramaAutoX, 0, "PanoramaAutoX");
-      break;
-    case 36:
-      DescribeInt(d, &PanoramaSpeedX, 0, "PanoramaSpeedX");
-      break;
-    case 37:
-      DescribeByte(d, &PanoramaAutoY, 0, "PanoramaAutoY");
-      break;
-    case 38:
-      DescribeInt(d, &PanoramaSpeedY, 0, "PanoramaSpeedY");
-      break;
-    case 40:
-      DescribeByte(d, &Generated, 0, "Generated");
-      break;
-    case 41:
-      DescribeInt(d, &GeneratorMode, 0, "GeneratorMode");
-      break;
-    case 42:
-      DescribeByte(d, &GeneratorFlag, 0, "GeneratorFlag");
-      break;
-    case 49:
-      DescribeInt(d, &GeneratorWidth, 4, "GeneratorWidth");
-      break;
-    case 50:
-      DescribeInt(d, &GeneratorHeight, 1, "GeneratorHeight");
-      break;
-    case 60:
-      DescribeFixed(d, GeneratorTable1.data(), 36, "GeneratorTable1");
-      break;
-    case 61:
-      DescribeFixed(d, GeneratorTable2.data(), 36, "GeneratorTable2");
-      break;
-    case 62:
-      DescribeFixed(d, GeneratorTiles.data(), 36, "GeneratorTiles", TChunkHint::Words16);
-      break;
-    case 71:
-    case 72: {
-      TLcfMapLayer& layer = field == 71 ? Lower : Upper;
-      const char* name = field == 71 ? "LowerLayer" : "UpperLayer";
-      if (reading) {
-        // Sized from the width and height read so far, and only when the chunk holds
-        // exactly that many tiles: a wrong length keeps the fill tiles.
-        int64_t bytes = static_cast<int64_t>(Width) * Height * 2;
-        if (Width <= 0 || Height <= 0 || Width * static_cast<int64_t>(Height) > kMaxCells ||
-            static_cast<uint64_t>(bytes) != d.ChunkLength)
-          return DescribeFixed(d, nullptr, -1, name, TChunkHint::Words16);
-        layer.SetSize(Width, Height);
-      }
-      DescribeFixed(d, layer.Tiles.data(), static_cast<int32_t>(layer.Tiles.size() * 2), name,
-                    TChunkHint::Words16);
-      break;
-    }
-    case 81:
-      DescribeList(d, &Events, "Events");
-      break;
-    case 91:
-      DescribeInt(d, &SaveCount, 0, "SaveCount");
-      break;
+void TLcfMap::DescribeCustom(int field, TCatalogVarData& d, bool reading) {
+  TLcfMapLayer& layer = field == 71 ? Lower : Upper;
+  if (reading) {
+    // Sized from the width and height read so far, and only when the chunk holds
+    // exactly that many tiles: a wrong length keeps the fill tiles.
+    int64_t bytes = static_cast<int64_t>(Width) * Height * 2;
+    if (Width <= 0 || Height <= 0 || Width * static_cast<int64_t>(Height) > kMaxCells ||
+        static_cast<uint64_t>(bytes) != d.ChunkLength)
+      return DescribeFixed(d, nullptr, -1, nullptr, TChunkHint::Words16);
+    layer.SetSize(Width, Height);
   }
+  DescribeFixed(d, layer.Tiles.data(), static_cast<int32_t>(layer.Tiles.size() * 2), nullptr, TChunkHint::Words16);
 }
 
 void TLcfMap::AfterLoad() {

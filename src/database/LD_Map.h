@@ -84,7 +84,9 @@ class TLcfMap : public TLcfBaseMapUnit {
 
   TLcfMap();
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
+  // The tile layers: sized from the width and height.
+  void DescribeCustom(int field, TCatalogVarData& d, bool reading) override;
   void SaveToFile(const std::string& path) override;
   uint16_t GeneratorTile(int index) const;
 

@@ -4,97 +4,51 @@
 
 const char* const kMapTreeSignature = "LcfMapTree";
 
-void TLcfEncountItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeInt(d, &TroopID, 0, "TroopID");
+const TCatalogFields* TLcfEncountItem::Fields() const {
+  using Self = TLcfEncountItem;
+  // Reset to 1 but written unless 0.
+  static const TCatalogFields fields{Lcf::ResetTo(LCF_INT(1, TroopID, 0), 1)};
+  return &fields;
 }
 
-void TLcfMapTreeItem::Reset() {
-  Name.clear();
-  Parent = Depth = 0;
-  NodeKind = nkRoot;
-  ScrollX = ScrollY = 0;
-  Expanded = 0;
-  MusicType = 0;
-  Music.Reset();
-  BackdropType = 0;
-  BackdropName.clear();
-  Teleport = Escape = Save = 0;
-  Encounters.Clear();
-  EncounterSteps = 25;
-  AreaRect.fill(0);
+const TCatalogFields* TLcfMapTreeItem::Fields() const {
+  using Self = TLcfMapTreeItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_INT(2, Parent, 0),
+      LCF_INT(3, Depth, 0),
+      LCF_FIXED(4, NodeKind, nkRoot),
+      LCF_INT(5, ScrollX, 0),
+      LCF_INT(6, ScrollY, 0),
+      LCF_BYTE(7, Expanded, 0),
+      LCF_FIXED(11, MusicType, 0),
+      LCF_RECORD(12, Music),
+      LCF_FIXED(21, BackdropType, 0),
+      LCF_STRING(22, BackdropName),
+      LCF_FIXED(31, Teleport, 0),
+      LCF_FIXED(32, Escape, 0),
+      LCF_FIXED(33, Save, 0),
+      LCF_LIST(41, Encounters),
+      LCF_INT(44, EncounterSteps, 25),
+      LCF_ARRAY(51, AreaRect, TChunkHint::Ints32),
+  };
+  return &fields;
 }
 
-void TLcfMapTreeItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeInt(d, &Parent, 0, "Parent");
-      break;
-    case 3:
-      DescribeInt(d, &Depth, 0, "Depth");
-      break;
-    case 4:
-      DescribeFixed(d, &NodeKind, 1, "NodeKind");
-      break;
-    case 5:
-      DescribeInt(d, &ScrollX, 0, "ScrollX");
-      break;
-    case 6:
-      DescribeInt(d, &ScrollY, 0, "ScrollY");
-      break;
-    case 7:
-      DescribeByte(d, &Expanded, 0, "Expanded");
-      break;
-    case 11:
-      DescribeFixed(d, &MusicType, 1, "MusicType");
-      break;
-    case 12:
-      DescribeRecord(d, &Music, "Music");
-      break;
-    case 21:
-      DescribeFixed(d, &BackdropType, 1, "BackdropType");
-      break;
-    case 22:
-      DescribeString(d, &BackdropName, true, "BackdropName");
-      break;
-    case 31:
-      DescribeFixed(d, &Teleport, 1, "Teleport");
-      break;
-    case 32:
-      DescribeFixed(d, &Escape, 1, "Escape");
-      break;
-    case 33:
-      DescribeFixed(d, &Save, 1, "Save");
-      break;
-    case 41:
-      DescribeList(d, &Encounters, "Encounters");
-      break;
-    case 44:
-      DescribeInt(d, &EncounterSteps, 25, "EncounterSteps");
-      break;
-    case 51:
-      DescribeFixed(d, AreaRect.data(), 16, "AreaRect", TChunkHint::Ints32);
-      break;
-  }
-}
+#define START_POSITION(vehicle, name)                             \
+  LCF_ELEMENT(Int, 10 * vehicle + 1, Map, vehicle, 0, name "Map"), \
+      LCF_ELEMENT(Int, 10 * vehicle + 2, X, vehicle, 0, name "X"), \
+      LCF_ELEMENT(Int, 10 * vehicle + 3, Y, vehicle, 0, name "Y")
 
-void TLcfMapStartPosition::Reset() {
-  Map.fill(0);
-  X.fill(0);
-  Y.fill(0);
-}
-
-void TLcfMapStartPosition::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kNames[4][3] = {{"PartyMap", "PartyX", "PartyY"},
-                                           {"BoatMap", "BoatX", "BoatY"},
-                                           {"ShipMap", "ShipX", "ShipY"},
-                                           {"AirshipMap", "AirshipX", "AirshipY"}};
-  int vehicle = field / 10, which = field % 10;
-  if (field < 1 || vehicle > 3 || which < 1 || which > 3) return;
-  int32_t* targets[3] = {&Map[vehicle], &X[vehicle], &Y[vehicle]};
-  DescribeInt(d, targets[which - 1], 0, kNames[vehicle][which - 1]);
+const TCatalogFields* TLcfMapStartPosition::Fields() const {
+  using Self = TLcfMapStartPosition;
+  static const TCatalogFields fields{
+      START_POSITION(vhParty, "Party"),
+      START_POSITION(vhBoat, "Boat"),
+      START_POSITION(vhShip, "Ship"),
+      START_POSITION(vhAirship, "Airship"),
+  };
+  return &fields;
 }
 
 TLcfMapTree::TLcfMapTree() : TCatalogOf("Map") {}

@@ -16,8 +16,7 @@ class TLcfEncountItem : public TCatalogItem {
   int32_t TroopID = 1;
 
   TLcfEncountItem() { Reset(); }
-  void Reset() override { TroopID = 1; }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 
 class TLcfEncount : public TCatalogOf<TLcfEncountItem> {
@@ -46,8 +45,7 @@ class TLcfMapTreeItem : public TCatalogItem {
   std::array<int32_t, 4> AreaRect{};  // left, top, right, bottom (right and bottom exclusive)
 
   TLcfMapTreeItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   bool AreaContains(int32_t x, int32_t y) const {
     return x >= AreaRect[0] && y >= AreaRect[1] && x < AreaRect[2] && y < AreaRect[3];
   }
@@ -59,8 +57,7 @@ class TLcfMapStartPosition : public TCatalogBaseItem {
   std::array<int32_t, 4> Map{}, X{}, Y{};
 
   TLcfMapStartPosition() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   int32_t StartMap(int vehicle) const { return vehicle >= 0 && vehicle < 4 ? Map[vehicle] : 0; }
   int32_t StartX(int vehicle) const { return vehicle >= 0 && vehicle < 4 ? X[vehicle] : 0; }
   int32_t StartY(int vehicle) const { return vehicle >= 0 && vehicle < 4 ? Y[vehicle] : 0; }

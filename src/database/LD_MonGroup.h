@@ -15,9 +15,7 @@ class TLcfMonGroupMonsterItem : public TCatalogItem {
   uint8_t Hidden = 0;
 
   TLcfMonGroupMonsterItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 4; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfMonGroupMonster : public TCatalogOf<TLcfMonGroupMonsterItem> {
  public:
@@ -50,8 +48,9 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
 
   TLcfBattleEventTrigger() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 23; }
+  const TCatalogFields* Fields() const override;
+  // The flags: the older edition stores them in one byte.
+  void DescribeCustom(int field, TCatalogVarData& d, bool reading) override;
   int Flags() const { return FlagBytes[0] | (FlagBytes[1] << 8); }
   void SetFlags(int flags) {
     FlagBytes[0] = static_cast<uint8_t>(flags);
@@ -74,8 +73,7 @@ class TLcfBattleEventPageItem : public TLcfBaseEventPageItem {
   TLcfBattleEventTrigger Trigger;
 
   TLcfBattleEventPageItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 class TLcfBattleEventPage : public TCatalogOf<TLcfBattleEventPageItem> {
  public:
@@ -91,14 +89,10 @@ class TLcfMonGroupItem : public TCatalogItem {
   TLcfBattleEventPage Pages;
 
   TLcfMonGroupItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   // Whether the troop may be met on that terrain; IDs beyond the stored set count as allowed.
   bool TerrainAllowed(int terrainId) const { return TerrainSet.At(terrainId, 1) != 0; }
   const TLcfMonGroupMonsterItem* MemberAt(size_t index) const { return Members.ItemAt(index); }
-
- protected:
-  void AfterLoad() override { TerrainSet.Loaded(); }
 };
 class TLcfMonGroup : public TCatalogOf<TLcfMonGroupItem> {
  public:

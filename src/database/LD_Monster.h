@@ -26,9 +26,7 @@ class TLcfMonsterActItem : public TCatalogItem {
   int32_t Rating = 50;
 
   TLcfMonsterActItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 13; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfMonsterAct : public TCatalogOf<TLcfMonsterActItem> {
  public:
@@ -50,8 +48,7 @@ class TLcfMonsterItem : public TCatalogItem {
   TLcfMonsterAct Actions;
 
   TLcfMonsterItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   int StateRank(int id) const { return StateRanks.At(id, 1); }
   int AttributeRank(int id) const { return AttributeRanks.At(id, 2); }
@@ -60,7 +57,6 @@ class TLcfMonsterItem : public TCatalogItem {
   int HitRate() const { return Miss ? 70 : 90; }
 
  protected:
-  void AfterLoad() override;
   void BeforeSave() override;
 };
 class TLcfMonster : public TCatalogOf<TLcfMonsterItem> {

@@ -48,29 +48,20 @@ void WriteMoveCommands(TLcfWriteStream& stream, const std::vector<TLcfMoveRouteI
   }
 }
 
-void TLcfMoveRoute::Reset() {
-  DataSize = 0;
-  Data.clear();
-  Repeat = 1;
-  Skip = 0;
-  Commands.clear();
+const TCatalogFields* TLcfMoveRoute::Fields() const {
+  using Self = TLcfMoveRoute;
+  static const TCatalogFields fields{
+      LCF_COUNT(11, DataSize, 0, 12, 1),
+      Lcf::Named(LCF_BLOCK(12, Data, TChunkHint::MoveCommands), "Commands"),
+      LCF_BYTE(21, Repeat, 1),
+      LCF_BYTE(22, Skip, 0),
+  };
+  return &fields;
 }
 
-void TLcfMoveRoute::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 11:
-      DescribeCount(d, &DataSize, 0, "DataSize", 12, 1);
-      break;
-    case 12:
-      DescribeBlock(d, &Data, "Commands", TChunkHint::MoveCommands);
-      break;
-    case 21:
-      DescribeByte(d, &Repeat, 1, "Repeat");
-      break;
-    case 22:
-      DescribeByte(d, &Skip, 0, "Skip");
-      break;
-  }
+void TLcfMoveRoute::Reset() {
+  TCatalogBaseItem::Reset();
+  Commands.clear();
 }
 
 void TLcfMoveRoute::AfterLoad() {

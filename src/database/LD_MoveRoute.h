@@ -36,7 +36,7 @@ class TLcfMoveRoute : public TCatalogBaseItem {
 
   TLcfMoveRoute() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   size_t Count() const { return Commands.size(); }
   // True when both routes have the same command codes in the same order.

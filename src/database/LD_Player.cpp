@@ -21,13 +21,13 @@ void TLcfParamCurves::SetCurve(int param, int level, int value) {
   Values[param * kLevels + level - 1] = static_cast<uint16_t>(value);
 }
 
-void TLcfParamCurves::Describe(TCatalogVarData& d, bool reading, const char* name) {
+void TLcfParamCurves::Describe(TCatalogVarData& d, bool reading) {
   if (reading && d.ChunkLength == sizeof OldValues) {
     // The older edition's 50 levels: read them, keep the defaults above.
     OldRead = true;
-    return DescribeFixed(d, OldValues.data(), sizeof OldValues, name, TChunkHint::Words16);
+    return DescribeFixed(d, OldValues.data(), sizeof OldValues, nullptr, TChunkHint::Words16);
   }
-  DescribeFixed(d, Values.data(), sizeof Values, name, TChunkHint::Words16);
+  DescribeFixed(d, Values.data(), sizeof Values, nullptr, TChunkHint::Words16);
 }
 
 void TLcfParamCurves::Loaded() {
@@ -67,166 +67,57 @@ void TLcfByteList::Loaded() {
   Count = std::clamp<int32_t>(Count, 0, static_cast<int32_t>(Bytes.size()));
 }
 
-void TLcfByteList::Describe(int field, int countField, TCatalogVarData& d, const char* countName,
-                            const char* bytesName) {
-  if (field == countField)
-    DescribeCount(d, &Count, 0, countName, countField + 1, 1);
-  else
-    DescribeBlock(d, &Bytes, bytesName, TChunkHint::Bytes8);
-}
-
 // ---------------------------------------------------------------- learning lists
 
-void TLcfPlayerLearningItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeInt(d, &Level, 1, "Level");
-  if (field == 2) DescribeInt(d, &SkillID, 1, "SkillID");
+const TCatalogFields* TLcfPlayerLearningItem::Fields() const {
+  using Self = TLcfPlayerLearningItem;
+  static const TCatalogFields fields{
+      LCF_INT(1, Level, 1),
+      LCF_INT(2, SkillID, 1),
+  };
+  return &fields;
 }
 
 // ---------------------------------------------------------------- actors
 
-void TLcfPlayerItem::Reset() {
-  Name.clear();
-  Title.clear();
-  CharsetName.clear();
-  CharsetIndex = 0;
-  Transparent = 0;
-  InitialLevel = 1;
-  FinalLevel = 99;
-  CanCritical = 1;
-  CriticalRate = 30;
-  FaceName.clear();
-  FaceIndex = 0;
-  TwoWeapons = FixedEquipment = AutoBattle = StrongGuard = 0;
-  Curves.Reset();
-  ExpBase = ExpInflation = 300;
-  ExpCorrection = 0;
-  InitialEquipment.fill(0);
-  UnarmedAnimation = 1;
-  ClassID = 0;
-  Stored58 = 0;
-  BattleX = 220;
-  BattleY = 120;
-  BattlerAnimation = 1;
-  Skills.Clear();
-  Stored64 = 0;
-  Stored66 = 0;
-  Stored67.clear();
-  StateRanks.Reset();
-  AttributeRanks.Reset();
-  BattleCommands.fill(-1);
-}
-
-void TLcfPlayerItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &Title, true, "Title");
-      break;
-    case 3:
-      DescribeString(d, &CharsetName, true, "CharsetName");
-      break;
-    case 4:
-      DescribeInt(d, &CharsetIndex, 0, "CharsetIndex");
-      break;
-    case 5:
-      DescribeByte(d, &Transparent, 0, "Transparent");
-      break;
-    case 7:
-      DescribeInt(d, &InitialLevel, 1, "InitialLevel");
-      break;
-    case 8:
-      DescribeInt(d, &FinalLevel, 99, "FinalLevel");
-      break;
-    case 9:
-      DescribeByte(d, &CanCritical, 1, "CanCritical");
-      break;
-    case 10:
-      DescribeInt(d, &CriticalRate, 30, "CriticalRate");
-      break;
-    case 15:
-      DescribeString(d, &FaceName, true, "FaceName");
-      break;
-    case 16:
-      DescribeInt(d, &FaceIndex, 0, "FaceIndex");
-      break;
-    case 21:
-      DescribeByte(d, &TwoWeapons, 0, "TwoWeapons");
-      break;
-    case 22:
-      DescribeByte(d, &FixedEquipment, 0, "FixedEquipment");
-      break;
-    case 23:
-      DescribeByte(d, &AutoBattle, 0, "AutoBattle");
-      break;
-    case 24:
-      DescribeByte(d, &StrongGuard, 0, "StrongGuard");
-      break;
-    case 31:
-      Curves.Describe(d, reading, "Curves");
-      break;
-    case 41:
-      DescribeInt(d, &ExpBase, 300, "ExpBase");
-      break;
-    case 42:
-      DescribeInt(d, &ExpInflation, 300, "ExpInflation");
-      break;
-    case 43:
-      DescribeInt(d, &ExpCorrection, 0, "ExpCorrection");
-      break;
-    case 51:
-      DescribeFixed(d, InitialEquipment.data(), sizeof InitialEquipment, "InitialEquipment",
-                    TChunkHint::Words16);
-      break;
-    case 56:
-      DescribeInt(d, &UnarmedAnimation, 1, "UnarmedAnimation");
-      break;
-    case 57:
-      DescribeInt(d, &ClassID, 0, "ClassID");
-      break;
-    case 58:
-      DescribeInt(d, &Stored58, 0, "Stored58");
-      break;
-    case 59:
-      DescribeInt(d, &BattleX, 220, "BattleX");
-      break;
-    case 60:
-      DescribeInt(d, &BattleY, 120, "BattleY");
-      break;
-    case 62:
-      DescribeInt(d, &BattlerAnimation, 1, "BattlerAnimation");
-      break;
-    case 63:
-      DescribeList(d, &Skills, "Skills");
-      break;
-    case 64:
-      DescribeInt(d, &Stored64, 0, "Stored64");
-      break;
-    case 66:
-      DescribeByte(d, &Stored66, 0, "Stored66");
-      break;
-    case 67:
-      DescribeString(d, &Stored67, true, "Stored67");
-      break;
-    case 71:
-    case 72:
-      StateRanks.Describe(field, 71, d, "StateRankCount", "StateRanks");
-      break;
-    case 73:
-    case 74:
-      AttributeRanks.Describe(field, 73, d, "AttributeRankCount", "AttributeRanks");
-      break;
-    case 80:
-      DescribeFixed(d, BattleCommands.data(), sizeof BattleCommands, "BattleCommands", TChunkHint::Ints32);
-      break;
-  }
-}
-
-void TLcfPlayerItem::AfterLoad() {
-  Curves.Loaded();
-  StateRanks.Loaded();
-  AttributeRanks.Loaded();
+const TCatalogFields* TLcfPlayerItem::Fields() const {
+  using Self = TLcfPlayerItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, Title),
+      LCF_STRING(3, CharsetName),
+      LCF_INT(4, CharsetIndex, 0),
+      LCF_BYTE(5, Transparent, 0),
+      LCF_INT(7, InitialLevel, 1),
+      LCF_INT(8, FinalLevel, 99),
+      LCF_BYTE(9, CanCritical, 1),
+      LCF_INT(10, CriticalRate, 30),
+      LCF_STRING(15, FaceName),
+      LCF_INT(16, FaceIndex, 0),
+      LCF_BYTE(21, TwoWeapons, 0),
+      LCF_BYTE(22, FixedEquipment, 0),
+      LCF_BYTE(23, AutoBattle, 0),
+      LCF_BYTE(24, StrongGuard, 0),
+      LCF_OBJECT(31, Curves),
+      LCF_INT(41, ExpBase, 300),
+      LCF_INT(42, ExpInflation, 300),
+      LCF_INT(43, ExpCorrection, 0),
+      LCF_ARRAY(51, InitialEquipment, TChunkHint::Words16),
+      LCF_INT(56, UnarmedAnimation, 1),
+      LCF_INT(57, ClassID, 0),
+      LCF_INT(58, Stored58, 0),
+      LCF_INT(59, BattleX, 220),
+      LCF_INT(60, BattleY, 120),
+      LCF_INT(62, BattlerAnimation, 1),
+      LCF_LIST(63, Skills),
+      LCF_INT(64, Stored64, 0),
+      LCF_BYTE(66, Stored66, 0),
+      LCF_STRING(67, Stored67),
+      LCF_BYTE_LIST(71, StateRanks, "StateRankCount", "StateRanks"),
+      LCF_BYTE_LIST(73, AttributeRanks, "AttributeRankCount", "AttributeRanks"),
+      Lcf::ResetTo(LCF_ARRAY(80, BattleCommands, TChunkHint::Ints32), -1),
+  };
+  return &fields;
 }
 
 void TLcfPlayerItem::BeforeSave() {
@@ -241,77 +132,32 @@ int32_t TLcfPlayerItem::EquipmentOf(int slot) const {
 
 // ---------------------------------------------------------------- classes
 
+const TCatalogFields* TLcfJobItem::Fields() const {
+  using Self = TLcfJobItem;
+  static const TCatalogFields fields{
+      LCF_STRING(1, Name),
+      LCF_STRING(2, Stored2),
+      LCF_BYTE(21, TwoWeapons, 0),
+      LCF_BYTE(22, FixedEquipment, 0),
+      LCF_BYTE(23, AutoBattle, 0),
+      LCF_BYTE(24, StrongGuard, 0),
+      LCF_OBJECT(31, Curves),
+      LCF_INT(41, ExpBase, 300),
+      LCF_INT(42, ExpInflation, 300),
+      LCF_INT(43, ExpCorrection, 0),
+      LCF_INT(62, BattlerAnimation, 1),
+      LCF_LIST(63, Skills),
+      LCF_BYTE_LIST(71, StateRanks, "StateRankCount", "StateRanks"),
+      LCF_BYTE_LIST(73, AttributeRanks, "AttributeRankCount", "AttributeRanks"),
+      Lcf::ResetTo(LCF_ARRAY(80, BattleCommands, TChunkHint::Ints32), -1),
+  };
+  return &fields;
+}
+
 void TLcfJobItem::Reset() {
-  Name.clear();
-  Stored2.clear();
-  TwoWeapons = FixedEquipment = AutoBattle = StrongGuard = 0;
-  Curves.Reset();
-  ExpBase = ExpInflation = 300;
-  ExpCorrection = 0;
-  BattlerAnimation = 1;
-  Skills.Clear();
-  StateRanks.Reset();
-  AttributeRanks.Reset();
-  BattleCommands.fill(-1);
+  TCatalogItem::Reset();
+  // The last command slot of a class resets to 0, the others to -1.
   BattleCommands[6] = 0;
-}
-
-void TLcfJobItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, true, "Name");
-      break;
-    case 2:
-      DescribeString(d, &Stored2, true, "Stored2");
-      break;
-    case 21:
-      DescribeByte(d, &TwoWeapons, 0, "TwoWeapons");
-      break;
-    case 22:
-      DescribeByte(d, &FixedEquipment, 0, "FixedEquipment");
-      break;
-    case 23:
-      DescribeByte(d, &AutoBattle, 0, "AutoBattle");
-      break;
-    case 24:
-      DescribeByte(d, &StrongGuard, 0, "StrongGuard");
-      break;
-    case 31:
-      Curves.Describe(d, reading, "Curves");
-      break;
-    case 41:
-      DescribeInt(d, &ExpBase, 300, "ExpBase");
-      break;
-    case 42:
-      DescribeInt(d, &ExpInflation, 300, "ExpInflation");
-      break;
-    case 43:
-      DescribeInt(d, &ExpCorrection, 0, "ExpCorrection");
-      break;
-    case 62:
-      DescribeInt(d, &BattlerAnimation, 1, "BattlerAnimation");
-      break;
-    case 63:
-      DescribeList(d, &Skills, "Skills");
-      break;
-    case 71:
-    case 72:
-      StateRanks.Describe(field, 71, d, "StateRankCount", "StateRanks");
-      break;
-    case 73:
-    case 74:
-      AttributeRanks.Describe(field, 73, d, "AttributeRankCount", "AttributeRanks");
-      break;
-    case 80:
-      DescribeFixed(d, BattleCommands.data(), sizeof BattleCommands, "BattleCommands", TChunkHint::Ints32);
-      break;
-  }
-}
-
-void TLcfJobItem::AfterLoad() {
-  Curves.Loaded();
-  StateRanks.Loaded();
-  AttributeRanks.Loaded();
 }
 
 void TLcfJobItem::BeforeSave() {

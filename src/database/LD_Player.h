@@ -17,12 +17,12 @@ class TLcfParamCurves {
   std::array<uint16_t, 6 * kLevels> Values{};
 
   TLcfParamCurves() { Reset(); }
-  void Reset();
   int Curve(int param, int level) const;
   void SetCurve(int param, int level, int value);
-  // Describes chunk `field`: while reading, a chunk of the older edition's length is
-  // read into OldValues and spread by Loaded().
-  void Describe(TCatalogVarData& d, bool reading, const char* name);
+  // Its chunk (LCF_OBJECT): while reading, a chunk of the older edition's length is read
+  // into OldValues and spread by Loaded().
+  void Reset();
+  void Describe(TCatalogVarData& d, bool reading);
   void Loaded();
 
  private:
@@ -49,8 +49,22 @@ class TLcfByteList {
   // or attribute).
   void CutTo(size_t limit);
   void Loaded();
-  void Describe(int field, int countField, TCatalogVarData& d, const char* countName, const char* bytesName);
 };
+
+namespace Lcf {
+// The count of a byte list member, kept within its bytes after reading.
+template <auto M>
+TCatalogField ByteListCount(int field, const char* name) {
+  TCatalogField f = CountOf<TNested<M, &TLcfByteList::Count>>(field, 0, name, field + 1, 1);
+  f.Loaded = [](TCatalogBaseItem& record, const TCatalogField&) { TMember<M>::Ref(record).Loaded(); };
+  return f;
+}
+}  // namespace Lcf
+
+// A byte list member: its count at `field`, its bytes at field + 1.
+#define LCF_BYTE_LIST(field, member, countName, bytesName)         \
+  Lcf::ByteListCount<&Self::member>(field, countName),             \
+      Lcf::BlockOf<Lcf::TNested<&Self::member, &TLcfByteList::Bytes>>(field + 1, bytesName, TChunkHint::Bytes8)
 
 // Seven battle-command IDs, -1 for none.
 using TLcfBattleCommands = std::array<int32_t, 7>;
@@ -61,12 +75,7 @@ class TLcfPlayerLearningItem : public TCatalogItem {
   int32_t SkillID = 1;
 
   TLcfPlayerLearningItem() { Reset(); }
-  void Reset() override {
-    Level = 1;
-    SkillID = 1;
-  }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 2; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfPlayerLearning : public TCatalogOf<TLcfPlayerLearningItem> {
  public:
@@ -104,8 +113,7 @@ class TLcfPlayerItem : public TCatalogItem {
   TLcfBattleCommands BattleCommands{};
 
   TLcfPlayerItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   int Curve(int param, int level) const { return Curves.Curve(param, level); }
   int StateRank(int id) const { return StateRanks.At(id, 2); }
@@ -116,7 +124,6 @@ class TLcfPlayerItem : public TCatalogItem {
   double CriticalChance() const { return CanCritical && CriticalRate > 0 ? 1.0 / CriticalRate : 0.0; }
 
  protected:
-  void AfterLoad() override;
   void BeforeSave() override;
 };
 class TLcfPlayer : public TCatalogOf<TLcfPlayerItem> {
@@ -137,7 +144,7 @@ class TLcfJobItem : public TCatalogItem {
 
   TLcfJobItem() { Reset(); }
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   int Curve(int param, int level) const { return Curves.Curve(param, level); }
   int StateRank(int id) const { return StateRanks.At(id, 2); }
@@ -145,7 +152,6 @@ class TLcfJobItem : public TCatalogItem {
   int32_t BattleCommand(int index) const { return index >= 0 && index < 7 ? BattleCommands[index] : -1; }
 
  protected:
-  void AfterLoad() override;
   void BeforeSave() override;
 };
 class TLcfJob : public TCatalogOf<TLcfJobItem> {

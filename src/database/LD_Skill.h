@@ -43,15 +43,11 @@ class TLcfSkillItem : public TCatalogItem {
   TLcfCBAData BattlerAnimations;
 
   TLcfSkillItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   int32_t SpCostFor(int32_t maxSp) const { return SpPercent ? maxSp * SpCostPercent / 100 : SpCost; }
   bool HasState(int id) const { return States.At(id, 0) != 0; }
   bool HasAttribute(int id) const { return Attributes.At(id, 0) != 0; }
-
- protected:
-  void AfterLoad() override;
 };
 
 class TLcfSkill : public TCatalogOf<TLcfSkillItem> {

@@ -4,32 +4,16 @@
 
 // ---------------------------------------------------------------- music and sound
 
-void TLcfMusic::Reset() {
-  Name = "(OFF)";
-  FadeTime = 0;
-  Volume = 100;
-  Tempo = 100;
-  Balance = 50;
-}
-
-void TLcfMusic::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, false, "Name");
-      break;
-    case 2:
-      DescribeInt(d, &FadeTime, 0, "FadeTime");
-      break;
-    case 3:
-      DescribeInt(d, &Volume, 100, "Volume");
-      break;
-    case 4:
-      DescribeInt(d, &Tempo, 100, "Tempo");
-      break;
-    case 5:
-      DescribeInt(d, &Balance, 50, "Balance");
-      break;
-  }
+const TCatalogFields* TLcfMusic::Fields() const {
+  using Self = TLcfMusic;
+  static const TCatalogFields fields{
+      Lcf::ResetTo(LCF_STRING_ALWAYS(1, Name), "(OFF)"),
+      LCF_INT(2, FadeTime, 0),
+      LCF_INT(3, Volume, 100),
+      LCF_INT(4, Tempo, 100),
+      LCF_INT(5, Balance, 50),
+  };
+  return &fields;
 }
 
 bool TLcfMusic::SameAs(const TLcfMusic& other) const {
@@ -37,28 +21,15 @@ bool TLcfMusic::SameAs(const TLcfMusic& other) const {
          Balance == other.Balance;
 }
 
-void TLcfSound::Reset() {
-  Name = "(OFF)";
-  Volume = 100;
-  Tempo = 100;
-  Balance = 50;
-}
-
-void TLcfSound::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  switch (field) {
-    case 1:
-      DescribeString(d, &Name, false, "Name");
-      break;
-    case 3:
-      DescribeInt(d, &Volume, 100, "Volume");
-      break;
-    case 4:
-      DescribeInt(d, &Tempo, 100, "Tempo");
-      break;
-    case 5:
-      DescribeInt(d, &Balance, 50, "Balance");
-      break;
-  }
+const TCatalogFields* TLcfSound::Fields() const {
+  using Self = TLcfSound;
+  static const TCatalogFields fields{
+      Lcf::ResetTo(LCF_STRING_ALWAYS(1, Name), "(OFF)"),
+      LCF_INT(3, Volume, 100),
+      LCF_INT(4, Tempo, 100),
+      LCF_INT(5, Balance, 50),
+  };
+  return &fields;
 }
 
 bool TLcfSound::SameAs(const TLcfSound& other) const {
@@ -67,190 +38,96 @@ bool TLcfSound::SameAs(const TLcfSound& other) const {
 
 // ---------------------------------------------------------------- small lists
 
-void TLcfTestPlayerItem::Reset() {
-  ActorID = 1;
-  Level = 1;
-  Equipment.fill(0);
+const TCatalogFields* TLcfTestPlayerItem::Fields() const {
+  using Self = TLcfTestPlayerItem;
+  static const TCatalogFields fields{
+      LCF_INT(1, ActorID, 1),
+      LCF_INT(2, Level, 1),
+      LCF_ELEMENT(Int, 11, Equipment, 0, 0, "Weapon"),
+      LCF_ELEMENT(Int, 12, Equipment, 1, 0, "Shield"),
+      LCF_ELEMENT(Int, 13, Equipment, 2, 0, "Armor"),
+      LCF_ELEMENT(Int, 14, Equipment, 3, 0, "Helmet"),
+      LCF_ELEMENT(Int, 15, Equipment, 4, 0, "Accessory"),
+  };
+  return &fields;
 }
 
-void TLcfTestPlayerItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kSlots[5] = {"Weapon", "Shield", "Armor", "Helmet", "Accessory"};
-  switch (field) {
-    case 1:
-      DescribeInt(d, &ActorID, 1, "ActorID");
-      break;
-    case 2:
-      DescribeInt(d, &Level, 1, "Level");
-      break;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      DescribeInt(d, &Equipment[field - 11], 0, kSlots[field - 11]);
-      break;
-  }
+const TCatalogFields* TLcfSwitchItem::Fields() const {
+  using Self = TLcfSwitchItem;
+  static const TCatalogFields fields{LCF_STRING(1, Name)};
+  return &fields;
 }
 
-void TLcfSwitchItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeString(d, &Name, true, "Name");
-}
-
-void TLcfVariableItem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (field == 1) DescribeString(d, &Name, true, "Name");
+const TCatalogFields* TLcfVariableItem::Fields() const {
+  using Self = TLcfVariableItem;
+  static const TCatalogFields fields{LCF_STRING(1, Name)};
+  return &fields;
 }
 
 // ---------------------------------------------------------------- system
 
-void TLcfSystem::Reset() {
-  Stored10 = 2000;
-  BoatName.clear();
-  ShipName.clear();
-  AirshipName.clear();
-  BoatIndex = ShipIndex = AirshipIndex = 0;
-  TitleName.clear();
-  GameOverName.clear();
-  SystemName.clear();
-  System2Name.clear();
-  PartyCount = 1;
-  PartyBytes.assign("\x01\x00", 2);
-  MenuCommandCount = 1;
-  MenuCommandBytes.assign(2, '\0');
-  for (TLcfMusic* m : {&TitleMusic, &BattleMusic, &VictoryMusic, &InnMusic, &BoatMusic, &ShipMusic,
-                       &AirshipMusic, &GameOverMusic})
-    m->Reset();
-  for (TLcfSound* s : {&CursorSound, &DecisionSound, &CancelSound, &BuzzerSound, &BattleStartSound,
-                       &EscapeSound, &EnemyAttackSound, &EnemyDamagedSound, &ActorDamagedSound, &DodgeSound,
-                       &EnemyDefeatedSound, &ItemUsedSound})
-    s->Reset();
-  Transitions.fill(0);
-  WindowTiled = 0;
-  SecondFont = 0;
-  Stored81 = 1;
-  Stored82 = 1;
-  BattleTestBackdrop.clear();
-  BattleTestParty.Clear();
-  SaveCount = 0;
-  Stored94 = 1;
-  Stored95 = Stored96 = 0;
-  EquipByClass = 0;
-  Stored98 = 0;
-  FrameWholeScreen = 0;
-  FrameName.clear();
-  MirrorAnimations = 0;
-}
-
-void TLcfSystem::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  static const char* const kMusic[8] = {"TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic",
-                                        "BoatMusic",  "ShipMusic",   "AirshipMusic", "GameOverMusic"};
-  static const char* const kSound[12] = {"CursorSound",      "DecisionSound",      "CancelSound",
-                                         "BuzzerSound",      "BattleStartSound",   "EscapeSound",
-                                         "EnemyAttackSound", "EnemyDamagedSound",  "ActorDamagedSound",
-                                         "DodgeSound",       "EnemyDefeatedSound", "ItemUsedSound"};
-  static const char* const kTransitions[6] = {"TeleportEraseTransition",    "TeleportShowTransition",
-                                              "BattleStartEraseTransition", "BattleStartShowTransition",
-                                              "BattleEndEraseTransition",   "BattleEndShowTransition"};
-  TLcfMusic* music[8] = {&TitleMusic, &BattleMusic, &VictoryMusic, &InnMusic,
-                         &BoatMusic,  &ShipMusic,   &AirshipMusic, &GameOverMusic};
-  TLcfSound* sound[12] = {&CursorSound,       &DecisionSound, &CancelSound,        &BuzzerSound,
-                          &BattleStartSound,  &EscapeSound,   &EnemyAttackSound,   &EnemyDamagedSound,
-                          &ActorDamagedSound, &DodgeSound,    &EnemyDefeatedSound, &ItemUsedSound};
-  if (field >= 31 && field <= 38) return DescribeRecord(d, music[field - 31], kMusic[field - 31]);
-  if (field >= 41 && field <= 52) return DescribeRecord(d, sound[field - 41], kSound[field - 41]);
-  if (field >= 61 && field <= 66)
-    return DescribeFixed(d, &Transitions[field - 61], 1, kTransitions[field - 61]);
-  switch (field) {
-    case 10:
-      DescribeInt(d, &Stored10, 2000, "Stored10");
-      break;
-    case 11:
-      DescribeString(d, &BoatName, true, "BoatName");
-      break;
-    case 12:
-      DescribeString(d, &ShipName, true, "ShipName");
-      break;
-    case 13:
-      DescribeString(d, &AirshipName, true, "AirshipName");
-      break;
-    case 14:
-      DescribeInt(d, &BoatIndex, 0, "BoatIndex");
-      break;
-    case 15:
-      DescribeInt(d, &ShipIndex, 0, "ShipIndex");
-      break;
-    case 16:
-      DescribeInt(d, &AirshipIndex, 0, "AirshipIndex");
-      break;
-    case 17:
-      DescribeString(d, &TitleName, true, "TitleName");
-      break;
-    case 18:
-      DescribeString(d, &GameOverName, true, "GameOverName");
-      break;
-    case 19:
-      DescribeString(d, &SystemName, true, "SystemName");
-      break;
-    case 20:
-      DescribeString(d, &System2Name, true, "System2Name");
-      break;
-    case 21:
-      DescribeCount(d, &PartyCount, 1, "PartyCount", 22, 2);
-      break;
-    case 22:
-      DescribeBlock(d, &PartyBytes, "Party", TChunkHint::Words16);
-      break;
-    case 26:
-      DescribeCount(d, &MenuCommandCount, 1, "MenuCommandCount", 27, 2);
-      break;
-    case 27:
-      DescribeBlock(d, &MenuCommandBytes, "MenuCommands", TChunkHint::Words16);
-      break;
-    case 71:
-      DescribeInt(d, &WindowTiled, 0, "WindowTiled");
-      break;
-    case 72:
-      DescribeInt(d, &SecondFont, 0, "SecondFont");
-      break;
-    case 81:
-      DescribeInt(d, &Stored81, 1, "Stored81");
-      break;
-    case 82:
-      DescribeFixed(d, &Stored82, 1, "Stored82");
-      break;
-    case 84:
-      DescribeString(d, &BattleTestBackdrop, true, "BattleTestBackdrop");
-      break;
-    case 85:
-      DescribeList(d, &BattleTestParty, "BattleTestParty");
-      break;
-    case 91:
-      DescribeInt(d, &SaveCount, 0, "SaveCount");
-      break;
-    case 94:
-      DescribeInt(d, &Stored94, 1, "Stored94");
-      break;
-    case 95:
-      DescribeInt(d, &Stored95, 0, "Stored95");
-      break;
-    case 96:
-      DescribeInt(d, &Stored96, 0, "Stored96");
-      break;
-    case 97:
-      DescribeInt(d, &EquipByClass, 0, "EquipByClass");
-      break;
-    case 98:
-      DescribeInt(d, &Stored98, 0, "Stored98");
-      break;
-    case 99:
-      DescribeInt(d, &FrameWholeScreen, 0, "FrameWholeScreen");
-      break;
-    case 100:
-      DescribeString(d, &FrameName, true, "FrameName");
-      break;
-    case 101:
-      DescribeByte(d, &MirrorAnimations, 0, "MirrorAnimations");
-      break;
-  }
+const TCatalogFields* TLcfSystem::Fields() const {
+  using Self = TLcfSystem;
+  static const TCatalogFields fields{
+      LCF_INT(10, Stored10, 2000),
+      LCF_STRING(11, BoatName),
+      LCF_STRING(12, ShipName),
+      LCF_STRING(13, AirshipName),
+      LCF_INT(14, BoatIndex, 0),
+      LCF_INT(15, ShipIndex, 0),
+      LCF_INT(16, AirshipIndex, 0),
+      LCF_STRING(17, TitleName),
+      LCF_STRING(18, GameOverName),
+      LCF_STRING(19, SystemName),
+      LCF_STRING(20, System2Name),
+      LCF_COUNT(21, PartyCount, 1, 22, 2),
+      Lcf::Named(Lcf::ResetTo(LCF_BLOCK(22, PartyBytes, TChunkHint::Words16), {"\x01\x00", 2}), "Party"),
+      LCF_COUNT(26, MenuCommandCount, 1, 27, 2),
+      Lcf::Named(Lcf::ResetTo(LCF_BLOCK(27, MenuCommandBytes, TChunkHint::Words16), {"\0\0", 2}),
+                 "MenuCommands"),
+      LCF_RECORD(31, TitleMusic),
+      LCF_RECORD(32, BattleMusic),
+      LCF_RECORD(33, VictoryMusic),
+      LCF_RECORD(34, InnMusic),
+      LCF_RECORD(35, BoatMusic),
+      LCF_RECORD(36, ShipMusic),
+      LCF_RECORD(37, AirshipMusic),
+      LCF_RECORD(38, GameOverMusic),
+      LCF_RECORD(41, CursorSound),
+      LCF_RECORD(42, DecisionSound),
+      LCF_RECORD(43, CancelSound),
+      LCF_RECORD(44, BuzzerSound),
+      LCF_RECORD(45, BattleStartSound),
+      LCF_RECORD(46, EscapeSound),
+      LCF_RECORD(47, EnemyAttackSound),
+      LCF_RECORD(48, EnemyDamagedSound),
+      LCF_RECORD(49, ActorDamagedSound),
+      LCF_RECORD(50, DodgeSound),
+      LCF_RECORD(51, EnemyDefeatedSound),
+      LCF_RECORD(52, ItemUsedSound),
+      LCF_ELEMENT(Fixed, 61, Transitions, 0, 0, "TeleportEraseTransition"),
+      LCF_ELEMENT(Fixed, 62, Transitions, 1, 0, "TeleportShowTransition"),
+      LCF_ELEMENT(Fixed, 63, Transitions, 2, 0, "BattleStartEraseTransition"),
+      LCF_ELEMENT(Fixed, 64, Transitions, 3, 0, "BattleStartShowTransition"),
+      LCF_ELEMENT(Fixed, 65, Transitions, 4, 0, "BattleEndEraseTransition"),
+      LCF_ELEMENT(Fixed, 66, Transitions, 5, 0, "BattleEndShowTransition"),
+      LCF_INT(71, WindowTiled, 0),
+      LCF_INT(72, SecondFont, 0),
+      LCF_INT(81, Stored81, 1),
+      LCF_FIXED(82, Stored82, 1),
+      LCF_STRING(84, BattleTestBackdrop),
+      LCF_LIST(85, BattleTestParty),
+      LCF_INT(91, SaveCount, 0),
+      LCF_INT(94, Stored94, 1),
+      LCF_INT(95, Stored95, 0),
+      LCF_INT(96, Stored96, 0),
+      LCF_INT(97, EquipByClass, 0),
+      LCF_INT(98, Stored98, 0),
+      LCF_INT(99, FrameWholeScreen, 0),
+      LCF_STRING(100, FrameName),
+      LCF_BYTE(101, MirrorAnimations, 0),
+  };
+  return &fields;
 }
 
 void TLcfSystem::AfterLoad() {
@@ -387,16 +264,19 @@ std::string* TLcfVocabulary::Slot(int chunk) {
   return &Texts[chunk];
 }
 
-void TLcfVocabulary::Reset() {
-  for (auto& text : Texts) text.clear();
-  for (auto& shop : Shops)
-    for (auto& text : shop.Texts) text.clear();
-  for (auto& inn : Inns)
-    for (auto& text : inn.Texts) text.clear();
+void* TLcfVocabulary::SlotOf(TCatalogBaseItem& record, const TCatalogField& entry) {
+  return static_cast<TLcfVocabulary&>(record).Slot(entry.Field);
 }
 
-void TLcfVocabulary::DescribeChunk(int field, TCatalogVarData& d, bool) {
-  if (std::string* slot = Slot(field)) DescribeString(d, slot, false, TermName(field));
+const TCatalogFields* TLcfVocabulary::Fields() const {
+  // Every term is a string chunk, always written; the table is made from the names.
+  static const TCatalogFields fields([] {
+    std::vector<TCatalogField> entries;
+    for (int chunk = 1; chunk <= kLastChunk; ++chunk)
+      if (IsTerm(chunk)) entries.push_back(Lcf::Entry(chunk, ckString, &SlotOf, TermName(chunk)));
+    return entries;
+  }());
+  return &fields;
 }
 
 const std::string& TLcfVocabulary::Term(int chunk) const {

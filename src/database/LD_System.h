@@ -17,8 +17,7 @@ class TLcfMusic : public TCatalogBaseItem {
   int32_t Balance = 50;
 
   TLcfMusic() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   bool SameAs(const TLcfMusic& other) const;
 };
 
@@ -30,9 +29,7 @@ class TLcfSound : public TCatalogBaseItem {
   int32_t Balance = 50;
 
   TLcfSound() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 5; }
+  const TCatalogFields* Fields() const override;
   bool SameAs(const TLcfSound& other) const;
 };
 
@@ -44,8 +41,7 @@ class TLcfTestPlayerItem : public TCatalogItem {
   std::array<int32_t, 5> Equipment{};
 
   TLcfTestPlayerItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
   int32_t EquipmentOf(int slot) const { return slot >= 0 && slot < 5 ? Equipment[slot] : 0; }
 };
 using TLcfTestPlayer = TCatalogOf<TLcfTestPlayerItem>;
@@ -53,9 +49,7 @@ using TLcfTestPlayer = TCatalogOf<TLcfTestPlayerItem>;
 class TLcfSwitchItem : public TCatalogItem {
  public:
   TLcfSwitchItem() { Reset(); }
-  void Reset() override { Name.clear(); }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 1; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfSwitch : public TCatalogOf<TLcfSwitchItem> {
  public:
@@ -65,9 +59,7 @@ class TLcfSwitch : public TCatalogOf<TLcfSwitchItem> {
 class TLcfVariableItem : public TCatalogItem {
  public:
   TLcfVariableItem() { Reset(); }
-  void Reset() override { Name.clear(); }
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
-  int LastField() const override { return 1; }
+  const TCatalogFields* Fields() const override;
 };
 class TLcfVariable : public TCatalogOf<TLcfVariableItem> {
  public:
@@ -108,8 +100,7 @@ class TLcfSystem : public TCatalogBaseItem {
   uint8_t MirrorAnimations = 0;
 
   TLcfSystem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   // Entries of the starting party and the menu commands; the stored counts never
   // reach past their byte blocks.
@@ -156,8 +147,7 @@ class TLcfVocabulary : public TCatalogBaseItem {
   static constexpr int kLastChunk = 153;
 
   TLcfVocabulary() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   // The term stored in that chunk ("" for chunks that do not exist).
   const std::string& Term(int chunk) const;
@@ -171,6 +161,7 @@ class TLcfVocabulary : public TCatalogBaseItem {
 
  private:
   std::string* Slot(int chunk);
+  static void* SlotOf(TCatalogBaseItem& record, const TCatalogField& entry);
   std::array<std::string, kLastChunk + 1> Texts;
   std::array<TLcfVocabularyShop, 3> Shops;
   std::array<TLcfVocabularyInn, 2> Inns;

@@ -79,58 +79,93 @@ void DescribeCount(TCatalogVarData& d, int32_t* data, int32_t defaultValue, cons
 // ---------------------------------------------------------------- field tables
 
 TCatalogFields::TCatalogFields(std::initializer_list<TCatalogField> fields) : Entries(fields) {
+  Build();
+}
+
+TCatalogFields::TCatalogFields(std::vector<TCatalogField> fields) : Entries(std::move(fields)) {
+  Build();
+}
+
+void TCatalogFields::Build() {
   int last = 0;
   for (size_t i = 0; i < Entries.size(); ++i) {
-    const int field = Entries[i].Field;
-    // Tables are written by hand: a field out of order or twice is a programming error.
-    if (field <= last || field > TCatalogBaseItem::kMaxField) RaiseAssertion("Catalog", __LINE__);
-    last = field;
-    if (Index.size() <= static_cast<size_t>(field)) Index.resize(static_cast<size_t>(field) + 1, -1);
-    Index[field] = static_cast<int16_t>(i);
+    const TCatalogField& entry = Entries[i];
+    // Tables are written by hand: a field out of order or twice, or an entry that says
+    // neither where its field lives nor how to describe it, is a programming error.
+    if (entry.Field <= last || entry.Field > INT16_MAX || (!entry.Address && !entry.Describe))
+      RaiseAssertion("Catalog", __LINE__);
+    last = entry.Field;
+    if (Index.size() <= static_cast<size_t>(entry.Field)) Index.resize(static_cast<size_t>(entry.Field) + 1, -1);
+    Index[static_cast<size_t>(entry.Field)] = static_cast<int16_t>(i);
+  }
+  for (const TCatalogField& entry : Entries) {
+    if (entry.Loaded) Loaders.push_back(&entry);
+    if (entry.Saving) Savers.push_back(&entry);
   }
 }
 
-void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d) {
+void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d,
+                              bool reading) {
+  if (entry.Describe) {
+    entry.Describe(record, entry, d, reading);
+    if (d.Kind != ckNone && !d.Name) d.Name = entry.Name;
+    return;
+  }
   d.Kind = entry.Kind;
-  d.Data = entry.Address(record);
+  d.Data = entry.In(record);
   d.Size = entry.Kind == ckBlock ? static_cast<int32_t>(static_cast<std::string*>(d.Data)->size()) : entry.Size;
-  d.DefaultInt = entry.DefaultInt;
-  d.DefaultByte = static_cast<uint8_t>(entry.DefaultInt);
-  d.DefaultReal = entry.DefaultReal;
-  d.SkipEmpty = entry.SkipEmpty;
+  switch (entry.Kind) {
+    case ckInteger:
+      d.DefaultInt = entry.DefaultInt;
+      break;
+    case ckByte:
+      d.DefaultByte = static_cast<uint8_t>(entry.DefaultInt);
+      break;
+    case ckReal:
+      d.DefaultReal = entry.DefaultReal;
+      break;
+    case ckString:
+      break;
+    default:
+      d.DefaultInt = INT32_MAX;  // always written
+  }
+  d.SkipEmpty = entry.Has(TCatalogField::ffSkipEmpty);
+  d.Always = entry.Has(TCatalogField::ffAlways);
   d.Name = entry.Name;
   d.Hint = entry.Hint;
   d.CountOf = entry.CountOf;
   d.CountUnit = entry.CountUnit;
-  if (entry.Kind == ckRecord || entry.Kind == ckList || entry.Kind == ckFixed) d.DefaultInt = INT32_MAX;
 }
 
 void TCatalogFields::ResetFields(TCatalogBaseItem& record) const {
   for (const TCatalogField& entry : Entries) {
-    if (entry.Custom || entry.NoReset) continue;
-    void* data = entry.Address(record);
+    if (entry.Has(TCatalogField::ffNoReset)) continue;
+    if (entry.Reset) {
+      entry.Reset(record, entry);
+      continue;
+    }
+    if (entry.Custom()) continue;
+    void* data = entry.In(record);
     switch (entry.Kind) {
       case ckInteger:
-        *static_cast<int32_t*>(data) = entry.DefaultInt;
+        *static_cast<int32_t*>(data) = entry.ResetInt;
         break;
       case ckByte:
-        *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.DefaultInt);
+        *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.ResetInt);
         break;
       case ckReal:
         *static_cast<double*>(data) = entry.DefaultReal;
         break;
       case ckString:
       case ckBlock:
-        static_cast<std::string*>(data)->clear();
+        static_cast<std::string*>(data)->assign(entry.ResetBytes);
         break;
       case ckFixed:
-        if (entry.Size == 1) {
-          *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.DefaultInt);
-        } else if (entry.Size == 4) {
-          std::memcpy(data, &entry.DefaultInt, 4);
-        } else {
-          std::memset(data, 0, static_cast<size_t>(entry.Size));
-        }
+        // Arrays have their own reset (see Lcf::FixedOf).
+        if (entry.Size == 1)
+          *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.ResetInt);
+        else
+          std::memcpy(data, &entry.ResetInt, 4);
         break;
       case ckRecord:
       case ckList:
@@ -142,6 +177,14 @@ void TCatalogFields::ResetFields(TCatalogBaseItem& record) const {
   }
 }
 
+void TCatalogFields::RunLoaded(TCatalogBaseItem& record) const {
+  for (const TCatalogField* entry : Loaders) entry->Loaded(record, *entry);
+}
+
+void TCatalogFields::RunSaving(TCatalogBaseItem& record) const {
+  for (const TCatalogField* entry : Savers) entry->Saving(record, *entry);
+}
+
 namespace Lcf {
 TCatalogField Entry(int field, uint8_t kind, TFieldAddress address, const char* name) {
   TCatalogField f;
@@ -151,15 +194,37 @@ TCatalogField Entry(int field, uint8_t kind, TFieldAddress address, const char* 
   f.Name = name;
   return f;
 }
+void ResetList(TCatalogBaseItem& record, const TCatalogField& entry) {
+  auto* list = static_cast<TCatalog*>(static_cast<TCatalogObject*>(entry.In(record)));
+  list->SetCount(static_cast<size_t>(std::max(entry.ResetInt, 0)));
+}
 TCatalogField Custom(int field, const char* name) {
   TCatalogField f;
   f.Field = field;
-  f.Custom = true;
   f.Name = name;
+  f.Describe = [](TCatalogBaseItem& record, const TCatalogField& entry, TCatalogVarData& d, bool reading) {
+    record.DescribeCustom(entry.Field, d, reading);
+  };
   return f;
 }
+TCatalogField ResetTo(TCatalogField entry, int32_t value) {
+  entry.ResetInt = value;
+  return entry;
+}
+TCatalogField ResetTo(TCatalogField entry, std::string_view bytes) {
+  entry.ResetBytes = bytes;
+  return entry;
+}
+TCatalogField Always(TCatalogField entry) {
+  entry.Flags |= TCatalogField::ffAlways;
+  return entry;
+}
 TCatalogField NoReset(TCatalogField entry) {
-  entry.NoReset = true;
+  entry.Flags |= TCatalogField::ffNoReset;
+  return entry;
+}
+TCatalogField Named(TCatalogField entry, const char* name) {
+  entry.Name = name;
   return entry;
 }
 }  // namespace Lcf
@@ -167,25 +232,11 @@ TCatalogField NoReset(TCatalogField entry) {
 // ---------------------------------------------------------------- records
 
 void TCatalogBaseItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  const TCatalogFields* fields = Fields();
-  if (!fields) return;
-  const TCatalogField* entry = fields->Find(field);
-  if (!entry) return;
-  if (entry->Custom) {
-    DescribeCustom(field, d, reading);
-    if (!d.Name) d.Name = entry->Name;
-  } else {
-    TCatalogFields::Describe(*entry, *this, d);
-  }
-}
-
-int TCatalogBaseItem::LastField() const {
-  const TCatalogFields* fields = Fields();
-  return fields ? fields->LastField() : kMaxField;
+  if (const TCatalogField* entry = Fields()->Find(field)) TCatalogFields::Describe(*entry, *this, d, reading);
 }
 
 void TCatalogBaseItem::Reset() {
-  if (const TCatalogFields* fields = Fields()) fields->ResetFields(*this);
+  Fields()->ResetFields(*this);
 }
 
 void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
@@ -210,146 +261,220 @@ void TCatalogBaseItem::SaveSections(TLcfWriteStream& stream) {
   SaveChunks(stream, false);
 }
 
-void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
-  Reset();
-  const TCatalogFields* fields = Fields();
-  TCatalogVarData d;
-  for (;;) {
-    if (untilEnd && stream.AtEnd()) break;
-    int32_t field = ReadPackedInt(stream);
-    if (field == 0 && !untilEnd) break;
-    size_t length = ReadPackedLength(stream);
-    size_t start = stream.Position();
-    d = TCatalogVarData();
-    d.ChunkLength = length;
-    if (fields) {
-      const TCatalogField* entry = fields->Find(field);
-      if (entry && !entry->Custom)
-        TCatalogFields::Describe(*entry, *this, d);
-      else if (entry)
-        DescribeCustom(field, d, true);
-    } else {
-      DescribeChunk(field, d, true);
+namespace {
+
+// A chunk of a custom field, through its descriptor.
+void LoadDescribed(TLcfReadStream& stream, const TCatalogVarData& d, size_t length) {
+  switch (d.Kind) {
+    case ckInteger: {
+      TLcfReadStream value = stream;
+      *static_cast<int32_t*>(d.Data) = ReadPackedInt(value);
+      break;
     }
-    switch (d.Kind) {
-      case ckInteger: {
-        // The stored length is not trusted for integers: the packed value is read
-        // as it stands (within the enclosing data) and the chunk is skipped by length.
-        TLcfReadStream value = stream;
-        *static_cast<int32_t*>(d.Data) = ReadPackedInt(value);
-        break;
-      }
-      case ckFixed:
-      case ckByte:
-      case ckReal:
-        if (d.Size >= 0 && length == static_cast<size_t>(d.Size)) stream.ReadBytes(d.Data, length);
-        break;
-      case ckBlock: {
-        auto* buffer = static_cast<std::string*>(d.Data);
-        std::string_view bytes = stream.View(length);
-        buffer->assign(bytes.data(), bytes.size());
-        break;
-      }
-      case ckString: {
-        std::string_view bytes = stream.View(length);
-        static_cast<std::string*>(d.Data)->assign(bytes.data(), bytes.size());
-        break;
-      }
-      case ckRecord:
-      case ckList: {
-        TLcfReadStream inner = stream.Sub(length);
-        static_cast<TCatalogObject*>(d.Data)->LoadFromStream(inner);
-        break;
-      }
-      default:
-        break;
+    case ckFixed:
+    case ckByte:
+    case ckReal:
+      if (d.Size >= 0 && length == static_cast<size_t>(d.Size)) stream.ReadBytes(d.Data, length);
+      break;
+    case ckBlock:
+    case ckString: {
+      std::string_view bytes = stream.View(length);
+      static_cast<std::string*>(d.Data)->assign(bytes.data(), bytes.size());
+      break;
     }
-    stream.Seek(start);
-    stream.Skip(length);
+    case ckRecord:
+    case ckList: {
+      TLcfReadStream inner = stream.Sub(length);
+      static_cast<TCatalogObject*>(d.Data)->LoadFromStream(inner);
+      break;
+    }
+    default:
+      break;
   }
-  AfterLoad();
 }
 
-void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
-  BeforeSave();
-  TCatalogVarData d;
-  if (const TCatalogFields* fields = Fields()) {
-    for (const TCatalogField& entry : fields->All()) {
-      d = TCatalogVarData();
-      if (entry.Custom)
-        DescribeCustom(entry.Field, d, false);
-      else
-        TCatalogFields::Describe(entry, *this, d);
-      SaveChunk(stream, entry.Field, d);
-    }
-  } else {
-    const int last = std::min(LastField(), kMaxField);
-    for (int field = 1; field <= last; ++field) {
-      d = TCatalogVarData();
-      DescribeChunk(field, d, false);
-      SaveChunk(stream, field, d);
-    }
-  }
-  if (terminate) WritePackedInt(stream, 0);
-}
-
-void TCatalogBaseItem::SaveChunk(TLcfWriteStream& stream, int field, const TCatalogVarData& d) {
+void SaveDescribed(TLcfWriteStream& stream, int field, const TCatalogVarData& d) {
   switch (d.Kind) {
     case ckInteger: {
       int32_t value = *static_cast<int32_t*>(d.Data);
-      if (value == d.DefaultInt) break;
-      WritePackedInt(stream, field);
+      if (value == d.DefaultInt && !d.Always) break;
+      stream.WritePacked(field);
       WritePackedInt(stream, value, true);
       break;
     }
     case ckFixed:
-      WritePackedInt(stream, field);
-      WritePackedInt(stream, d.Size);
+      stream.WritePacked(field);
+      stream.WritePacked(d.Size);
       stream.WriteBytes(d.Data, static_cast<size_t>(d.Size));
       break;
     case ckBlock: {
       const auto* buffer = static_cast<const std::string*>(d.Data);
       size_t size = std::min(buffer->size(), static_cast<size_t>(std::max(d.Size, 0)));
-      WritePackedInt(stream, field);
-      WritePackedInt(stream, static_cast<int32_t>(size));
-      stream.WriteBytes(buffer->data(), size);
+      stream.WritePacked(field);
+      WritePackedString(stream, std::string_view(*buffer).substr(0, size));
       break;
     }
     case ckString: {
       const auto* text = static_cast<const std::string*>(d.Data);
       if (d.SkipEmpty && text->empty()) break;
-      WritePackedInt(stream, field);
+      stream.WritePacked(field);
       WritePackedString(stream, *text);
       break;
     }
     case ckRecord:
     case ckList: {
-      TLcfWriteStream inner;
-      static_cast<TCatalogObject*>(d.Data)->SaveToStream(inner);
-      WritePackedInt(stream, field);
-      WritePackedString(stream, inner.Bytes());
+      stream.WritePacked(field);
+      const size_t place = stream.ReserveLength();
+      static_cast<TCatalogObject*>(d.Data)->SaveToStream(stream);
+      stream.FillLength(place);
       break;
     }
     case ckByte: {
       uint8_t value = *static_cast<const uint8_t*>(d.Data);
-      if (value == d.DefaultByte) break;
-      WritePackedInt(stream, field);
-      WritePackedInt(stream, 1);
+      if (value == d.DefaultByte && !d.Always) break;
+      stream.WritePacked(field);
+      stream.WritePacked(1);
       stream.WriteByte(value);
       break;
     }
     case ckReal: {
       double value;
       std::memcpy(&value, d.Data, 8);
-      if (value == d.DefaultReal) break;
-      WritePackedInt(stream, field);
-      WritePackedInt(stream, 8);
+      if (value == d.DefaultReal && !d.Always) break;
+      stream.WritePacked(field);
+      stream.WritePacked(8);
       stream.WriteBytes(d.Data, 8);
       break;
     }
     default:
       break;
   }
+}
+
+}  // namespace
+
+void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
+  if (!Fresh) Reset();
+  Fresh = false;
+  const TCatalogFields& fields = *Fields();
+  for (;;) {
+    if (untilEnd && stream.AtEnd()) break;
+    const int32_t field = stream.ReadPacked();
+    if (field == 0 && !untilEnd) break;
+    const size_t length = ReadPackedLength(stream);
+    const size_t start = stream.Position();
+    if (const TCatalogField* entry = fields.Find(field)) {
+      if (entry->Custom()) {
+        TCatalogVarData d;
+        d.ChunkLength = length;
+        entry->Describe(*this, *entry, d, true);
+        LoadDescribed(stream, d, length);
+      } else {
+        void* data = entry->In(*this);
+        switch (entry->Kind) {
+          case ckInteger: {
+            // The stored length is not trusted for integers: the packed value is read
+            // as it stands (within the enclosing data) and the chunk is skipped by length.
+            TLcfReadStream value = stream;
+            *static_cast<int32_t*>(data) = value.ReadPacked();
+            break;
+          }
+          case ckByte:
+            if (length == 1) *static_cast<uint8_t*>(data) = *stream.Current();
+            break;
+          case ckFixed:
+          case ckReal:
+            if (length == static_cast<size_t>(entry->Size)) std::memcpy(data, stream.Current(), length);
+            break;
+          case ckBlock:
+          case ckString:
+            static_cast<std::string*>(data)->assign(reinterpret_cast<const char*>(stream.Current()), length);
+            break;
+          case ckRecord:
+          case ckList: {
+            TLcfReadStream inner = stream.Sub(length);
+            static_cast<TCatalogObject*>(data)->LoadFromStream(inner);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+    // The length was checked against what is left when it was read.
+    stream.SetPositionChecked(start + length);
+  }
+  fields.RunLoaded(*this);
+  AfterLoad();
+}
+
+void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
+  BeforeSave();
+  const TCatalogFields& fields = *Fields();
+  fields.RunSaving(*this);
+  for (const TCatalogField& entry : fields.All()) {
+    const int field = entry.Field;
+    if (entry.Custom()) {
+      TCatalogVarData d;
+      entry.Describe(*this, entry, d, false);
+      SaveDescribed(stream, field, d);
+      continue;
+    }
+    const void* data = entry.In(*this);
+    switch (entry.Kind) {
+      case ckInteger: {
+        const int32_t value = *static_cast<const int32_t*>(data);
+        if (value == entry.DefaultInt && !entry.Has(TCatalogField::ffAlways)) break;
+        stream.WritePacked(field);
+        WritePackedInt(stream, value, true);
+        break;
+      }
+      case ckByte: {
+        const uint8_t value = *static_cast<const uint8_t*>(data);
+        if (value == static_cast<uint8_t>(entry.DefaultInt) && !entry.Has(TCatalogField::ffAlways)) break;
+        stream.WritePacked(field);
+        stream.WritePacked(1);
+        stream.WriteByte(value);
+        break;
+      }
+      case ckReal: {
+        double value;
+        std::memcpy(&value, data, 8);
+        if (value == entry.DefaultReal && !entry.Has(TCatalogField::ffAlways)) break;
+        stream.WritePacked(field);
+        stream.WritePacked(8);
+        stream.WriteBytes(data, 8);
+        break;
+      }
+      case ckFixed:
+        stream.WritePacked(field);
+        stream.WritePacked(entry.Size);
+        stream.WriteBytes(data, static_cast<size_t>(entry.Size));
+        break;
+      case ckBlock:
+        stream.WritePacked(field);
+        WritePackedString(stream, *static_cast<const std::string*>(data));
+        break;
+      case ckString: {
+        const auto& text = *static_cast<const std::string*>(data);
+        if (text.empty() && entry.Has(TCatalogField::ffSkipEmpty)) break;
+        stream.WritePacked(field);
+        WritePackedString(stream, text);
+        break;
+      }
+      case ckRecord:
+      case ckList: {
+        stream.WritePacked(field);
+        const size_t place = stream.ReserveLength();
+        static_cast<TCatalogObject*>(const_cast<void*>(data))->SaveToStream(stream);
+        stream.FillLength(place);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (terminate) stream.WriteByte(0);
 }
 
 // ---------------------------------------------------------------- lists
@@ -375,9 +500,17 @@ void TCatalog::LoadFromStream(TLcfReadStream& stream) {
   try {
     // Every item takes at least two bytes (its ID and the end of its record).
     size_t count = ReadPackedLength(stream, 2);
+    Items.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       int32_t id = ReadPackedInt(stream);
-      GetOrCreate(id)->LoadFromStream(stream);
+      if (Items.empty() || Items.back()->ID < id) {
+        // Stored lists are sorted: a new item at the end, which needs no second reset.
+        Items.push_back(NewItem(id));
+        MarkFresh(*Items.back());
+        Items.back()->LoadFromStream(stream);
+      } else {
+        GetOrCreate(id)->LoadFromStream(stream);
+      }
     }
   } catch (...) {
     Clear();
@@ -386,9 +519,9 @@ void TCatalog::LoadFromStream(TLcfReadStream& stream) {
 }
 
 void TCatalog::SaveToStream(TLcfWriteStream& stream) {
-  WritePackedInt(stream, static_cast<int32_t>(Items.size()));
+  stream.WritePacked(static_cast<int32_t>(Items.size()));
   for (size_t i = 0; i < Items.size(); ++i) {
-    WritePackedInt(stream, Items[i]->ID);
+    stream.WritePacked(Items[i]->ID);
     SaveItem(i, stream);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Records and lists of the chunked format. A record class only describes its fields
-// (DescribeChunk); the generic reader and writer here do all the work.
+// Records and lists of the chunked format. A record class only describes its fields,
+// once, in a field table; the generic reader and writer here do all the work.
 //
 //   record:  chunks (field number, byte length, payload) then a packed 0
 //   list:    packed count, then for each item: packed ID, then the item's record
@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -42,7 +43,9 @@ class TCatalogObject {
 class TCatalogBaseItem;
 class TCatalog;
 
-// The field descriptor a record fills in for one field number.
+// What one field is, in one record object: the table entry made concrete (the address
+// of the member, a block's length). Custom fields fill it in themselves; the data tool
+// reads it.
 struct TCatalogVarData {
   uint8_t Kind = ckNone;
   void* Data = nullptr;  // the field; for kinds 2, 4, 5 the std::string buffer or the object
@@ -51,6 +54,7 @@ struct TCatalogVarData {
   uint8_t DefaultByte = 0;
   double DefaultReal = 0;
   bool SkipEmpty = false;
+  bool Always = false;  // integers, bytes and reals: written even at their default
   // Our additions. While reading, ChunkLength holds the payload length of the chunk
   // being described (so that a record can refuse to size a buffer the chunk cannot fill).
   size_t ChunkLength = 0;
@@ -60,6 +64,7 @@ struct TCatalogVarData {
   int32_t CountUnit = 0;  // ... each CountUnit bytes long (1 for a byte length)
 };
 
+// For custom fields (see Lcf::Custom): fill in a descriptor.
 void DescribeField(TCatalogVarData& d, uint8_t kind, void* data, int32_t size, const char* name);
 void DescribeInt(TCatalogVarData& d, int32_t* data, int32_t defaultValue, const char* name);
 void DescribeByte(TCatalogVarData& d, uint8_t* data, uint8_t defaultValue, const char* name);
@@ -80,62 +85,94 @@ void DescribeCount(TCatalogVarData& d, int32_t* data, int32_t defaultValue, cons
 
 // ---------------------------------------------------------------- field tables
 // A record class describes its saved fields once, in a table: field number, kind,
-// member, default and name. The table drives reading, writing, the reset to defaults,
-// the last field and the names the data tool prints. Write it with the Lcf:: makers
-// below, in ascending field order:
+// member, default and name. The table drives reading, writing, the reset to defaults
+// and the names the data tool prints. Write it with the LCF_ makers below (they name
+// the field after the member), in ascending field order:
 //
 //   const TCatalogFields* TLcfFooItem::Fields() const {
 //     using Self = TLcfFooItem;
 //     static const TCatalogFields fields{
-//         LCF_STRING(1, Name),
-//         LCF_INT(2, Level, 1),
+//         LCF_STRING(1, Name),                      // left out when empty
+//         LCF_INT(2, Level, 1),                     // left out at its default, 1
 //         LCF_BYTE(3, Flying, 0),
-//         Lcf::Custom(4, "Special"),  // answered by DescribeChunk
+//         LCF_FIXED(4, Kind, 0),                    // always written
+//         LCF_LIST(5, Members),                     // sub-lists and sub-records
+//         Lcf::ResetTo(LCF_LIST(6, Pages), 1),      // a reset leaves one item
+//         LCF_BYTE_LIST(7, States, "StateCount", "States"),  // fields 7 and 8
+//         Lcf::Custom(9, "Special"),                // answered by DescribeCustom
 //     };
 //     return &fields;
 //   }
 //
-// A field the table cannot say (its shape depends on other fields) is a Custom entry:
-// the record answers DescribeChunk for that field number, and resets it itself.
+// The default is the value a field is left out at when writing and the value a reset
+// gives it (Lcf::ResetTo sets another reset value, Lcf::Always writes the field even at
+// its default). Reset() needs overriding only for what the table cannot say, and then
+// calls the table's reset first. A field whose shape depends on other fields or on the
+// record's state is Custom: the record answers DescribeCustom for it and resets it
+// itself; a member object that describes its own chunk is LCF_OBJECT.
 
 class TCatalogBaseItem;
-using TFieldAddress = void* (*)(TCatalogBaseItem& record);
+struct TCatalogField;
+// Where a field lives in a record; the hooks of a field.
+using TFieldAddress = void* (*)(TCatalogBaseItem& record, const TCatalogField& entry);
+using TFieldDescribe = void (*)(TCatalogBaseItem& record, const TCatalogField& entry, TCatalogVarData& d,
+                                bool reading);
+using TFieldHook = void (*)(TCatalogBaseItem& record, const TCatalogField& entry);
 
 struct TCatalogField {
+  enum : uint8_t { ffSkipEmpty = 1, ffAlways = 2, ffNoReset = 4 };
+
   int32_t Field = 0;
-  uint8_t Kind = ckNone;     // ckNone with Custom set: ask DescribeChunk
-  bool Custom = false;
-  bool SkipEmpty = false;    // strings: not written when empty
-  bool NoReset = false;      // the record resets this field itself
-  TFieldAddress Address = nullptr;
-  int32_t Size = 0;          // kinds 1, 6, 7: payload size
-  int32_t DefaultInt = 0;    // kinds 0, 6 and one-byte fixed fields
-  double DefaultReal = 0;
-  const char* Name = nullptr;
+  uint8_t Kind = ckNone;
+  uint8_t Flags = 0;
   TChunkHint Hint = TChunkHint::None;
-  int32_t CountOf = 0;
-  int32_t CountUnit = 0;
+  int32_t Size = 0;        // kinds 1, 6, 7: payload size
+  int32_t DefaultInt = 0;  // kinds 0, 6 and one-byte fixed fields: left out at this value
+  int32_t ResetInt = 0;    // ... and reset to this one; lists: the number of items a reset leaves
+  int32_t CountOf = 0;     // this integer counts the entries of byte block CountOf ...
+  int32_t CountUnit = 0;   // ... each CountUnit bytes long
+  double DefaultReal = 0;
+  std::string_view ResetBytes;  // strings and blocks: what a reset leaves
+  const char* Name = nullptr;
+  TFieldAddress Address = nullptr;
+  // Set for custom fields: describes the field for the record at hand.
+  TFieldDescribe Describe = nullptr;
+  // Optional: replaces the reset by kind; runs after the record is read; before it is written.
+  TFieldHook Reset = nullptr;
+  TFieldHook Loaded = nullptr;
+  TFieldHook Saving = nullptr;
+
+  bool Custom() const { return Describe != nullptr; }
+  bool Has(uint8_t flag) const { return (Flags & flag) != 0; }
+  void* In(TCatalogBaseItem& record) const { return Address(record, *this); }
 };
 
 class TCatalogFields {
  public:
+  // Entries in ascending field order (a table out of order is a programming error).
   TCatalogFields(std::initializer_list<TCatalogField> fields);
+  explicit TCatalogFields(std::vector<TCatalogField> fields);
   // The entry of a field number, or nullptr.
-  const TCatalogField* Find(int field) const {
-    return field > 0 && static_cast<size_t>(field) < Index.size() && Index[field] >= 0 ? &Entries[Index[field]]
-                                                                                        : nullptr;
+  const TCatalogField* Find(int32_t field) const {
+    const auto index = static_cast<uint32_t>(field);
+    return index < Index.size() && Index[index] >= 0 ? &Entries[static_cast<size_t>(Index[index])] : nullptr;
   }
   const std::vector<TCatalogField>& All() const { return Entries; }
-  int LastField() const { return Entries.empty() ? 0 : Entries.back().Field; }
-  // Fills a descriptor from an entry for a record.
-  static void Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d);
-  // Sets every field that has a default to it (strings and blocks empty, sub-records
-  // and lists reset).
+  // Describes an entry for a record (custom entries through their Describe).
+  static void Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d, bool reading);
+  // Every field to its reset value (strings empty, blocks their reset bytes, sub-records
+  // reset, sub-lists with their reset count of items); custom fields without a reset
+  // hook and NoReset fields are left to the record.
   void ResetFields(TCatalogBaseItem& record) const;
+  void RunLoaded(TCatalogBaseItem& record) const;
+  void RunSaving(TCatalogBaseItem& record) const;
 
  private:
+  void Build();
   std::vector<TCatalogField> Entries;
-  std::vector<int16_t> Index;  // field number -> entry
+  std::vector<int16_t> Index;                 // field number -> entry
+  std::vector<const TCatalogField*> Loaders;  // entries with a Loaded hook
+  std::vector<const TCatalogField*> Savers;   // entries with a Saving hook
 };
 
 namespace Lcf {
@@ -152,14 +189,24 @@ template <auto M>
 struct TMember {
   using Class = typename TMemberOf<decltype(M)>::Class;
   using Type = typename TMemberOf<decltype(M)>::Type;
-  static void* Get(TCatalogBaseItem& record) { return &(static_cast<Class&>(record).*M); }
+  static Type& Ref(TCatalogBaseItem& record) { return static_cast<Class&>(record).*M; }
+  static void* Get(TCatalogBaseItem& record, const TCatalogField&) { return &Ref(record); }
 };
-// ... or element I of an array member.
+// ... element I of an array member...
 template <auto M, size_t I>
 struct TElement {
   using Class = typename TMemberOf<decltype(M)>::Class;
   using Type = std::remove_reference_t<decltype(std::declval<typename TMemberOf<decltype(M)>::Type&>()[0])>;
-  static void* Get(TCatalogBaseItem& record) { return &(static_cast<Class&>(record).*M)[I]; }
+  static Type& Ref(TCatalogBaseItem& record) { return (static_cast<Class&>(record).*M)[I]; }
+  static void* Get(TCatalogBaseItem& record, const TCatalogField&) { return &Ref(record); }
+};
+// ... or member N of member M (a helper object's parts).
+template <auto M, auto N>
+struct TNested {
+  using Class = typename TMemberOf<decltype(M)>::Class;
+  using Type = typename TMemberOf<decltype(N)>::Type;
+  static Type& Ref(TCatalogBaseItem& record) { return (static_cast<Class&>(record).*M).*N; }
+  static void* Get(TCatalogBaseItem& record, const TCatalogField&) { return &Ref(record); }
 };
 
 TCatalogField Entry(int field, uint8_t kind, TFieldAddress address, const char* name);
@@ -168,7 +215,7 @@ template <class A>
 TCatalogField IntOf(int field, int32_t defaultValue, const char* name) {
   static_assert(std::is_same_v<typename A::Type, int32_t>);
   TCatalogField f = Entry(field, ckInteger, &A::Get, name);
-  f.DefaultInt = defaultValue;
+  f.DefaultInt = f.ResetInt = defaultValue;
   return f;
 }
 template <class A>
@@ -176,7 +223,7 @@ TCatalogField ByteOf(int field, uint8_t defaultValue, const char* name) {
   static_assert(sizeof(typename A::Type) == 1);
   TCatalogField f = Entry(field, ckByte, &A::Get, name);
   f.Size = 1;
-  f.DefaultInt = defaultValue;
+  f.DefaultInt = f.ResetInt = defaultValue;
   return f;
 }
 template <class A>
@@ -191,18 +238,26 @@ template <class A>
 TCatalogField StringOf(int field, bool skipEmpty, const char* name) {
   static_assert(std::is_same_v<typename A::Type, std::string>);
   TCatalogField f = Entry(field, ckString, &A::Get, name);
-  f.SkipEmpty = skipEmpty;
+  if (skipEmpty) f.Flags |= TCatalogField::ffSkipEmpty;
   return f;
 }
-// Always written, exactly the member's size. One-byte fields reset to defaultValue,
-// larger ones to zero bytes.
+// Always written, exactly the member's size. A single value resets to defaultValue, an
+// array (std::array) to defaultValue in every element.
 template <class A>
 TCatalogField FixedOf(int field, int32_t defaultValue, const char* name, TChunkHint hint = TChunkHint::None) {
-  static_assert(std::is_trivially_copyable_v<typename A::Type>);
+  using T = typename A::Type;
+  static_assert(std::is_trivially_copyable_v<T>);
   TCatalogField f = Entry(field, ckFixed, &A::Get, name);
-  f.Size = static_cast<int32_t>(sizeof(typename A::Type));
-  f.DefaultInt = defaultValue;
+  f.Size = static_cast<int32_t>(sizeof(T));
+  f.DefaultInt = f.ResetInt = defaultValue;
   f.Hint = hint;
+  if constexpr (requires(T& t) { t.fill(typename T::value_type()); }) {
+    f.Reset = [](TCatalogBaseItem& record, const TCatalogField& entry) {
+      A::Ref(record).fill(static_cast<typename T::value_type>(entry.ResetInt));
+    };
+  } else {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 4, "a fixed field is one value of 1 or 4 bytes or an array");
+  }
   return f;
 }
 template <class A>
@@ -213,19 +268,22 @@ TCatalogField BlockOf(int field, const char* name, TChunkHint hint = TChunkHint:
   return f;
 }
 template <class A>
-void* ObjectOf(TCatalogBaseItem& record) {
-  return static_cast<TCatalogObject*>(static_cast<typename A::Type*>(A::Get(record)));
+void* ObjectAt(TCatalogBaseItem& record, const TCatalogField&) {
+  return static_cast<TCatalogObject*>(&A::Ref(record));
 }
 // A sub-record or sub-list the record owns as a member (reset with it).
 template <class A>
 TCatalogField RecordOf(int field, const char* name) {
   static_assert(std::is_base_of_v<TCatalogObject, typename A::Type>);
-  return Entry(field, ckRecord, &ObjectOf<A>, name);
+  return Entry(field, ckRecord, &ObjectAt<A>, name);
 }
+void ResetList(TCatalogBaseItem& record, const TCatalogField& entry);
 template <class A>
 TCatalogField ListOf(int field, const char* name) {
   static_assert(std::is_base_of_v<TCatalogObject, typename A::Type>);
-  return Entry(field, ckList, &ObjectOf<A>, name);
+  TCatalogField f = Entry(field, ckList, &ObjectAt<A>, name);
+  f.Reset = &ResetList;
+  return f;
 }
 // An integer that stores the entry count (unit: bytes per entry) of byte block blockField.
 template <class A>
@@ -236,74 +294,78 @@ TCatalogField CountOf(int field, int32_t defaultValue, const char* name, int32_t
   return f;
 }
 
-// The same for a member pointer.
-template <auto M>
-TCatalogField Int(int field, int32_t def, const char* name) { return IntOf<TMember<M>>(field, def, name); }
-template <auto M>
-TCatalogField Byte(int field, uint8_t def, const char* name) { return ByteOf<TMember<M>>(field, def, name); }
-template <auto M>
-TCatalogField Real(int field, double def, const char* name) { return RealOf<TMember<M>>(field, def, name); }
-template <auto M>
-TCatalogField String(int field, bool skipEmpty, const char* name) {
-  return StringOf<TMember<M>>(field, skipEmpty, name);
-}
-template <auto M>
-TCatalogField Fixed(int field, int32_t def, const char* name, TChunkHint hint = TChunkHint::None) {
-  return FixedOf<TMember<M>>(field, def, name, hint);
-}
-template <auto M>
-TCatalogField Block(int field, const char* name, TChunkHint hint = TChunkHint::None) {
-  return BlockOf<TMember<M>>(field, name, hint);
-}
-template <auto M>
-TCatalogField Record(int field, const char* name) { return RecordOf<TMember<M>>(field, name); }
-template <auto M>
-TCatalogField List(int field, const char* name) { return ListOf<TMember<M>>(field, name); }
-template <auto M>
-TCatalogField Count(int field, int32_t def, const char* name, int32_t blockField, int32_t unit) {
-  return CountOf<TMember<M>>(field, def, name, blockField, unit);
+// A member object that describes its own chunk: it has Describe(d, reading) and
+// Reset(), and may have Loaded() (run after the record is read) and Saving() (before
+// it is written).
+template <class A>
+TCatalogField ObjectOf(int field, const char* name) {
+  using T = typename A::Type;
+  TCatalogField f = Entry(field, ckNone, &A::Get, name);
+  f.Describe = [](TCatalogBaseItem& record, const TCatalogField&, TCatalogVarData& d, bool reading) {
+    A::Ref(record).Describe(d, reading);
+  };
+  f.Reset = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Reset(); };
+  if constexpr (requires(T& t) { t.Loaded(); })
+    f.Loaded = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Loaded(); };
+  if constexpr (requires(T& t) { t.Saving(); })
+    f.Saving = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Saving(); };
+  return f;
 }
 
-// A field the record answers itself in DescribeChunk (and resets itself).
+// A field the record answers itself in DescribeCustom (and resets itself).
 TCatalogField Custom(int field, const char* name);
-// The entry, reset by the record itself rather than to the table's default.
+
+// Modifiers of an entry.
+// Reset to another value than the default (integers and bytes), to these bytes (strings
+// and blocks), or to that many items (lists).
+TCatalogField ResetTo(TCatalogField entry, int32_t value);
+TCatalogField ResetTo(TCatalogField entry, std::string_view bytes);
+// Written even at its default.
+TCatalogField Always(TCatalogField entry);
+// Reset by the record itself rather than by the table.
 TCatalogField NoReset(TCatalogField entry);
+// Named otherwise than its member.
+TCatalogField Named(TCatalogField entry, const char* name);
 }  // namespace Lcf
 
-// Makers that name the field after the member (inside a table, with `using Self = ...`).
-#define LCF_INT(field, member, def) Lcf::Int<&Self::member>(field, def, #member)
-#define LCF_BYTE(field, member, def) Lcf::Byte<&Self::member>(field, def, #member)
-#define LCF_REAL(field, member, def) Lcf::Real<&Self::member>(field, def, #member)
-#define LCF_STRING(field, member) Lcf::String<&Self::member>(field, true, #member)
-#define LCF_STRING_ALWAYS(field, member) Lcf::String<&Self::member>(field, false, #member)
-#define LCF_FIXED(field, member, def) Lcf::Fixed<&Self::member>(field, def, #member)
-#define LCF_BLOCK(field, member, hint) Lcf::Block<&Self::member>(field, #member, hint)
-#define LCF_RECORD(field, member) Lcf::Record<&Self::member>(field, #member)
-#define LCF_LIST(field, member) Lcf::List<&Self::member>(field, #member)
+// The makers, naming the field after the member (inside a table, with `using Self = ...`).
+#define LCF_INT(field, member, def) Lcf::IntOf<Lcf::TMember<&Self::member>>(field, def, #member)
+#define LCF_BYTE(field, member, def) Lcf::ByteOf<Lcf::TMember<&Self::member>>(field, def, #member)
+#define LCF_REAL(field, member, def) Lcf::RealOf<Lcf::TMember<&Self::member>>(field, def, #member)
+#define LCF_STRING(field, member) Lcf::StringOf<Lcf::TMember<&Self::member>>(field, true, #member)
+#define LCF_STRING_ALWAYS(field, member) Lcf::StringOf<Lcf::TMember<&Self::member>>(field, false, #member)
+// A fixed field: one value, or an array (every element reset to 0) with the layout hint.
+#define LCF_FIXED(field, member, def) Lcf::FixedOf<Lcf::TMember<&Self::member>>(field, def, #member)
+#define LCF_ARRAY(field, member, hint) Lcf::FixedOf<Lcf::TMember<&Self::member>>(field, 0, #member, hint)
+#define LCF_BLOCK(field, member, hint) Lcf::BlockOf<Lcf::TMember<&Self::member>>(field, #member, hint)
+#define LCF_RECORD(field, member) Lcf::RecordOf<Lcf::TMember<&Self::member>>(field, #member)
+#define LCF_LIST(field, member) Lcf::ListOf<Lcf::TMember<&Self::member>>(field, #member)
 #define LCF_COUNT(field, member, def, blockField, unit) \
-  Lcf::Count<&Self::member>(field, def, #member, blockField, unit)
-// Element I of an array member: LCF_ELEMENT(Record, 91, SoundOverride, 0, "CursorSound").
+  Lcf::CountOf<Lcf::TMember<&Self::member>>(field, def, #member, blockField, unit)
+#define LCF_OBJECT(field, member) Lcf::ObjectOf<Lcf::TMember<&Self::member>>(field, #member)
+// Element I of an array member, with its own name and the maker's other arguments:
+// LCF_ELEMENT(Record, 91, SoundOverride, 0, "CursorSound"), LCF_ELEMENT(Int, 11, Rates, 0, 300, "RateA").
 #define LCF_ELEMENT(maker, field, member, index, ...) \
   Lcf::maker##Of<Lcf::TElement<&Self::member, index>>(field, __VA_ARGS__)
+// Member `part` of helper object `member`: LCF_PART(Int, 5, Trigger, Turn, 0, "Turn").
+#define LCF_PART(maker, field, member, part, ...) \
+  Lcf::maker##Of<Lcf::TNested<&Self::member, &decltype(Self::member)::part>>(field, __VA_ARGS__)
 
 // A record.
 class TCatalogBaseItem : public TCatalogObject {
  public:
-  static constexpr int kMaxField = 999;
-
-  // The record's field table; records without one answer DescribeChunk for every field.
-  virtual const TCatalogFields* Fields() const { return nullptr; }
-  // Describes one field: from the table (its Custom entries through DescribeCustom).
-  // Records without a table override it. The data tool and the tests ask it.
-  virtual void DescribeChunk(int field, TCatalogVarData& d, bool reading);
-  // The Custom entries of the table.
+  // The record's field table.
+  virtual const TCatalogFields* Fields() const = 0;
+  // The custom fields of the table (Lcf::Custom), for reading or writing. While reading,
+  // d.ChunkLength holds the length of the chunk at hand.
   virtual void DescribeCustom(int field, TCatalogVarData& d, bool reading) {
     (void)field;
     (void)d;
     (void)reading;
   }
-  // The highest field number the record ever describes; the writer asks no further.
-  virtual int LastField() const;
+  // Describes one field of this record (nothing for field numbers the table lacks); the
+  // data tool and the tests ask it.
+  void DescribeChunk(int field, TCatalogVarData& d, bool reading);
   // Every field to its default, as the table gives them. Records with more to reset
   // override it and call this first.
   void Reset() override;
@@ -317,14 +379,18 @@ class TCatalogBaseItem : public TCatalogObject {
   void SaveSections(TLcfWriteStream& stream);
 
  protected:
-  // Hooks around the generic reader and writer (parse byte blocks, refresh counts).
+  // Hooks around the generic reader and writer (parse byte blocks, refresh counts); the
+  // fields' own hooks run before AfterLoad and after BeforeSave.
   virtual void AfterLoad() {}
   virtual void BeforeSave() {}
 
  private:
+  friend class TCatalog;
   void LoadChunks(TLcfReadStream& stream, bool untilEnd);
   void SaveChunks(TLcfWriteStream& stream, bool terminate);
-  void SaveChunk(TLcfWriteStream& stream, int field, const TCatalogVarData& d);
+  // Set by a list on an item it has just made: the item holds its reset state already,
+  // so the next load need not reset it again.
+  bool Fresh = false;
 };
 
 // A record with an ID, the element of a list.
@@ -370,6 +436,8 @@ class TCatalog : public TCatalogObject {
   [[noreturn]] void RaiseMissing(int32_t id) const;
 
  protected:
+  // For lists that load their own way: the item was just made by NewItem.
+  static void MarkFresh(TCatalogItem& item) { item.Fresh = true; }
   std::vector<std::unique_ptr<TCatalogItem>> Items;
 
  private:

@@ -43,17 +43,17 @@ std::string_view TLcfReadStream::View(size_t count) {
   return result;
 }
 
-int32_t ReadPackedInt(TLcfReadStream& stream) {
+int32_t TLcfReadStream::ReadPackedSlow() {
   uint32_t value = 0;
   uint8_t byte;
   do {
-    byte = stream.ReadByte();
+    byte = ReadByte();
     value = (value << 7) | (byte & 0x7F);
   } while (byte & 0x80);
   return static_cast<int32_t>(value);
 }
 
-size_t ReadPackedLength(TLcfReadStream& stream, size_t minBytesEach) {
+size_t ReadPackedLengthSlow(TLcfReadStream& stream, size_t minBytesEach) {
   // Stored as signed 32 bits; a negative value can never be a length.
   uint32_t value = static_cast<uint32_t>(ReadPackedInt(stream));
   if (value > 0x7FFFFFFFu) throw EReadError("Invalid length in record data");
@@ -72,12 +72,34 @@ int PackedIntSize(int32_t value) {
   return 5;
 }
 
+namespace {
+// The groups of a packed integer into `out` (at least 5 bytes); answers their count.
+int PackGroups(int32_t value, char* out) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  const int groups = PackedIntSize(value);
+  for (int g = groups - 1; g > 0; --g) *out++ = static_cast<char>(((v >> (7 * g)) & 0x7F) | 0x80);
+  *out = static_cast<char>(v & 0x7F);
+  return groups;
+}
+}  // namespace
+
+void TLcfWriteStream::WritePackedSlow(int32_t value) {
+  char bytes[5];
+  Buffer.append(bytes, static_cast<size_t>(PackGroups(value, bytes)));
+}
+
+void TLcfWriteStream::FillLength(size_t place) {
+  const size_t length = Buffer.size() - place - 1;
+  char bytes[5];
+  const int groups = PackGroups(static_cast<int32_t>(length), bytes);
+  // Sub-records are mostly short: a longer length moves what follows it once.
+  if (groups > 1) Buffer.insert(place + 1, static_cast<size_t>(groups - 1), '\0');
+  std::memcpy(Buffer.data() + place, bytes, static_cast<size_t>(groups));
+}
+
 void WritePackedInt(TLcfWriteStream& stream, int32_t value, bool withLength) {
-  uint32_t v = static_cast<uint32_t>(value);
-  int groups = PackedIntSize(value);
-  if (withLength) stream.WriteByte(static_cast<uint8_t>(groups));
-  for (int g = groups - 1; g > 0; --g) stream.WriteByte(static_cast<uint8_t>(((v >> (7 * g)) & 0x7F) | 0x80));
-  stream.WriteByte(static_cast<uint8_t>(v & 0x7F));
+  if (withLength) stream.WriteByte(static_cast<uint8_t>(PackedIntSize(value)));
+  stream.WritePacked(value);
 }
 
 std::string ReadPackedString(TLcfReadStream& stream) {
@@ -86,6 +108,6 @@ std::string ReadPackedString(TLcfReadStream& stream) {
 }
 
 void WritePackedString(TLcfWriteStream& stream, std::string_view value) {
-  WritePackedInt(stream, static_cast<int32_t>(value.size()));
+  stream.WritePacked(static_cast<int32_t>(value.size()));
   stream.WriteBytes(value);
 }

@@ -36,6 +36,20 @@ class TLcfReadStream {
     if (Pos >= End) RaiseEnd();
     return Base[Pos++];
   }
+  // A packed integer (see ReadPackedInt); one-byte values, the most common, inline.
+  int32_t ReadPacked() {
+    if (Pos < End && Base[Pos] < 0x80) return Base[Pos++];
+    return ReadPackedSlow();
+  }
+  // A packed length of one byte that fits in what is left (the common case); otherwise
+  // false and the stream is not moved.
+  bool ReadShortLength(size_t& length) {
+    if (Pos >= End || Base[Pos] >= 0x80 || Base[Pos] >= End - Pos) return false;
+    length = Base[Pos++];
+    return true;
+  }
+  // Moves to a position known to lie within the stream (checked by the caller).
+  void SetPositionChecked(size_t position) { Pos = position; }
   void ReadBytes(void* target, size_t count);
   std::string ReadString(size_t count);
   std::string_view View(size_t count);
@@ -44,6 +58,8 @@ class TLcfReadStream {
   [[noreturn]] static void RaiseEnd();
 
  private:
+  int32_t ReadPackedSlow();
+
   const uint8_t* Base = nullptr;
   size_t Pos = 0;
   size_t End = 0;
@@ -53,6 +69,21 @@ class TLcfReadStream {
 class TLcfWriteStream {
  public:
   void WriteByte(uint8_t value) { Buffer.push_back(static_cast<char>(value)); }
+  // A packed integer (see WritePackedInt); one-byte values inline.
+  void WritePacked(int32_t value) {
+    if (static_cast<uint32_t>(value) < 0x80)
+      Buffer.push_back(static_cast<char>(value));
+    else
+      WritePackedSlow(value);
+  }
+  // A length written before the bytes it counts, when they are not known yet: Reserve
+  // holds one byte for it and answers its place; FillLength writes the count of the
+  // bytes written since, growing the place when the count needs more than one byte.
+  size_t ReserveLength() {
+    Buffer.push_back('\0');
+    return Buffer.size() - 1;
+  }
+  void FillLength(size_t place);
   void WriteBytes(const void* data, size_t count) { Buffer.append(static_cast<const char*>(data), count); }
   void WriteBytes(std::string_view bytes) { Buffer.append(bytes); }
   size_t Size() const { return Buffer.size(); }
@@ -61,15 +92,24 @@ class TLcfWriteStream {
   void Clear() { Buffer.clear(); }
 
  private:
+  void WritePackedSlow(int32_t value);
+
   std::string Buffer;
 };
 
 // Reads a packed integer of any number of groups; overflowing bits are lost.
-int32_t ReadPackedInt(TLcfReadStream& stream);
+inline int32_t ReadPackedInt(TLcfReadStream& stream) {
+  return stream.ReadPacked();
+}
 // Reads a packed integer used as a length or count: it must not be negative and must
 // fit in what is left of the stream (a count of items takes at least `minBytesEach`
 // bytes per item); otherwise the read error is raised.
-size_t ReadPackedLength(TLcfReadStream& stream, size_t minBytesEach = 1);
+size_t ReadPackedLengthSlow(TLcfReadStream& stream, size_t minBytesEach);
+inline size_t ReadPackedLength(TLcfReadStream& stream, size_t minBytesEach = 1) {
+  size_t length;
+  if (minBytesEach <= 1 && stream.ReadShortLength(length)) return length;
+  return ReadPackedLengthSlow(stream, minBytesEach);
+}
 // Number of bytes WritePackedInt uses for a value (1 to 5).
 int PackedIntSize(int32_t value);
 // Writes a packed integer in the fewest groups; with `withLength` the byte count

@@ -1,37 +1,16 @@
 #include "state/LGD_Event.h"
 
-#include <climits>
-
-void TLcfgEventItem::Reset() {
-  Active = 1;
-  MapId = 0;
-  X = Y = 0;
-  Priority = 1;
-  Through = 0;
-  SpriteName.clear();
-  SpriteIndex = 0;
-}
-
-void TLcfgEventItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  (void)reading;
-  switch (field) {
-    case 1:
-      return DescribeByte(d, &Active, 1, "Active");
-    case 11:
-      return DescribeInt(d, &MapId, INT32_MIN, "MapId");  // always written
-    case 12:
-      return DescribeInt(d, &X, INT32_MIN, "X");
-    case 13:
-      return DescribeInt(d, &Y, INT32_MIN, "Y");
-    case 33:
-      return DescribeByte(d, &Priority, 255, "Priority");
-    case 51:
-      return DescribeByte(d, &Through, 0, "Through");
-    case 73:
-      return DescribeString(d, &SpriteName, false, "SpriteName");
-    case 74:
-      return DescribeInt(d, &SpriteIndex, 0, "SpriteIndex");
-    default:
-      return;
-  }
+const TCatalogFields* TLcfgEventItem::Fields() const {
+  using Self = TLcfgEventItem;
+  static const TCatalogFields fields{
+      LCF_BYTE(1, Active, 1),
+      Lcf::Always(LCF_INT(11, MapId, 0)),
+      Lcf::Always(LCF_INT(12, X, 0)),
+      Lcf::Always(LCF_INT(13, Y, 0)),
+      Lcf::Always(LCF_BYTE(33, Priority, 1)),
+      LCF_BYTE(51, Through, 0),
+      LCF_STRING_ALWAYS(73, SpriteName),
+      LCF_INT(74, SpriteIndex, 0),
+  };
+  return &fields;
 }

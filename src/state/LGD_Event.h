@@ -20,8 +20,7 @@ class TLcfgEventItem : public TCatalogItem {
   int32_t SpriteIndex = 0;
 
   TLcfgEventItem() { Reset(); }
-  void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 };
 
 class TLcfgEvent : public TCatalogOf<TLcfgEventItem> {

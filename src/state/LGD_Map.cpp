@@ -65,50 +65,31 @@ TLcfgMap::TLcfgMap() {
   Reset();
 }
 
-void TLcfgMap::Reset() {
-  DisplayX = DisplayY = 0;
-  EncounterStepsOverride = -1;
-  ChipSetOverride = 0;
-  for (int i = 0; i < 144; ++i) LowerTileMap[i] = UpperTileMap[i] = static_cast<uint8_t>(i);
-  PanoramaName.clear();
-  PanoramaLoopX = PanoramaLoopY = PanoramaAutoX = PanoramaAutoY = 0;
-  PanoramaSpeedX = PanoramaSpeedY = 0;
+const TCatalogFields* TLcfgMap::Fields() const {
+  using Self = TLcfgMap;
+  static const TCatalogFields fields{
+      LCF_INT(1, DisplayX, 0),
+      LCF_INT(2, DisplayY, 0),
+      LCF_INT(3, EncounterStepsOverride, -1),
+      LCF_INT(5, ChipSetOverride, 0),
+      Lcf::NoReset(LCF_LIST(11, Events)),
+      Lcf::NoReset(LCF_ARRAY(21, LowerTileMap, TChunkHint::Bytes8)),
+      Lcf::NoReset(LCF_ARRAY(22, UpperTileMap, TChunkHint::Bytes8)),
+      LCF_STRING_ALWAYS(32, PanoramaName),
+      LCF_BYTE(33, PanoramaLoopX, 0),
+      LCF_BYTE(34, PanoramaLoopY, 0),
+      Lcf::Named(LCF_BYTE(35, PanoramaAutoX, 0), "PanoramaAutoScrollX"),
+      LCF_INT(36, PanoramaSpeedX, 0),
+      Lcf::Named(LCF_BYTE(37, PanoramaAutoY, 0), "PanoramaAutoScrollY"),
+      LCF_INT(38, PanoramaSpeedY, 0),
+  };
+  return &fields;
 }
 
-void TLcfgMap::DescribeChunk(int field, TCatalogVarData& d, bool reading) {
-  (void)reading;
-  switch (field) {
-    case 1:
-      return DescribeInt(d, &DisplayX, 0, "DisplayX");
-    case 2:
-      return DescribeInt(d, &DisplayY, 0, "DisplayY");
-    case 3:
-      return DescribeInt(d, &EncounterStepsOverride, -1, "EncounterStepsOverride");
-    case 5:
-      return DescribeInt(d, &ChipSetOverride, 0, "ChipSetOverride");
-    case 11:
-      return DescribeList(d, &Events, "Events");
-    case 21:
-      return DescribeFixed(d, LowerTileMap.data(), 144, "LowerTileMap", TChunkHint::Bytes8);
-    case 22:
-      return DescribeFixed(d, UpperTileMap.data(), 144, "UpperTileMap", TChunkHint::Bytes8);
-    case 32:
-      return DescribeString(d, &PanoramaName, false, "PanoramaName");
-    case 33:
-      return DescribeByte(d, &PanoramaLoopX, 0, "PanoramaLoopX");
-    case 34:
-      return DescribeByte(d, &PanoramaLoopY, 0, "PanoramaLoopY");
-    case 35:
-      return DescribeByte(d, &PanoramaAutoX, 0, "PanoramaAutoScrollX");
-    case 36:
-      return DescribeInt(d, &PanoramaSpeedX, 0, "PanoramaSpeedX");
-    case 37:
-      return DescribeByte(d, &PanoramaAutoY, 0, "PanoramaAutoScrollY");
-    case 38:
-      return DescribeInt(d, &PanoramaSpeedY, 0, "PanoramaSpeedY");
-    default:
-      return;
-  }
+void TLcfgMap::Reset() {
+  TCatalogBaseItem::Reset();
+  // No substitutions: every chip shows itself. The events are left for EnterMap to set.
+  for (int i = 0; i < 144; ++i) LowerTileMap[i] = UpperTileMap[i] = static_cast<uint8_t>(i);
 }
 
 void TLcfgMap::AfterLoad() {

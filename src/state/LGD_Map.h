@@ -123,7 +123,7 @@ class TLcfgMap : public TCatalogBaseItem {
 
   TLcfgMap();
   void Reset() override;
-  void DescribeChunk(int field, TCatalogVarData& d, bool reading) override;
+  const TCatalogFields* Fields() const override;
 
   // Effective settings.
   int32_t GetChipSetId() const;

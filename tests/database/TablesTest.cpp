@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
 #include "records/RecordBytes.h"
+#include "records/RecordTables.h"
 #include "base/Errors.h"
 
 namespace {
@@ -340,31 +343,16 @@ TEST(Corpus, DatabasesLoadEveryTable) {
   EXPECT_TRUE(grown);
 }
 
-// The writer stops at a record's last field: no record describes one beyond it.
-template <class T>
-void ExpectNothingPastLastField() {
-  T record;
-  for (bool reading : {false, true})
-    for (int field = record.LastField() + 1; field <= TCatalogBaseItem::kMaxField; ++field) {
-      TCatalogVarData d;
-      record.DescribeChunk(field, d, reading);
-      EXPECT_EQ(d.Kind, ckNone) << typeid(T).name() << " field " << field;
-    }
-}
-
-TEST(Records, NoFieldIsDescribedPastTheLastField) {
-  ExpectNothingPastLastField<TLcfAnimationCellItem>();
-  ExpectNothingPastLastField<TLcfAnimationPatternItem>();
-  ExpectNothingPastLastField<TLcfAnimationTimingItem>();
-  ExpectNothingPastLastField<TLcfSound>();
-  ExpectNothingPastLastField<TLcfBattleCMDItem>();
-  ExpectNothingPastLastField<TLcfBattleMyCharacterItem>();
-  ExpectNothingPastLastField<TLcfCBAWeaponItem>();
-  ExpectNothingPastLastField<TLcfCBADataItem>();
-  ExpectNothingPastLastField<TLcfPlayerLearningItem>();
-  ExpectNothingPastLastField<TLcfMonsterActItem>();
-  ExpectNothingPastLastField<TLcfMonGroupMonsterItem>();
-  ExpectNothingPastLastField<TLcfBattleEventTrigger>();
-  ExpectNothingPastLastField<TLcfSwitchItem>();
-  ExpectNothingPastLastField<TLcfVariableItem>();
+TEST(Records, EveryTableIsSound) {
+  std::set<std::string> seen;
+  TLcfDataBase db;
+  ExpectSoundTables(db, seen);
+  TLcfMap map;
+  ExpectSoundTables(map, seen);
+  TLcfMapTree tree;
+  ExpectSoundTables(tree.Origins, seen);
+  ExpectSoundTables(*tree.NewItem(1), seen);
+  // The walk reaches the records of lists and sub-records too.
+  EXPECT_TRUE(seen.count(typeid(TLcfAnimationCellItem).name()));
+  EXPECT_TRUE(seen.count(typeid(TLcfEncountItem).name()));
 }

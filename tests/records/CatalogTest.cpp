@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "records/Catalog.h"
 #include "records/RecordBytes.h"
 #include "base/Errors.h"
@@ -21,45 +23,24 @@ class TSample : public TCatalogItem {
  public:
   int32_t Number = 0;
   uint8_t Flag = 0;
-  uint8_t Fixed[2] = {0, 0};
+  std::array<uint8_t, 2> Fixed{};
   std::string Block;
   double Real = 1.5;
   std::string Note;
 
   TSample() { Reset(); }
-  void Reset() override {
-    Name.clear();
-    Number = 0;
-    Flag = 0;
-    Fixed[0] = Fixed[1] = 0;
-    Block.clear();
-    Real = 1.5;
-    Note = "n";
-  }
-  void DescribeChunk(int field, TCatalogVarData& d, bool) override {
-    switch (field) {
-      case 1:
-        DescribeString(d, &Name, true, "Name");
-        break;
-      case 2:
-        DescribeInt(d, &Number, 0, "Number");
-        break;
-      case 3:
-        DescribeByte(d, &Flag, 0, "Flag");
-        break;
-      case 4:
-        DescribeFixed(d, Fixed, 2, "Fixed");
-        break;
-      case 5:
-        DescribeBlock(d, &Block, "Block");
-        break;
-      case 6:
-        DescribeReal(d, &Real, 1.5, "Real");
-        break;
-      case 7:
-        DescribeString(d, &Note, false, "Note");
-        break;
-    }
+  const TCatalogFields* Fields() const override {
+    using Self = TSample;
+    static const TCatalogFields fields{
+        LCF_STRING(1, Name),
+        LCF_INT(2, Number, 0),
+        LCF_BYTE(3, Flag, 0),
+        LCF_ARRAY(4, Fixed, TChunkHint::None),
+        LCF_BLOCK(5, Block, TChunkHint::None),
+        LCF_REAL(6, Real, 1.5),
+        Lcf::ResetTo(LCF_STRING_ALWAYS(7, Note), "n"),
+    };
+    return &fields;
   }
 };
 
@@ -68,9 +49,10 @@ using TSampleList = TCatalogOf<TSample>;
 class TNoFixed : public TCatalogItem {
  public:
   TNoFixed() { Reset(); }
-  void Reset() override { Name.clear(); }
-  void DescribeChunk(int field, TCatalogVarData& d, bool) override {
-    if (field == 1) DescribeString(d, &Name, true, "Name");
+  const TCatalogFields* Fields() const override {
+    using Self = TNoFixed;
+    static const TCatalogFields fields{LCF_STRING(1, Name)};
+    return &fields;
   }
 };
 
@@ -238,15 +220,14 @@ TEST(Catalog, SubObjectsAreBoundedByTheirChunk) {
     TSample Inner;
     TSampleList Items{"Items"};
     int32_t After = 0;
-    void Reset() override {
-      Inner.Reset();
-      Items.Clear();
-      After = 0;
-    }
-    void DescribeChunk(int field, TCatalogVarData& d, bool) override {
-      if (field == 1) DescribeRecord(d, &Inner, "Inner");
-      if (field == 2) DescribeList(d, &Items, "Items");
-      if (field == 3) DescribeInt(d, &After, 0, "After");
+    const TCatalogFields* Fields() const override {
+      using Self = TOuter;
+      static const TCatalogFields fields{
+          LCF_RECORD(1, Inner),
+          LCF_LIST(2, Items),
+          LCF_INT(3, After, 0),
+      };
+      return &fields;
     }
   } outer;
   outer.Inner.Number = 7;

@@ -68,11 +68,12 @@ std::shared_ptr<const TRecordSchema> SchemaOf(TCatalogBaseItem& prototype) {
     if (it != cache.end()) return it->second;
   }
   auto schema = std::make_shared<TRecordSchema>();
-  for (int field = 1; field <= TCatalogBaseItem::kMaxField; ++field) {
+  for (const TCatalogField& entry : prototype.Fields()->All()) {
+    const int field = entry.Field;
     TCatalogVarData d;
     // Described as for reading: some records describe a field while writing only when
     // it differs from its default.
-    prototype.DescribeChunk(field, d, true);
+    TCatalogFields::Describe(entry, prototype, d, true);
     if (d.Kind == ckNone) continue;
     TFieldSchema f;
     f.Field = field;

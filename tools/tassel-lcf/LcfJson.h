@@ -1,9 +1,9 @@
 #pragma once
 // Lossless conversion between the chunked data files and JSON.
 //
-// Field names and layouts come from the record classes themselves (their DescribeChunk
-// answers). Whatever no class describes, or what our writer would not give back byte
-// for byte, is kept as hex so that dump then build returns the exact input.
+// Field names and layouts come from the record classes themselves (their field tables).
+// Whatever no class describes, or what our writer would not give back byte for byte, is
+// kept as hex so that dump then build returns the exact input.
 //
 // JSON forms:
 //   record     {"Name": "Hero", "Level": 3, "chunk77": "0a0b"}  (chunks in ascending order unless
