@@ -203,6 +203,8 @@ void TLcfMessageWindow::ShowGold() {
 
 void TLcfMessageWindow::Close() {
   Lines.clear();
+  // Whoever waited for an answer may be gone once the window is.
+  ChoiceResult = nullptr;
   GoldWindow->Close();
   AlreadyShown = false;
   TLcfWindow::Close();
