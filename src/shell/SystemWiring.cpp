@@ -42,6 +42,13 @@ void TSystemAudioHarmony::UnloadSound(const std::string& name) {
   AudioUnloadSound(FindAsset(name, "Sound", TAssetKind::Sound));
 }
 
+int TSystemAudioHarmony::MusicPosition() {
+  return AudioMusicPosition();
+}
+bool TSystemAudioHarmony::HasMusicEnded() {
+  return AudioHasMusicEnded();
+}
+
 void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio,
                         TGameAssets& assets) {
   graphic.Loader = [&assets](TGlintSheet& sheet, const std::string& folder, const std::string& name,

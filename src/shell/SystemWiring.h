@@ -29,6 +29,8 @@ class TSystemAudioHarmony : public TSystemAudio {
   void PlaySound(const std::string& name, int volume, int tempo, int balance) override;
   void LoadSound(const std::string& name) override;
   void UnloadSound(const std::string& name) override;
+  int MusicPosition() override;
+  bool HasMusicEnded() override;
 
  private:
   TGameAssets* FAssets;

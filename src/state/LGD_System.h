@@ -33,6 +33,10 @@ class TSystemAudio {
   virtual void PlaySound(const std::string& name, int volume, int tempo, int balance) = 0;
   virtual void LoadSound(const std::string& name) = 0;
   virtual void UnloadSound(const std::string& name) = 0;
+  // Where the music is (MIDI ticks, or seconds for other music), and whether it has
+  // reached its end at least once; what event scripts may ask.
+  virtual int MusicPosition() { return 0; }
+  virtual bool HasMusicEnded() { return false; }
 };
 
 // The window skin to show: the system graphic loads it.
