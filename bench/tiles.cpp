@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "database/LD_Map.h"
+#include "state/GameContext.h"
 #include "state/LGD_Map.h"
 
 namespace {
 
 struct Fixture {
   TLcfMap Stored;
+  TGameContext Context;
   TLcfgMap Map;
   TGlintBoard Board{320, 240};
   std::vector<uint16_t> Copy = std::vector<uint16_t>(320 * 240);
@@ -58,7 +60,8 @@ struct Fixture {
         Stored.Upper.SetTile(x, y, static_cast<uint16_t>(random() % 2 ? 10000 + random() % 144 : 10000));
       }
     }
-    Map.Stored = &Stored;
+    Context.StoredMap = &Stored;
+    Map.Context = &Context;
     Map.SetDisplayX(8 * 16 + 128);  // half a cell: 21 x 16 cells are drawn
     Map.SetDisplayY(8 * 16 + 128);
   }

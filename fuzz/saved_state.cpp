@@ -7,6 +7,7 @@
 #include "database/LD_Map.h"
 #include "base/Errors.h"
 #include "FuzzSink.h"
+#include "state/GameContext.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
 
@@ -29,12 +30,12 @@ void AskTheSystem(TLcfgSystem& system) {
   FuzzUse(system.SkinFont());
 }
 
-void AskTheMap(TLcfgMap& map, TLcfMap& stored) {
+void AskTheMap(TLcfgMap& map, TGameContext& context, TLcfMap& stored) {
   FuzzUse(map.GetChipSetId());
   FuzzUse(map.GetEncounterSteps());
   FuzzUse(map.PanoramaSettings().SpeedX);
   for (TLcfMap* on : {static_cast<TLcfMap*>(nullptr), &stored}) {
-    map.Stored = on;
+    context.StoredMap = on;
     for (int32_t x : {-1, 0, 5, 19, 20})
       for (int32_t y : {-1, 0, 14, 15}) {
         for (int64_t answer : {int64_t{map.LowerTileAt(x, y)}, int64_t{map.UpperTileAt(x, y)},
@@ -48,7 +49,7 @@ void AskTheMap(TLcfgMap& map, TLcfMap& stored) {
     map.ScrollRight(1 << 20);
     map.ScrollUp(1 << 20);
   }
-  map.Stored = nullptr;
+  context.StoredMap = nullptr;
 }
 
 }  // namespace
@@ -56,6 +57,8 @@ void AskTheMap(TLcfgMap& map, TLcfMap& stored) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLcfgSystem system;
   TLcfgMap map;
+  TGameContext context;
+  map.Context = &context;
   TLcfMap stored;
   stored.Lower.SetSize(20, 15);
   stored.Upper.SetSize(20, 15);
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system.LoadFromStream(stream);
     AskTheSystem(system);
     map.LoadFromStream(stream);
-    AskTheMap(map, stored);
+    AskTheMap(map, context, stored);
     TLcfWriteStream out;
     system.SaveToStream(out);
     map.SaveToStream(out);

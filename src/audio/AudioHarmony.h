@@ -1,9 +1,9 @@
 #pragma once
-// The audio front end: every sound of the game goes through one program-wide
-// TAudioHarmony, which owns the MIDI sequencer, the wave player (music buffer and
-// sixteen sound channels) and the MP3 player, all rendered by one mixer. Music is one
-// channel: a request stops whatever plays and starts the file on the player its
-// content asks for. Every operation catches its players' errors and answers false: a
+// The audio front end: every sound of the game goes through one TAudioHarmony, which
+// the running game owns (TGameMain) and hands to what plays sounds. It owns the MIDI
+// sequencer, the wave player (music buffer and sixteen sound channels) and the MP3
+// player, all rendered by one mixer. Music is one channel: a request stops whatever
+// plays and starts the file on the player its content asks for. Every operation catches its players' errors and answers false: a
 // missing file, a damaged file or a missing device is silence, never a message.
 
 #include <array>
@@ -95,26 +95,3 @@ class TAudioHarmony {
   std::array<bool, ChannelCount> Reserved_{};
   int LastChannel_ = ChannelCount - 1;
 };
-
-// The audio interface: each function forwards to the program-wide object and answers
-// false (or 0) when it does not exist.
-bool AudioCreate(Platform::TPlatform* platform, const TAudioSettings& settings = {});  // false if it exists
-void AudioFree();
-TAudioHarmony* Audio();
-bool AudioOpenMidi();
-bool AudioOpenWave();
-bool AudioCloseWave();
-bool AudioPlayMusic(const std::string& fileName);
-bool AudioFadeInMusic(int milliseconds);
-bool AudioFadeOutMusic(int milliseconds);
-bool AudioSetMusicVolume(int volume);
-bool AudioSetMusicTempo(int tempo);
-bool AudioSetMusicBalance(int balance);
-bool AudioStopMusic();
-bool AudioIsMusicPlaying();
-bool AudioHasMusicEnded();
-int AudioMusicPosition();
-bool AudioPlaySound(const std::string& fileName, int volume, int tempo, int balance);
-bool AudioLoadSound(const std::string& fileName);
-bool AudioUnloadSound(const std::string& fileName);
-bool AudioStopAllSounds();

@@ -34,24 +34,38 @@ struct TDirIndex {
 
 constexpr size_t MaxIndexes = 4096;
 
-std::mutex LookupLock;  // guards everything below
-std::string GameFolderPath;
-TNameConverter Converter;
-std::unordered_map<std::string, TDirIndex> Indexes;
+}  // namespace
 
-bool ToUtf8(const std::string& bytes, std::string& utf8) {
+// What one lookup keeps: the game folder, the name converter, and the directory
+// indexes, all behind one lock (loading threads may look up at the same time).
+struct TAssetLookup::TState {
+  std::mutex Lock;
+  std::string GameFolder;
+  TNameConverter Converter;
+  std::unordered_map<std::string, TDirIndex> Indexes;
+
+  bool ToUtf8(const std::string& bytes, std::string& utf8) const;
+  std::string DiskKey(const std::string& name) const;
+  const TDirIndex* IndexOf(const std::string& dir);
+  std::optional<std::string> Resolve(const std::string& root, const std::vector<std::string>& parts,
+                                     bool wantFolder, bool& exact);
+};
+
+bool TAssetLookup::TState::ToUtf8(const std::string& bytes, std::string& utf8) const {
   return Converter && Converter(bytes, utf8) && IsValidUtf8(utf8);
 }
 
 // The key a name on disk is found by: UTF-8 names (and raw names the converter
 // turns into UTF-8) fold ASCII case; other raw names only match exactly. Folding
 // is never done on code-page bytes, whose trail bytes may be ASCII letters.
-std::string DiskKey(const std::string& name) {
+std::string TAssetLookup::TState::DiskKey(const std::string& name) const {
   if (IsValidUtf8(name)) return FoldAsciiCase(name);
   std::string utf8;
   if (ToUtf8(name, utf8)) return FoldAsciiCase(utf8);
   return name;
 }
+
+namespace {
 
 std::string QueryKey(const std::string& component) {
   return IsValidUtf8(component) ? FoldAsciiCase(component) : component;
@@ -61,7 +75,9 @@ bool StatOf(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-const TDirIndex* IndexOf(const std::string& dir) {
+}  // namespace
+
+const TDirIndex* TAssetLookup::TState::IndexOf(const std::string& dir) {
   struct stat st;
   if (!StatOf(dir, st) || !S_ISDIR(st.st_mode)) return nullptr;
   auto found = Indexes.find(dir);
@@ -86,6 +102,8 @@ const TDirIndex* IndexOf(const std::string& dir) {
   }
   return &index;
 }
+
+namespace {
 
 // Splits a relative name at the separators, drops empty and "." components and
 // applies "..". Nothing for absolute names, NUL bytes, or ".." above the root.
@@ -116,8 +134,11 @@ bool IsWanted(const std::string& path, bool wantFolder) {
   return StatOf(path, st) && (wantFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
-std::optional<std::string> Resolve(const std::string& root, const std::vector<std::string>& parts,
-                                   bool wantFolder, bool& exact) {
+}  // namespace
+
+std::optional<std::string> TAssetLookup::TState::Resolve(const std::string& root,
+                                                         const std::vector<std::string>& parts, bool wantFolder,
+                                                         bool& exact) {
   // The spelling as given first: no index needed when the case matches.
   std::string direct = root;
   for (size_t i = 0; i < parts.size(); ++i) direct += (i ? "/" : "") + parts[i];
@@ -125,7 +146,7 @@ std::optional<std::string> Resolve(const std::string& root, const std::vector<st
     exact = true;
     return direct;
   }
-  std::lock_guard<std::mutex> guard(LookupLock);
+  std::lock_guard<std::mutex> guard(Lock);
   std::string dir = root.empty() ? "./" : root;
   std::string path;
   exact = true;
@@ -154,6 +175,8 @@ std::optional<std::string> Resolve(const std::string& root, const std::vector<st
   }
   return path;
 }
+
+namespace {
 
 // Base names become one harmless file name component for the path of a miss.
 std::string Flatten(const std::string& name) {
@@ -201,31 +224,37 @@ const std::vector<TAssetFolder>& AssetFolders() {
   return folders;
 }
 
-void SetAssetNameConverter(TNameConverter converter) {
-  std::lock_guard<std::mutex> guard(LookupLock);
-  Converter = std::move(converter);
-  Indexes.clear();  // the keys depend on the converter
+TAssetLookup::TAssetLookup() : F(std::make_unique<TState>()) {}
+TAssetLookup::TAssetLookup(const std::string& gameFolder) : TAssetLookup() {
+  SetProgramFolder(gameFolder);
+}
+TAssetLookup::~TAssetLookup() = default;
+
+void TAssetLookup::SetNameConverter(TNameConverter converter) {
+  std::lock_guard<std::mutex> guard(F->Lock);
+  F->Converter = std::move(converter);
+  F->Indexes.clear();  // the keys depend on the converter
 }
 
-void SetProgramFolder(const std::string& folder) {
+void TAssetLookup::SetProgramFolder(const std::string& folder) {
   std::error_code error;
   std::string absolute = folder.empty() ? folder : fs::absolute(folder, error).string();
-  std::lock_guard<std::mutex> guard(LookupLock);
-  GameFolderPath = absolute.empty() ? absolute : WithBackslash(absolute);
+  std::lock_guard<std::mutex> guard(F->Lock);
+  F->GameFolder = absolute.empty() ? absolute : WithBackslash(absolute);
 }
 
-std::string ProgramFolder() {
-  std::lock_guard<std::mutex> guard(LookupLock);
-  return GameFolderPath;
+std::string TAssetLookup::ProgramFolder() const {
+  std::lock_guard<std::mutex> guard(F->Lock);
+  return F->GameFolder;
 }
 
-std::optional<std::string> ResolveInFolder(const std::string& root, const std::string& name, bool wantFolder,
-                                           bool* exactCase) {
+std::optional<std::string> TAssetLookup::ResolveInFolder(const std::string& root, const std::string& name,
+                                                         bool wantFolder, bool* exactCase) const {
   std::vector<std::string> spellings;
   if (!IsAscii(name)) {
     std::string utf8;
-    std::unique_lock<std::mutex> guard(LookupLock);
-    bool converted = ToUtf8(name, utf8);
+    std::unique_lock<std::mutex> guard(F->Lock);
+    bool converted = F->ToUtf8(name, utf8);
     guard.unlock();
     if (converted && utf8 != name) spellings.push_back(utf8);
   }
@@ -235,7 +264,7 @@ std::optional<std::string> ResolveInFolder(const std::string& root, const std::s
     auto parts = Normalise(spelling, "/\\");
     if (!parts) continue;
     bool exact = true;
-    if (auto path = Resolve(base, *parts, wantFolder, exact)) {
+    if (auto path = F->Resolve(base, *parts, wantFolder, exact)) {
       if (exactCase) *exactCase = exact;
       return path;
     }
@@ -245,7 +274,7 @@ std::optional<std::string> ResolveInFolder(const std::string& root, const std::s
   if (!IsAscii(name) && name.find('\\') != std::string::npos) {
     bool exact = true;
     auto parts = Normalise(name, "/");
-    if (auto path = parts ? Resolve(base, *parts, wantFolder, exact) : std::nullopt) {
+    if (auto path = parts ? F->Resolve(base, *parts, wantFolder, exact) : std::nullopt) {
       if (exactCase) *exactCase = exact;
       return path;
     }
@@ -253,8 +282,8 @@ std::optional<std::string> ResolveInFolder(const std::string& root, const std::s
   return std::nullopt;
 }
 
-std::optional<TAssetMatch> LocateAsset(const std::string& baseName, const std::string& folder,
-                                       TAssetKind kind) {
+std::optional<TAssetMatch> TAssetLookup::Locate(const std::string& baseName, const std::string& folder,
+                                                TAssetKind kind) const {
   if (baseName.empty()) return std::nullopt;
   const auto& extensions = AssetExtensions(kind);
   auto search = [&](const std::string& root, bool inPackage) -> std::optional<TAssetMatch> {
@@ -272,13 +301,13 @@ std::optional<TAssetMatch> LocateAsset(const std::string& baseName, const std::s
   return search(package, true);
 }
 
-std::string FindAsset(const std::string& baseName, const std::string& folder, TAssetKind kind) {
+std::string TAssetLookup::Find(const std::string& baseName, const std::string& folder, TAssetKind kind) const {
   if (baseName.empty()) return "";
-  if (auto match = LocateAsset(baseName, folder, kind)) return match->Path;
+  if (auto match = Locate(baseName, folder, kind)) return match->Path;
   return ProgramFolder() + folder + "/" + Flatten(baseName) + "." + AssetExtensions(kind).front();
 }
 
-std::string PackageFolder() {
+std::string TAssetLookup::PackageFolder() const {
   std::string fromEnvironment = EnvironmentValue(PackagePathVariable);
   if (!fromEnvironment.empty() && FolderExists(fromEnvironment)) return WithBackslash(fromEnvironment);
   TUserConfig config;
@@ -300,6 +329,11 @@ std::string PackageFolder() {
     if (FolderExists(folder + "/Pakset")) return folder + "/Pakset/";
   }
   return "";
+}
+
+std::optional<std::string> ResolveInFolder(const std::string& root, const std::string& name, bool wantFolder,
+                                           bool* exactCase) {
+  return TAssetLookup().ResolveInFolder(root, name, wantFolder, exactCase);
 }
 
 bool IsRiffFile(const std::string& path) {

@@ -9,11 +9,11 @@
 #include "graphics/GlintSheet.h"
 #include "resources/GR_BuiltinSkin.h"
 
-void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX,
-                      int originY) {
+void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder, const std::string& name,
+                      int originX, int originY) {
   // An empty name is no picture: the sheet is cleared. A name that is not found
   // resolves to a path that does not exist, so the reader reports the missing file.
-  sheet.LoadFromFile(FindAsset(name, folder, TAssetKind::Picture), originX, originY, true);
+  sheet.LoadFromFile(lookup.Find(name, folder, TAssetKind::Picture), originX, originY, true);
 }
 
 void DrawPlaceholder(TGlintSheet& sheet, int width, int height) {
@@ -45,7 +45,7 @@ const char* OutcomeOf(TStandIn standIn) {
 
 }  // namespace
 
-TGameAssets::TGameAssets(std::ostream& warnings) : FOut(warnings) {}
+TGameAssets::TGameAssets(const TAssetLookup& lookup, std::ostream& warnings) : FLookup(lookup), FOut(warnings) {}
 
 std::string TGameAssets::Shown(const std::string& name) const {
   if (CodePage == 0) return name;
@@ -63,12 +63,12 @@ bool TGameAssets::LoadPicture(TGlintSheet& sheet, const char* folder, const std:
   const bool skin = standIn == TStandIn::WindowSkin || standIn == TStandIn::BattleInterface;
   try {
     if (name.empty() && skin && !Strict) throw EGameError("");
-    LoadPictureAsset(sheet, folder, name, originX, originY);
+    LoadPictureAsset(FLookup, sheet, folder, name, originX, originY);
     return !name.empty();
   } catch (const std::exception& error) {
     if (Strict) throw;
     if (!name.empty()) {
-      const bool found = LocateAsset(name, folder, TAssetKind::Picture).has_value();
+      const bool found = FLookup.Locate(name, folder, TAssetKind::Picture).has_value();
       Warn(folder, name, found ? error.what() : "not found in the game folder or the shared package",
            OutcomeOf(standIn));
     }
@@ -95,7 +95,7 @@ bool TGameAssets::LoadPicture(TGlintSheet& sheet, const char* folder, const std:
 
 std::string TGameAssets::FindFile(const std::string& name, const char* folder, TAssetKind kind) {
   if (name.empty()) return "";
-  if (auto match = LocateAsset(name, folder, kind)) return match->Path;
+  if (auto match = FLookup.Locate(name, folder, kind)) return match->Path;
   Warn(folder, name, "not found in the game folder or the shared package",
        kind == TAssetKind::Music ? "silence" : kind == TAssetKind::Sound ? "not played" : "not shown");
   return "";

@@ -12,8 +12,8 @@ class TGlintSheet;
 // Resolves `name` among the picture files of `folder` (game folder, then the shared
 // package) and loads it into the sheet, its (originX, originY) at the sheet's corner;
 // raises the loader's error when it fails.
-void LoadPictureAsset(TGlintSheet& sheet, const char* folder, const std::string& name, int originX = 0,
-                      int originY = 0);
+void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder, const std::string& name,
+                      int originX = 0, int originY = 0);
 
 // What is shown in place of a picture that cannot be loaded.
 enum class TStandIn {
@@ -34,7 +34,9 @@ void DrawPlaceholder(TGlintSheet& sheet, int width = 320, int height = 240);
 // game. Music and sounds that cannot be found are silence either way.
 class TGameAssets {
  public:
-  explicit TGameAssets(std::ostream& warnings);
+  // Names are looked up with `lookup`, which must outlive the object.
+  TGameAssets(const TAssetLookup& lookup, std::ostream& warnings);
+  const TAssetLookup& Lookup() const { return FLookup; }
 
   bool Strict = false;
   // The code page of the game's text, to show names in warnings (0: as they are).
@@ -54,6 +56,7 @@ class TGameAssets {
   int Warnings() const { return int(FWarned.size()); }
 
  private:
+  const TAssetLookup& FLookup;
   std::ostream& FOut;
   std::set<std::string> FWarned;
   std::string Shown(const std::string& name) const;

@@ -19,6 +19,8 @@
 
 class TLcfgSystem;
 class TLcfMessageWindow;
+struct TWindowServices;
+struct TGameContext;
 
 enum TSceneNumber : uint8_t {
   SceneField = 0,
@@ -33,7 +35,9 @@ enum TSceneNumber : uint8_t {
   SceneCount = 9
 };
 
-// What scenes need of the running program; its owner provides it.
+// What scenes need of the running program; its owner (TGameMain) provides it and
+// hands it to every scene when the scene takes its slot. Scenes include nothing of the
+// shell: whatever else of the program they use comes through here.
 class TSceneHost {
  public:
   virtual ~TSceneHost() = default;
@@ -41,8 +45,13 @@ class TSceneHost {
   virtual TMultiInput& Input() = 0;
   virtual TLcfgSystem& System() = 0;
   virtual TGameRandom& Random() = 0;
+  // The run-time state and what it reaches: the game's data, the audio requests, the
+  // game's assets, the message window and pool (state/GameContext.h).
+  virtual TGameContext& Context() = 0;
   // The one message window, which the field and the battle update and draw.
   virtual TLcfMessageWindow* MessageWindow() { return nullptr; }
+  // What the windows a scene makes reach of the game (pass it to their constructors).
+  virtual TWindowServices& WindowServices() = 0;
   // The party's position on the screen, in pixels, while the field shows it (the zoom
   // effect closes in on it); left unchanged otherwise.
   virtual void PartyScreenPosition(int& x, int& y) {

@@ -25,11 +25,6 @@ void CopySheet(TGlintSheet& target, const TGlintSheet& source) {
 
 }  // namespace
 
-TWindowServices& WindowServices() {
-  static TWindowServices services;
-  return services;
-}
-
 TLcfWindow::TLcfWindow(TWindowServices& services) : Services(services) {}
 
 TLcfWindow::~TLcfWindow() = default;

@@ -74,8 +74,9 @@ class TWindowData {
   virtual int32_t PartyMember(int32_t /*position*/) const { return 0; }
 };
 
-// The running game as windows see it. The shell fills the program-wide one; tests
-// fill their own.
+// The running game as windows see it. The running game owns one and fills it
+// (TSceneHost::WindowServices); tests fill their own. Every window is made with the
+// services it uses.
 struct TWindowServices {
   TLcfSystemGraphic* System = nullptr;
   TGlintBoard* Screen = nullptr;
@@ -104,8 +105,6 @@ namespace WindowSound {
 constexpr int Cursor = 0, Decision = 1, Cancel = 2, Buzzer = 3;
 }
 
-// The program-wide services (set up by the shell).
-TWindowServices& WindowServices();
 
 // ---------------------------------------------------------------- the base window
 
@@ -113,7 +112,7 @@ class TLcfWindow {
  public:
   static constexpr int SceneField = 0, SceneBattle = 2;
 
-  explicit TLcfWindow(TWindowServices& services = WindowServices());
+  explicit TLcfWindow(TWindowServices& services);
   virtual ~TLcfWindow();
   TLcfWindow(const TLcfWindow&) = delete;
   TLcfWindow& operator=(const TLcfWindow&) = delete;
@@ -191,7 +190,7 @@ class TLcfHelpWindow : public TLcfWindow {
 
 class TLcfItemWindow : public TLcfWindow {
  public:
-  explicit TLcfItemWindow(TWindowServices& services = WindowServices());
+  explicit TLcfItemWindow(TWindowServices& services);
   std::unique_ptr<TLcfHelpWindow> HelpWindow;
   int32_t ActorId = 0;
   std::vector<TItemLine> Lines;
@@ -211,7 +210,7 @@ class TLcfItemWindow : public TLcfWindow {
 
 class TLcfSkillWindow : public TLcfWindow {
  public:
-  explicit TLcfSkillWindow(TWindowServices& services = WindowServices());
+  explicit TLcfSkillWindow(TWindowServices& services);
   std::unique_ptr<TLcfHelpWindow> HelpWindow;
   std::unique_ptr<TLcfWindow> StatusWindow;
   std::unique_ptr<TLcfWindow> SkillPointWindow;

@@ -29,7 +29,7 @@ class TLcfMessageWindow : public TLcfWindow, public IMessageWindow {
   // More digits would not fit the variable that receives the number.
   static constexpr int MaxDigits = 9;
 
-  explicit TLcfMessageWindow(TWindowServices& services = WindowServices());
+  explicit TLcfMessageWindow(TWindowServices& services);
 
   std::unique_ptr<TLcfGoldWindow> GoldWindow;
   std::vector<std::string> Lines;  // expanded when added

@@ -69,7 +69,7 @@ std::string PrintableName(const std::string& bytes) {
 }
 
 TGameCheck::TGameCheck(std::string gameFolder, std::ostream& out)
-    : FGameFolder(WithBackslash(gameFolder)), FOut(out) {
+    : FGameFolder(WithBackslash(gameFolder)), FLookup(FGameFolder), FOut(out) {
   FOut << "Tassel compatibility report\n";
   FOut << "Game folder: " << PrintableName(FGameFolder) << "\n";
 }
@@ -82,7 +82,7 @@ void TGameCheck::CheckPackage() {
   Section("Shared asset package");
   TIniFile ini(FindFileNoCase(FGameFolder, "Tassel.ini"));
   bool full = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
-  std::string package = PackageFolder();
+  std::string package = FLookup.PackageFolder();
   if (!package.empty()) {
     FOut << "  found: " << PrintableName(package) << "\n";
   } else if (full) {
@@ -99,7 +99,7 @@ void TGameCheck::CheckPackage() {
 void TGameCheck::CheckCodePage(int commandLineCodePage) {
   using namespace TextEncoding;
   Section("Text");
-  const TCodePageChoice choice = UseGameFolder(FGameFolder, commandLineCodePage);
+  const TCodePageChoice choice = UseGameFolder(FLookup, FGameFolder, commandLineCodePage);
   FCodePage = choice.CodePage;
   FOut << "  code page " << CodePageName(choice.CodePage) << ", ";
   switch (choice.Origin) {
@@ -135,7 +135,7 @@ void TGameCheck::CheckPictures() {
     char label[32];
     std::snprintf(label, sizeof label, "  %-14s", folder.Name);
     bool exact = true;
-    auto path = ResolveInFolder(FGameFolder, folder.Name, true, &exact);
+    auto path = FLookup.ResolveInFolder(FGameFolder, folder.Name, true, &exact);
     if (!path) {
       FOut << label << "no folder\n";
       continue;
@@ -308,7 +308,7 @@ void TGameCheck::CheckNamedAssets() {
   for (const TNamed& entry : named) {
     const TAssetReference& r = *entry.First;
     const std::string shown = PrintableName(r.Folder + "/" + TextEncoding::ToUtf8(FCodePage, r.Name));
-    const auto match = LocateAsset(r.Name, r.Folder, r.Kind);
+    const auto match = FLookup.Locate(r.Name, r.Folder, r.Kind);
     if (!match) {
       missing.push_back("    MISSING  " + std::string(KindName(r.Kind)) + " " + shown + ", named by " +
                         places(entry.Places));
@@ -372,7 +372,6 @@ int TGameCheck::Finish() {
 }
 
 int RunGameCheck(const std::string& gameFolder, std::ostream& out, int commandLineCodePage) {
-  SetProgramFolder(gameFolder);  // a "Pakset" folder in the game counts
   TGameCheck check(gameFolder, out);
   check.CheckPackage();
   check.CheckCodePage(commandLineCodePage);

@@ -15,6 +15,8 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 
+#include "base/AssetLookup.h"
+
 class TGameCheck {
  public:
   TGameCheck(std::string gameFolder, std::ostream& out);
@@ -22,7 +24,7 @@ class TGameCheck {
   // The shared package: found, or needed and missing (a failure).
   void CheckPackage();
   // The code page of the game's text and where it came from (commandLine: --encoding,
-  // 0 for none). Makes the folder the one asset lookup searches.
+  // 0 for none). Asset names are then also looked up in that page.
   void CheckCodePage(int commandLineCodePage);
   // Every picture file under the picture folders loads into a sheet.
   void CheckPictures();
@@ -57,6 +59,7 @@ class TGameCheck {
   void Section(const std::string& title);
 
   std::string FGameFolder;
+  TAssetLookup FLookup;  // the game folder (a "Pakset" folder in it counts) and its code page
   std::ostream& FOut;
   int FCodePage = 0;  // of the game's text, once CheckCodePage has found it
   bool FFirstSection = true;

@@ -72,11 +72,12 @@ std::string CaptionText(const std::string& bytes, int codePage) {
   return TextEncoding::ToUtf8(codePage, bytes);
 }
 
-TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int commandLineCodePage) {
-  SetProgramFolder(folder);  // asset lookup searches here first
+TextEncoding::TCodePageChoice UseGameFolder(TAssetLookup& lookup, const std::string& folder,
+                                            int commandLineCodePage) {
+  lookup.SetProgramFolder(folder);  // asset lookup searches here first
   const TextEncoding::TCodePageChoice choice = TextEncoding::ChooseGameCodePage(commandLineCodePage, folder);
   // Asset names are tried in the game's code page and in UTF-8 (archives unpacked on Linux).
-  SetAssetNameConverter([codePage = choice.CodePage](const std::string& bytes, std::string& utf8) {
+  lookup.SetNameConverter([codePage = choice.CodePage](const std::string& bytes, std::string& utf8) {
     utf8 = TextEncoding::ToUtf8(codePage, bytes);
     return utf8.find("\xEF\xBF\xBD") == std::string::npos;  // no undecodable characters
   });
@@ -86,8 +87,8 @@ TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int comma
 bool SharedPackageAvailable(const std::string& gameFolder) {
   const TIniFile ini(FindFileNoCase(gameFolder, "Tassel.ini"));
   if (ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0) return true;
-  SetProgramFolder(gameFolder);  // a Pakset folder next to the game counts
-  return !PackageFolder().empty();
+  const TAssetLookup lookup(gameFolder);  // a Pakset folder next to the game counts
+  return !lookup.PackageFolder().empty();
 }
 
 std::string ResolveGameFolder(const std::string& requested) {
@@ -124,6 +125,12 @@ TGameMain::TGameMain(Platform::TPlatform& platform, const TGameOptions& options)
 TGameMain::~TGameMain() {
   FormDestroy();
   RunningGame = nullptr;
+}
+
+void TGameMain::AdoptScene(int number, std::unique_ptr<IGameScene> scene) {
+  if (number < 0 || number >= SceneCount) return;
+  SetScene(number, scene.get());
+  FOwnedScenes[number] = std::move(scene);
 }
 
 void TGameMain::SetScene(int number, IGameScene* scene) {
@@ -163,7 +170,7 @@ void TGameMain::FormCreate() {
   FPlatform.SetCaption(CaptionText(GameTitle, CodePage.CodePage));
 
   // What stands in for assets the game lacks, and whether that is allowed at all.
-  FAssets = std::make_unique<TGameAssets>(std::cerr);
+  FAssets = std::make_unique<TGameAssets>(FAssetLookup, std::cerr);
   FAssets->Strict = FOptions.StrictAssets;
   FAssets->CodePage = CodePage.CodePage;
 }
@@ -176,8 +183,12 @@ void TGameMain::FormShow() {
   // A headless run that keeps no sound runs the sequencer without a synthesiser: the
   // same timing, no soundfont to load.
   audio.SilentMidi = FOptions.Headless && FOptions.AudioOut.empty();
-  AudioCreate(&FPlatform, audio);
-  AudioOpenMidi();
+  try {
+    FAudio = std::make_unique<TAudioHarmony>(&FPlatform, audio);
+    FAudio->OpenMidi();
+  } catch (const std::exception&) {
+    FAudio.reset();  // no sound at all, as without a device
+  }
   // 2. the random generator
   FRandom.Seed(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
@@ -206,11 +217,7 @@ void TGameMain::FormShow() {
   //    changes, and they go together.
   FSystemGraphic = std::make_unique<TLcfSystemGraphic>();
   FSystemGraphic->SetCodePage(CodePage.CodePage);
-  FSystemAudio = std::make_unique<TSystemAudioHarmony>(FAssets.get());
-  FSystem = std::make_unique<TLcfgSystem>();
-  FSystem->DataBase = &FDataBase->System;
-  ConnectSystemState(*FSystem, *FSystemGraphic, FSystemAudio.get(), *FAssets);
-  FSystem->Reset();
+  FSystemAudio = std::make_unique<TSystemAudioHarmony>(FAudio.get(), *FAssets);
   FContext.DataBase = FDataBase.get();
   FContext.MapTree = FMapTree.get();
   FContext.StoredMap = FMap.get();
@@ -218,15 +225,19 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.Assets = FAssets.get();
+  FSystem = std::make_unique<TLcfgSystem>();
+  FSystem->Context = &FContext;
   FContext.System = FSystem.get();
+  ConnectSystemState(*FSystem, *FSystemGraphic, *FAssets);
+  FSystem->Reset();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
-  ConnectWindowServices(WindowServices(), *this, FWindowData.get());
+  ConnectWindowServices(FWindowServices, *this, FWindowData.get());
   FMessagePool = std::make_unique<TLcfMessagePool>();
-  FMessageWindow = std::make_unique<TLcfMessageWindow>(WindowServices());
+  FMessageWindow = std::make_unique<TLcfMessageWindow>(FWindowServices);
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
-  // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug
+  // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
 }
 
 void TGameMain::FormCloseQuery() {
@@ -234,14 +245,19 @@ void TGameMain::FormCloseQuery() {
   FDisplay->Board().Clear();
   FDisplay->Present();
   FDisplay->Present();
-  AudioFree();
+  FreeAudio();
+}
+
+void TGameMain::FreeAudio() {
+  if (FSystemAudio) FSystemAudio->Detach();
+  FAudio.reset();
 }
 
 void TGameMain::FormDestroy() {
   // Freed in this order: audio front end (if still held), input, map, map tree,
   // database, save data, message pool, message window, then the scenes: field, menu,
   // battle, shop, name, save file, title, game over, debug. The display goes last.
-  AudioFree();
+  FreeAudio();
   if (FDisplay) {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
@@ -255,17 +271,20 @@ void TGameMain::FormDestroy() {
   FSystemAudio.reset();
   FMessagePool.reset();
   FMessageWindow.reset();
-  DisconnectWindowServices(WindowServices());
+  DisconnectWindowServices(FWindowServices);
   FWindowData.reset();
   FSystemGraphic.reset();
   FAssets.reset();
   FScenes.fill(nullptr);
+  for (int number : {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle,
+                     SceneGameOver, SceneDebug})
+    FOwnedScenes[number].reset();
   FDisplay.reset();
 }
 
 void TGameMain::StartGame() {
   TGlintDraw& display = *FDisplay;
-  AudioStopMusic();
+  if (FAudio) FAudio->StopMusic();
   display.Board().Clear();
   display.Board().Brightness = 0;
   display.Present();
@@ -339,7 +358,7 @@ int TGameMain::Run() {
   const TIniFile ini(FindFileNoCase(GameFolder, "Tassel.ini"));
   FullPackageFlag = ini.ReadInteger("Tassel", "FullPackageFlag", 0) != 0;
   GameTitle = ini.ReadString("Tassel", "GameTitle", "Sin título");
-  CodePage = UseGameFolder(GameFolder, FOptions.CodePage);
+  CodePage = UseGameFolder(FAssetLookup, GameFolder, FOptions.CodePage);
 
   int status = 0;
   try {

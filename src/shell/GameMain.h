@@ -1,7 +1,9 @@
 #pragma once
 // The program's heart: creates the display and every long-lived object of the game
 // in their fixed orders, runs the frame loop and frees everything in its fixed order.
-// The program-wide objects are reached through Game().
+// It owns every program-wide object (display, input, audio front end, asset lookup,
+// random generator, data, state, message window, scenes) and hands each to those
+// that use it: scenes through TSceneHost, the run-time state through TGameContext.
 
 #include <array>
 #include <functional>
@@ -12,8 +14,10 @@
 #include "graphics/GlintDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "base/AssetLookup.h"
 #include "base/TextEncoding.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameWindows.h"
 #include "shell/CommandLine.h"
 #include "state/GameContext.h"
 
@@ -22,7 +26,8 @@ class TLcfMap;
 class TLcfMapTree;
 class TLcfgSystem;
 class TLcfSystemGraphic;
-class TSystemAudio;
+class TAudioHarmony;
+class TSystemAudioHarmony;
 class TGameAssets;
 class TLcfMessagePool;
 class TLcfMessageWindow;
@@ -64,7 +69,10 @@ class TGameMain : public TSceneHost {
   TMultiInput& Input() override { return *FInput; }
   const TGameOptions& Options() const { return FOptions; }
 
-  // Scene slots; the scenes register themselves when they are created.
+  // Scene slots. The game owns the scenes it creates (FormShow's last step gives each
+  // to AdoptScene; they are freed in the fixed order); SetScene lends a slot a scene
+  // that lives elsewhere (tests). Either way the scene gets this host.
+  void AdoptScene(int number, std::unique_ptr<IGameScene> scene);
   void SetScene(int number, IGameScene* scene);
   IGameScene* Scene(int number) const;
   // Set by the field scene when it must be drawn even while the loop lags.
@@ -75,7 +83,12 @@ class TGameMain : public TSceneHost {
   TLcfgSystem& System() override { return *FSystem; }
   TGameRandom& Random() override { return FRandom; }
   // What the run-time state reaches beyond itself (data, services, the other state objects).
-  TGameContext& Context() { return FContext; }
+  TGameContext& Context() override { return FContext; }
+  TWindowServices& WindowServices() override { return FWindowServices; }
+  // The audio front end; nullptr when it could not be made or after the form closed.
+  TAudioHarmony* Audio() { return FAudio.get(); }
+  // Where the game's assets are looked up: its folder, the shared package, its code page.
+  TAssetLookup& AssetLookup() { return FAssetLookup; }
   // The field scene answers it while it exists.
   void PartyScreenPosition(int& x, int& y) override;
   std::function<void(int& x, int& y)> PartyPosition;
@@ -104,15 +117,19 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfMapTree> FMapTree;
   std::unique_ptr<TLcfMap> FMap;
   std::unique_ptr<TLcfDataBase> FDataBase;
+  std::unique_ptr<TAudioHarmony> FAudio;
+  TAssetLookup FAssetLookup;
   std::unique_ptr<TGameAssets> FAssets;
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
-  std::unique_ptr<TSystemAudio> FSystemAudio;  // the system state's requests to the audio front end
+  std::unique_ptr<TSystemAudioHarmony> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
   std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   TGameRandom FRandom;
   TGameContext FContext;
+  TWindowServices FWindowServices;
+  std::array<std::unique_ptr<IGameScene>, SceneCount> FOwnedScenes;
   std::array<IGameScene*, SceneCount> FScenes{};
   bool FClosing = false;
   size_t FNextShot = 0;
@@ -122,6 +139,7 @@ class TGameMain : public TSceneHost {
   void FormShow();
   void FormCloseQuery();
   void FormDestroy();
+  void FreeAudio();
   void EndOfPass();
   void WriteFinalScreenshots();
   void ReportError(const std::string& message);
@@ -131,7 +149,9 @@ class TGameMain : public TSceneHost {
 // logical button: "Decision = Z, Enter"); returns a message per entry it refused.
 std::vector<std::string> LoadKeyBindings(TMultiInput& input, const std::string& configFile);
 
-// The running program. Only valid between the construction and destruction of TGameMain.
+// The running program, for the shell's own frame loop and for tests. Only valid between
+// the construction and destruction of TGameMain; code below the shell gets what it
+// needs passed in instead.
 TGameMain& Game();
 bool GameExists();
 
@@ -146,9 +166,10 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 // The path of a file the game cannot run without; raises an error naming it when the
 // folder does not hold it in any letter case.
 std::string RequireGameFile(const std::string& folder, const std::string& name);
-// Makes `folder` the game folder that asset lookup searches and chooses the code page
-// of the game's text: --encoding (0: none), else Encoding in its Tassel.ini, else
+// Makes `folder` the game folder that `lookup` searches and chooses the code page of
+// the game's text: --encoding (0: none), else Encoding in its Tassel.ini, else
 // detected from its database. File names from the game are then also tried in that page.
-TextEncoding::TCodePageChoice UseGameFolder(const std::string& folder, int commandLineCodePage);
+TextEncoding::TCodePageChoice UseGameFolder(TAssetLookup& lookup, const std::string& folder,
+                                            int commandLineCodePage);
 // Game text (bytes in the game's code page) shown as a window caption.
 std::string CaptionText(const std::string& bytes, int codePage = TextEncoding::DefaultCodePage);

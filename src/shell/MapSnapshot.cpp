@@ -19,8 +19,9 @@ namespace {
 
 class TSnapshotHost : public TMapHost {
  public:
-  TSnapshotHost(const TLcfDataBase& db, int32_t mapId, int32_t x, int32_t y, std::string& warnings)
-      : Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {
+  TSnapshotHost(const TAssetLookup& lookup, const TLcfDataBase& db, int32_t mapId, int32_t x, int32_t y,
+                std::string& warnings)
+      : Lookup(lookup), Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {
     Panorama.Transparent = false;
     Panorama.AutoSize = true;
   }
@@ -33,15 +34,14 @@ class TSnapshotHost : public TMapHost {
     Settings = settings;
     if (!reload) return;
     Panorama.SetSize(0, 0);
-    if (settings.Shown && !settings.Name.empty()) LoadQuietly(Panorama, "Panorama", settings.Name, Warnings);
+    if (settings.Shown && !settings.Name.empty()) LoadQuietly(Panorama, "Panorama", settings.Name);
   }
 
-  static void LoadQuietly(TGlintSheet& sheet, const char* folder, const std::string& name,
-                          std::string& warnings) {
+  void LoadQuietly(TGlintSheet& sheet, const char* folder, const std::string& name) {
     try {
-      LoadPictureAsset(sheet, folder, name);
+      LoadPictureAsset(Lookup, sheet, folder, name);
     } catch (const std::exception& error) {
-      warnings += std::string("missing picture ") + folder + "/" + name + ": " + error.what() + "\n";
+      Warnings += std::string("missing picture ") + folder + "/" + name + ": " + error.what() + "\n";
     }
   }
 
@@ -57,6 +57,7 @@ class TSnapshotHost : public TMapHost {
   }
 
  private:
+  const TAssetLookup& Lookup;
   const TLcfDataBase& Db;
   int32_t MapId, X, Y;
   std::string& Warnings;
@@ -64,25 +65,11 @@ class TSnapshotHost : public TMapHost {
   TGlintSheet Panorama;
 };
 
-// Pictures are looked up in the game drawn; whoever set another folder gets it back.
-class TProgramFolderScope {
- public:
-  explicit TProgramFolderScope(const std::string& folder) : Saved(ProgramFolder()) {
-    SetProgramFolder(folder);
-  }
-  ~TProgramFolderScope() { SetProgramFolder(Saved); }
-  TProgramFolderScope(const TProgramFolderScope&) = delete;
-  TProgramFolderScope& operator=(const TProgramFolderScope&) = delete;
-
- private:
-  std::string Saved;
-};
-
 }  // namespace
 
-void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& request, TGlintBoard& board,
+void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& request, TGlintBoard& board,
                      std::string& warnings) {
-  const TProgramFolderScope folderScope(gameFolder);
+  const std::string gameFolder = lookup.ProgramFolder();
   TLcfDataBase db;
   db.LoadFromFile(RequireGameFile(gameFolder, "Tassel.ldb"));
   TLcfMapTree tree;
@@ -99,23 +86,23 @@ void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& r
     y = tree.Origins.StartY(TLcfMapStartPosition::vhParty);
   }
 
-  TSnapshotHost host(db, request.MapId, x, y, warnings);
+  TSnapshotHost host(lookup, db, request.MapId, x, y, warnings);
   TLcfMap stored;
   TLcfgMap map;
   TGameRandom random(1);  // a snapshot of a generated map is the same every time
   TGameContext context;
   context.Random = &random;
   context.Map = &map;
+  context.StoredMap = &stored;
+  context.MapTree = &tree;
+  context.GameFolder = gameFolder;
   map.Context = &context;
-  map.Stored = &stored;
-  map.MapTree = &tree;
   map.Host = &host;
-  map.GameFolder = gameFolder;
-  map.ChipSetGraphic.Loader = [&warnings](TGlintSheet& sheet, const std::string& name) {
-    TSnapshotHost::LoadQuietly(sheet, "ChipSet", name, warnings);
+  map.ChipSetGraphic.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
+    host.LoadQuietly(sheet, "ChipSet", name);
   };
-  map.CharSets.Loader = [&warnings](TGlintSheet& sheet, const std::string& name) {
-    TSnapshotHost::LoadQuietly(sheet, "CharSet", name, warnings);
+  map.CharSets.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
+    host.LoadQuietly(sheet, "CharSet", name);
   };
   map.EnterMap(true);
 
@@ -130,10 +117,11 @@ int RunMapSnapshot(const TGameOptions& options) {
   try {
     const std::string folder = ResolveGameFolder(options.GameFolder);
     // Picture names may be in the game's code page.
-    const TextEncoding::TCodePageChoice codePage = UseGameFolder(folder, options.CodePage);
+    TAssetLookup lookup;
+    const TextEncoding::TCodePageChoice codePage = UseGameFolder(lookup, folder, options.CodePage);
     TGlintBoard board(320, 240);
     std::string warnings;
-    DrawMapSnapshot(folder, *options.MapSnapshot, board, warnings);
+    DrawMapSnapshot(lookup, *options.MapSnapshot, board, warnings);
     std::cerr << CaptionText(warnings, codePage.CodePage);  // names from the game shown as it spells them
     const std::string& file = options.Screenshots.back().FileName;
     if (!WriteBoardPng(board, file)) throw EGameError("Cannot write the screenshot " + file);

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "base/AssetLookup.h"
 #include "graphics/GlintSheet.h"
 #include "shell/CommandLine.h"
 
-// Loads the game's database and map tree, enters the map and draws it into the
-// 320 x 240 board. Missing pictures are reported on `warnings` and drawn as nothing;
-// anything else that fails raises its error.
-void DrawMapSnapshot(const std::string& gameFolder, const TMapSnapshotRequest& request, TGlintBoard& board,
+// Loads the database and map tree of the game in the lookup's folder, enters the map
+// and draws it into the 320 x 240 board. Missing pictures are reported on `warnings`
+// and drawn as nothing; anything else that fails raises its error.
+void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& request, TGlintBoard& board,
                      std::string& warnings);
 
 // The whole command: draws the snapshot and writes it to the last --screenshot file.

@@ -5,52 +5,51 @@
 #include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 
-std::string TSystemAudioHarmony::Find(const std::string& name, const char* folder, TAssetKind kind) const {
-  return FAssets ? FAssets->FindFile(name, folder, kind) : FindAsset(name, folder, kind);
-}
-
+// Without a front end (none could be made, or the game is closing) nothing is looked
+// up: nothing would sound, and a missing name is no news then.
 void TSystemAudioHarmony::PlayMusic(const std::string& name) {
-  AudioPlayMusic(Find(name, "Music", TAssetKind::Music));
+  if (FAudio) FAudio->PlayMusicFile(FAssets.FindFile(name, "Music", TAssetKind::Music));
 }
 void TSystemAudioHarmony::StopMusic() {
-  AudioStopMusic();
+  if (FAudio) FAudio->StopMusic();
 }
 void TSystemAudioHarmony::FadeInMusic(int milliseconds) {
-  AudioFadeInMusic(milliseconds);
+  if (FAudio) FAudio->FadeInMusic(milliseconds);
 }
 void TSystemAudioHarmony::FadeOutMusic(int milliseconds) {
-  AudioFadeOutMusic(milliseconds);
+  if (FAudio) FAudio->FadeOutMusic(milliseconds);
 }
 void TSystemAudioHarmony::SetMusicVolume(int volume) {
-  AudioSetMusicVolume(volume);
+  if (FAudio) FAudio->SetMusicVolume(volume);
 }
 void TSystemAudioHarmony::SetMusicTempo(int tempo) {
-  AudioSetMusicTempo(tempo);
+  if (FAudio) FAudio->SetMusicTempo(tempo);
 }
 void TSystemAudioHarmony::SetMusicBalance(int balance) {
-  AudioSetMusicBalance(balance);
+  if (FAudio) FAudio->SetMusicBalance(balance);
 }
 void TSystemAudioHarmony::PlaySound(const std::string& name, int volume, int tempo, int balance) {
-  const std::string file = Find(name, "Sound", TAssetKind::Sound);
-  if (!file.empty()) AudioPlaySound(file, volume, tempo, balance);
+  if (!FAudio) return;
+  const std::string file = FAssets.FindFile(name, "Sound", TAssetKind::Sound);
+  if (!file.empty()) FAudio->PlaySound(file, volume, balance, tempo);
 }
 void TSystemAudioHarmony::LoadSound(const std::string& name) {
-  const std::string file = Find(name, "Sound", TAssetKind::Sound);
-  if (!file.empty()) AudioLoadSound(file);
+  if (!FAudio) return;
+  const std::string file = FAssets.FindFile(name, "Sound", TAssetKind::Sound);
+  if (!file.empty()) FAudio->LoadSound(file);
 }
 void TSystemAudioHarmony::UnloadSound(const std::string& name) {
-  AudioUnloadSound(FindAsset(name, "Sound", TAssetKind::Sound));
+  if (FAudio) FAudio->UnloadSound(FAssets.Lookup().Find(name, "Sound", TAssetKind::Sound));
 }
 
 int TSystemAudioHarmony::MusicPosition() {
-  return AudioMusicPosition();
+  return FAudio ? FAudio->GetMusicPosition() : 0;
 }
 bool TSystemAudioHarmony::HasMusicEnded() {
-  return AudioHasMusicEnded();
+  return FAudio && FAudio->HasMusicEnded();
 }
 
-void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio,
-                        TGameAssets& assets) {
+void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TGameAssets& assets) {
   graphic.Loader = [&assets](TGlintSheet& sheet, const std::string& folder, const std::string& name,
                              int originX, int originY) {
     const TStandIn standIn = folder == "System"    ? TStandIn::WindowSkin
@@ -65,11 +64,9 @@ void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystem
   system.FaceLoader = [&assets](TGlintSheet& sheet, const std::string& name, int x, int y) {
     assets.LoadPicture(sheet, "FaceSet", name, TStandIn::Nothing, x, y);
   };
-  system.Audio = audio;
 }
 
 void DisconnectSystemState(TLcfgSystem& system) {
   system.SkinLoader = nullptr;
   system.FaceLoader = nullptr;
-  system.Audio = nullptr;
 }

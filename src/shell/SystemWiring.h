@@ -11,14 +11,17 @@
 
 class TLcfSystemGraphic;
 
+class TAudioHarmony;
 class TGameAssets;
 
 // The system state's audio requests over the program's audio front end. Names are
-// looked up in the "Music" and "Sound" folders (a name found nowhere is silence, and
-// with the game's assets a warning); without a front end nothing sounds.
+// looked up in the "Music" and "Sound" folders of the game's assets (a name found
+// nowhere is silence and a warning); without a front end nothing sounds and nothing
+// is looked up.
 class TSystemAudioHarmony : public TSystemAudio {
  public:
-  explicit TSystemAudioHarmony(TGameAssets* assets = nullptr) : FAssets(assets) {}
+  // Both must outlive the object.
+  TSystemAudioHarmony(TAudioHarmony* audio, TGameAssets& assets) : FAudio(audio), FAssets(assets) {}
   void PlayMusic(const std::string& name) override;
   void StopMusic() override;
   void FadeInMusic(int milliseconds) override;
@@ -31,17 +34,18 @@ class TSystemAudioHarmony : public TSystemAudio {
   void UnloadSound(const std::string& name) override;
   int MusicPosition() override;
   bool HasMusicEnded() override;
+  // The front end goes before this object: from then on nothing sounds.
+  void Detach() { FAudio = nullptr; }
 
  private:
-  TGameAssets* FAssets;
-  std::string Find(const std::string& name, const char* folder, TAssetKind kind) const;
+  TAudioHarmony* FAudio;
+  TGameAssets& FAssets;
 };
 
 // Gives the system graphic its picture loader (the game's assets: a skin that cannot be
 // loaded is the built-in one, a frame nothing, unless the assets are strict) and hands
-// the system state its skin loader (the system graphic's reload), its face loader (a
-// face that cannot be loaded is none) and its audio. The objects must outlive the
-// connection; Disconnect before the graphic goes.
-void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TSystemAudio* audio,
-                        TGameAssets& assets);
+// the system state its skin loader (the system graphic's reload) and its face loader (a
+// face that cannot be loaded is none); its database and audio come with its context.
+// The objects must outlive the connection; Disconnect before the graphic goes.
+void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TGameAssets& assets);
 void DisconnectSystemState(TLcfgSystem& system);

@@ -100,23 +100,28 @@ void TLcfgMap::AfterLoad() {
 
 int32_t TLcfgMap::GetChipSetId() const {
   if (ChipSetOverride != 0) return ChipSetOverride;
-  return Stored ? Stored->ChipSetID : 1;
+  const TLcfMap* stored = StoredMap();
+  return stored ? stored->ChipSetID : 1;
 }
 
 bool TLcfgMap::LoopsHorizontally() const {
-  return Stored && (Stored->Wrapping == 2 || Stored->Wrapping == 3);
+  const TLcfMap* stored = StoredMap();
+  return stored && (stored->Wrapping == 2 || stored->Wrapping == 3);
 }
 
 bool TLcfgMap::LoopsVertically() const {
-  return Stored && (Stored->Wrapping == 1 || Stored->Wrapping == 3);
+  const TLcfMap* stored = StoredMap();
+  return stored && (stored->Wrapping == 1 || stored->Wrapping == 3);
 }
 
 int32_t TLcfgMap::MapWidth() const {
-  return Stored ? Stored->Lower.Width : 20;
+  const TLcfMap* stored = StoredMap();
+  return stored ? stored->Lower.Width : 20;
 }
 
 int32_t TLcfgMap::MapHeight() const {
-  return Stored ? Stored->Lower.Height : 15;
+  const TLcfMap* stored = StoredMap();
+  return stored ? stored->Lower.Height : 15;
 }
 
 TPanoramaSettings TLcfgMap::PanoramaSettings() const {
@@ -124,10 +129,10 @@ TPanoramaSettings TLcfgMap::PanoramaSettings() const {
   if (!PanoramaName.empty()) {
     s = TPanoramaSettings{true,          PanoramaName,   PanoramaLoopX, PanoramaLoopY,
                           PanoramaAutoX, PanoramaSpeedX, PanoramaAutoY, PanoramaSpeedY};
-  } else if (Stored) {
-    s = TPanoramaSettings{Stored->PanoramaUsed != 0, Stored->PanoramaName,  Stored->PanoramaLoopX,
-                          Stored->PanoramaLoopY,     Stored->PanoramaAutoX, Stored->PanoramaSpeedX,
-                          Stored->PanoramaAutoY,     Stored->PanoramaSpeedY};
+  } else if (const TLcfMap* stored = StoredMap()) {
+    s = TPanoramaSettings{stored->PanoramaUsed != 0, stored->PanoramaName,  stored->PanoramaLoopX,
+                          stored->PanoramaLoopY,     stored->PanoramaAutoX, stored->PanoramaSpeedX,
+                          stored->PanoramaAutoY,     stored->PanoramaSpeedY};
   }
   return s;
 }
@@ -195,16 +200,18 @@ int32_t TLcfgMap::WrapY(int32_t y) const {
 }
 
 int32_t TLcfgMap::LowerTileAt(int32_t x, int32_t y) const {
-  if (!Stored) return -1;
-  const int32_t id = Stored->Lower.TileAt(x, y);
+  const TLcfMap* stored = StoredMap();
+  if (!stored) return -1;
+  const int32_t id = stored->Lower.TileAt(x, y);
   // Map files may hold any 16-bit ID: only the 144 chips have a substitute.
   if (id >= 5000 && id < 5000 + 144) return 5000 + LowerTileMap[static_cast<size_t>(id - 5000)];
   return id;
 }
 
 int32_t TLcfgMap::UpperTileAt(int32_t x, int32_t y) const {
-  if (!Stored) return -1;
-  const int32_t id = Stored->Upper.TileAt(x, y);
+  const TLcfMap* stored = StoredMap();
+  if (!stored) return -1;
+  const int32_t id = stored->Upper.TileAt(x, y);
   if (id >= 10000 && id < 10000 + 144) return 10000 + UpperTileMap[static_cast<size_t>(id - 10000)];
   return id;
 }
@@ -275,8 +282,8 @@ bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t excludeId, int direction
 
 int32_t TLcfgMap::GetEncounterSteps() const {
   if (EncounterStepsOverride != -1) return EncounterStepsOverride;
-  if (!MapTree) return 0;
-  const TLcfMapTreeItem* item = MapTree->Find(TheHost().PartyMapId());
+  if (!Tree()) return 0;
+  const TLcfMapTreeItem* item = Tree()->Find(TheHost().PartyMapId());
   return item ? item->EncounterSteps : 0;
 }
 
@@ -314,8 +321,9 @@ bool TLcfgMap::CheckEncounter(int32_t& counter, int32_t percent) const {
 
 void TLcfgMap::PreloadCharSets() {
   CharSets.ClearMarks();
-  for (size_t i = 0; i < Stored->Events.Count(); ++i) {
-    const TLcfEventItem* event = Stored->Events.ItemAt(i);
+  const auto& events = StoredMap()->Events;
+  for (size_t i = 0; i < events.Count(); ++i) {
+    const TLcfEventItem* event = events.ItemAt(i);
     for (size_t p = 0; p < event->Pages.Count(); ++p) {
       const TLcfEventPageItem* page = event->Pages.ItemAt(p);
       if (!page->CharsetName.empty()) CharSets.Acquire(page->CharsetName);
@@ -334,21 +342,22 @@ void TLcfgMap::EnterMap(bool reset) {
   TMapHost& host = TheHost();
   const int32_t mapId = host.PartyMapId();
   if (mapId == 0) throw EGameError("The party is on no map: there is no map to enter");
-  if (!Stored) throw EGameError("No map data to load the map into");
-  Stored->LoadMap(GameFolder, mapId);
+  TLcfMap* stored = StoredMap();
+  if (!stored) throw EGameError("No map data to load the map into");
+  stored->LoadMap(TheContext().GameFolder, mapId);
   LoadChipSet();
   PreloadCharSets();
-  if (Stored->Generated) {
+  if (stored->Generated) {
     std::vector<std::pair<int32_t, int32_t>> keep;
-    for (size_t i = 0; i < Stored->Events.Count(); ++i)
-      keep.emplace_back(Stored->Events.ItemAt(i)->X, Stored->Events.ItemAt(i)->Y);
-    if (MapTree) {
+    for (size_t i = 0; i < stored->Events.Count(); ++i)
+      keep.emplace_back(stored->Events.ItemAt(i)->X, stored->Events.ItemAt(i)->Y);
+    if (const TLcfMapTree* tree = Tree()) {
       for (int v = 0; v < 4; ++v)
-        if (MapTree->Origins.StartMap(v) == mapId)
-          keep.emplace_back(MapTree->Origins.StartX(v), MapTree->Origins.StartY(v));
+        if (tree->Origins.StartMap(v) == mapId)
+          keep.emplace_back(tree->Origins.StartX(v), tree->Origins.StartY(v));
     }
     keep.emplace_back(host.PartyX(), host.PartyY());
-    GenerateMap(*Stored, keep, TheContext().Rand());
+    GenerateMap(*stored, keep, TheContext().Rand());
   }
   ChipSetGraphic.SetTransparent(true);
   host.PrepareParty();
@@ -356,12 +365,12 @@ void TLcfgMap::EnterMap(bool reset) {
   SetDisplayY(ClampToInt(static_cast<int64_t>(host.PartyY()) * CellUnits - 1792));
   host.PanoramaChanged(PanoramaSettings(), true);
   Events.Clear();
-  for (size_t i = 0; i < Stored->Events.Count(); ++i) {
-    const TLcfEventItem* stored = Stored->Events.ItemAt(i);
-    TLcfgEventItem* event = Events.GetOrCreate(stored->ID);
+  for (size_t i = 0; i < stored->Events.Count(); ++i) {
+    const TLcfEventItem* item = stored->Events.ItemAt(i);
+    TLcfgEventItem* event = Events.GetOrCreate(item->ID);
     event->MapId = mapId;
-    event->X = stored->X;
-    event->Y = stored->Y;
+    event->X = item->X;
+    event->Y = item->Y;
   }
 }
 

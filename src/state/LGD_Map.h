@@ -13,11 +13,11 @@
 #include "records/Catalog.h"
 #include "resources/GR_CharSet.h"
 #include "resources/GR_ChipSet.h"
+#include "state/GameContext.h"
 #include "state/LGD_Event.h"
 
 class TLcfMapTree;
 class TGameRandom;
-struct TGameContext;
 
 // The tables of a chipset as the map reads them.
 struct TMapChipSet {
@@ -113,12 +113,11 @@ class TLcfgMap : public TCatalogBaseItem {
   TLcfChipSetGraphic ChipSetGraphic;
   TLcfCharSetGraphic CharSets;
 
-  // The stored map (the program's map data), the map tree, the game folder and the host.
-  // Context: the program's random generator (encounters, generated maps).
+  // What the map reaches beyond itself, through the context: the stored map (the
+  // program's map data, StoredMap), the map tree, the game folder and the random
+  // generator (encounters, generated maps). Without a stored map the map answers as an
+  // empty 20 x 15 one. The host answers for the party and the chipsets.
   TGameContext* Context = nullptr;
-  TLcfMap* Stored = nullptr;
-  const TLcfMapTree* MapTree = nullptr;
-  std::string GameFolder;
   TMapHost* Host = nullptr;
 
   TLcfgMap();
@@ -178,6 +177,8 @@ class TLcfgMap : public TCatalogBaseItem {
  private:
   TMapHost DefaultHost;
   TGameContext& TheContext() const;
+  TLcfMap* StoredMap() const { return Context ? Context->StoredMap : nullptr; }
+  const TLcfMapTree* Tree() const { return Context ? Context->MapTree : nullptr; }
   TMapHost& TheHost() const { return Host ? *Host : const_cast<TMapHost&>(DefaultHost); }
   bool Scroll(int direction, int32_t distance);
   void LoadChipSet();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/LD_DataBase.h"
+
 const char* const kMusicOff = "(OFF)";
 
 namespace {
@@ -47,7 +49,7 @@ TLcfgSystem::TLcfgSystem() {
 TLcfgSystem::~TLcfgSystem() = default;
 
 const TLcfSystem& TLcfgSystem::Db() const {
-  return DataBase ? *DataBase : FreshDataBaseSystem();
+  return Context && Context->DataBase ? Context->DataBase->System : FreshDataBaseSystem();
 }
 
 void TLcfgSystem::ResetFields() {
@@ -210,13 +212,13 @@ const TLcfSound& TLcfgSystem::SystemSound(int k) const {
 void TLcfgSystem::SetSystemSound(int k, const TLcfSound& sound) {
   if (k < 0 || k >= SystemSounds) return;
   // The cursor, decision, cancel and buzzer sounds stay loaded in reserved channels.
-  const bool preloaded = k < 4;
-  if (preloaded && Audio && SystemSound(k).Name != kMusicOff) Audio->UnloadSound(SystemSound(k).Name);
+  TSystemAudio* audio = k < 4 ? Audio() : nullptr;
+  if (audio && SystemSound(k).Name != kMusicOff) audio->UnloadSound(SystemSound(k).Name);
   if (sound.SameAs(DbSound(Db(), k)))
     EmptySound(SoundOverride[k]);
   else
     SoundOverride[k].Assign(sound);
-  if (preloaded && Audio && SystemSound(k).Name != kMusicOff) Audio->LoadSound(SystemSound(k).Name);
+  if (audio && SystemSound(k).Name != kMusicOff) audio->LoadSound(SystemSound(k).Name);
 }
 
 uint8_t TLcfgSystem::Transition(int k) const {
@@ -272,44 +274,47 @@ void TLcfgSystem::ApplySkin() {
 // ---------------------------------------------------------------- music and sound
 
 void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
-  if (force || MusicStopped || music.Name != CurrentMusic.Name) {
+  TSystemAudio* audio = Audio();
+  if (audio && (force || MusicStopped || music.Name != CurrentMusic.Name)) {
     if (music.Name == kMusicOff) {
-      if (Audio) Audio->StopMusic();
-    } else if (Audio) {
-      Audio->PlayMusic(music.Name);
-      Audio->FadeInMusic(music.FadeTime);
+      audio->StopMusic();
+    } else {
+      audio->PlayMusic(music.Name);
+      audio->FadeInMusic(music.FadeTime);
     }
   }
-  if (Audio) {
-    Audio->SetMusicVolume(music.Volume);
-    Audio->SetMusicTempo(music.Tempo);
-    Audio->SetMusicBalance(music.Balance);
+  if (audio) {
+    audio->SetMusicVolume(music.Volume);
+    audio->SetMusicTempo(music.Tempo);
+    audio->SetMusicBalance(music.Balance);
   }
   if (&music != &CurrentMusic) CurrentMusic.Assign(music);
   MusicStopped = false;
 }
 
 void TLcfgSystem::StopMusic() {
-  if (Audio) Audio->StopMusic();
+  if (Audio()) Audio()->StopMusic();
   MusicStopped = true;
 }
 
 void TLcfgSystem::FadeOutMusic(int milliseconds) {
   if (MusicStopped) return;
-  if (Audio) Audio->FadeOutMusic(milliseconds);
+  if (Audio()) Audio()->FadeOutMusic(milliseconds);
   MusicStopped = true;
 }
 
 void TLcfgSystem::PlaySound(const TLcfSound& sound) {
-  if (sound.Name == kMusicOff || !Audio) return;
-  Audio->PlaySound(sound.Name, sound.Volume, sound.Tempo, sound.Balance);
+  TSystemAudio* audio = Audio();
+  if (sound.Name == kMusicOff || !audio) return;
+  audio->PlaySound(sound.Name, sound.Volume, sound.Tempo, sound.Balance);
 }
 
 void TLcfgSystem::PreloadSystemSounds() {
-  if (!Audio) return;
+  TSystemAudio* audio = Audio();
+  if (!audio) return;
   for (int k = 0; k < 4; ++k) {
     const TLcfSound& sound = SystemSound(k);
-    if (sound.Name != kMusicOff) Audio->LoadSound(sound.Name);
+    if (sound.Name != kMusicOff) audio->LoadSound(sound.Name);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "database/LD_System.h"
 #include "graphics/GlintSheet.h"
 #include "records/Catalog.h"
+#include "state/GameContext.h"
 
 // What the system state asks of the audio front end. Names are asset names from the
 // game data; the implementation resolves them in the "Music" and "Sound" folders.
@@ -97,10 +98,10 @@ class TLcfgSystem : public TCatalogBaseItem {
   bool MusicStopped = false;
   TGlintSheet FaceSheet;  // 48 x 48, transparent
 
-  // Where the settings, the sounds and the pictures go. Without a database the
-  // database's settings are those of a fresh one; without audio nothing sounds.
-  const TLcfSystem* DataBase = nullptr;
-  TSystemAudio* Audio = nullptr;
+  // Where the settings come from and the sounds go: the context's database and audio
+  // requests. Without a database the database's settings are those of a fresh one;
+  // without audio nothing sounds. The pictures go through the loaders below.
+  TGameContext* Context = nullptr;
   std::function<void(const TSkinRequest&)> SkinLoader;
   // Loads the 48 x 48 cell at (x, y) of a face sheet from the "FaceSet" folder
   // (errors raised); set by the owner. Without one the face stays clear.
@@ -166,6 +167,7 @@ class TLcfgSystem : public TCatalogBaseItem {
 
  private:
   const TLcfSystem& Db() const;
+  TSystemAudio* Audio() const { return Context ? Context->Audio : nullptr; }
   void ResetFields();
 };
 

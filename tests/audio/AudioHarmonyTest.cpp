@@ -483,25 +483,3 @@ TEST_F(AudioHarmonyTest, TheDeviceCallbackDrivesTheMixerAtTheDeviceRate) {
   }
   EXPECT_EQ(platform.Closed, 1);
 }
-
-TEST_F(AudioHarmonyTest, TheAudioInterfaceAnswersFalseWithoutTheObject) {
-  const std::string sound = Constant("beep.wav", 0.25);
-  AudioFree();
-  EXPECT_EQ(Audio(), nullptr);
-  EXPECT_FALSE(AudioOpenMidi());
-  EXPECT_FALSE(AudioPlayMusic(sound));
-  EXPECT_FALSE(AudioPlaySound(sound, 100, 100, 50));
-  EXPECT_FALSE(AudioIsMusicPlaying());
-  EXPECT_EQ(AudioMusicPosition(), 0);
-  ASSERT_TRUE(AudioCreate(nullptr, TestSettings()));
-  EXPECT_FALSE(AudioCreate(nullptr, TestSettings()));
-  // Arguments in the interface's order: volume, tempo, balance.
-  ASSERT_TRUE(AudioPlaySound(sound, 100, 200, 0));
-  std::vector<int16_t> out(2 * Rate);
-  Audio()->Render(out.data(), Rate);
-  const auto [first, last] = AudibleSpan(out);
-  EXPECT_NEAR(double(last - first), 5512, 1);
-  EXPECT_GT(out[0], 25 * out[1]);
-  AudioFree();
-  EXPECT_EQ(Audio(), nullptr);
-}

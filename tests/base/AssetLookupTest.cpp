@@ -1,9 +1,9 @@
 #include "base/AssetLookup.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "shell/ShellFixtures.h"
+#include "base/Iconv.h"
 #include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
@@ -15,28 +15,14 @@ class AssetLookup : public TScratchFolders {
   void SetUp() override {
     TScratchFolders::SetUp();
     fs::create_directories(Path("game"));
-    SetProgramFolder(Path("game"));
+    Lookup.SetProgramFolder(Path("game"));
   }
-  void TearDown() override {
-    SetProgramFolder("");
-    SetAssetNameConverter(nullptr);
-    TScratchFolders::TearDown();
-  }
+  TAssetLookup Lookup;
 };
 
 // Code page 932 to UTF-8 through iconv, as the shell's converter does.
 bool FromCp932(const std::string& bytes, std::string& utf8) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == iconv_t(-1)) return false;
-  std::string in = bytes;
-  utf8.assign(in.size() * 4 + 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = utf8.data();
-  size_t inLeft = in.size(), outLeft = utf8.size();
-  bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
-  iconv_close(cd);
-  utf8.resize(utf8.size() - outLeft);
-  return ok;
+  return TIconv("UTF-8", "CP932").Convert(bytes, utf8);
 }
 
 }  // namespace
@@ -61,10 +47,10 @@ TEST_F(AssetLookup, ExtensionOrderAndTheGameBeforeThePackage) {
       {"Title", "Title", TAssetKind::Picture, gamePng},    // the game's PNG beats the package's BMP
       {"Bell", "Sound", TAssetKind::Sound, packageSound},  // only the package has it
   };
-  for (const TCase& c : cases) EXPECT_EQ(FindAsset(c.Name, c.Folder, c.Kind), c.Expect) << c.Name;
-  EXPECT_TRUE(LocateAsset("Bell", "Sound", TAssetKind::Sound)->InPackage);
-  EXPECT_EQ(FindAsset("", "Music", TAssetKind::Music), "");
-  EXPECT_FALSE(LocateAsset("", "Music", TAssetKind::Music));
+  for (const TCase& c : cases) EXPECT_EQ(Lookup.Find(c.Name, c.Folder, c.Kind), c.Expect) << c.Name;
+  EXPECT_TRUE(Lookup.Locate("Bell", "Sound", TAssetKind::Sound)->InPackage);
+  EXPECT_EQ(Lookup.Find("", "Music", TAssetKind::Music), "");
+  EXPECT_FALSE(Lookup.Locate("", "Music", TAssetKind::Music));
 }
 
 TEST_F(AssetLookup, CaseAndSeparatorsAsOnAWindowsDisk) {
@@ -72,26 +58,26 @@ TEST_F(AssetLookup, CaseAndSeparatorsAsOnAWindowsDisk) {
   std::string nested = Touch("game/Picture/Sub/Deep/sign.Bmp");
   std::string lower = Touch("game/Picture/a.png");
   std::string upper = Touch("game/Picture/A.png");
-  auto hit = LocateAsset("Hero", "CharSet", TAssetKind::Picture);
+  auto hit = Lookup.Locate("Hero", "CharSet", TAssetKind::Picture);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->Path, hero);
   EXPECT_FALSE(hit->ExactCase);
-  EXPECT_EQ(FindAsset("sub\\DEEP/Sign", "Picture", TAssetKind::Picture), nested);
-  EXPECT_EQ(FindAsset("a", "Picture", TAssetKind::Picture), lower);  // an exact spelling wins
-  EXPECT_EQ(FindAsset("A", "Picture", TAssetKind::Picture), upper);
-  EXPECT_TRUE(LocateAsset("A", "Picture", TAssetKind::Picture)->ExactCase);
+  EXPECT_EQ(Lookup.Find("sub\\DEEP/Sign", "Picture", TAssetKind::Picture), nested);
+  EXPECT_EQ(Lookup.Find("a", "Picture", TAssetKind::Picture), lower);  // an exact spelling wins
+  EXPECT_EQ(Lookup.Find("A", "Picture", TAssetKind::Picture), upper);
+  EXPECT_TRUE(Lookup.Locate("A", "Picture", TAssetKind::Picture)->ExactCase);
   // Inside the game folder a name may go up and down again.
-  EXPECT_EQ(FindAsset("..\\CharSet\\hero", "Picture", TAssetKind::Picture), hero);
+  EXPECT_EQ(Lookup.Find("..\\CharSet\\hero", "Picture", TAssetKind::Picture), hero);
 
   // The folder index follows changes of the folder.
-  EXPECT_FALSE(LocateAsset("Late", "CharSet", TAssetKind::Picture));
+  EXPECT_FALSE(Lookup.Locate("Late", "CharSet", TAssetKind::Picture));
   std::string late = Touch("game/charset/LATE.xyz");
-  EXPECT_EQ(FindAsset("late", "CharSet", TAssetKind::Picture), late);
+  EXPECT_EQ(Lookup.Find("late", "CharSet", TAssetKind::Picture), late);
   fs::remove(late);
-  EXPECT_FALSE(LocateAsset("late", "CharSet", TAssetKind::Picture));
+  EXPECT_FALSE(Lookup.Locate("late", "CharSet", TAssetKind::Picture));
   // A folder with the file's name is not the file.
   fs::create_directories(Path("game/charset/villain.png"));
-  EXPECT_FALSE(LocateAsset("Villain", "CharSet", TAssetKind::Picture));
+  EXPECT_FALSE(Lookup.Locate("Villain", "CharSet", TAssetKind::Picture));
 }
 
 TEST_F(AssetLookup, NamesInTheGamesCodePageMatchRawAndUtf8FileNames) {
@@ -105,15 +91,15 @@ TEST_F(AssetLookup, NamesInTheGamesCodePageMatchRawAndUtf8FileNames) {
   std::string letterFile = Touch("game/System/" + a + ".png");
 
   // Without the converter only the stored bytes match.
-  EXPECT_EQ(FindAsset(sword + "X", "FaceSet", TAssetKind::Picture), rawFile);
-  EXPECT_FALSE(LocateAsset(sword, "Picture", TAssetKind::Picture));
-  EXPECT_FALSE(LocateAsset(small, "System", TAssetKind::Picture));
+  EXPECT_EQ(Lookup.Find(sword + "X", "FaceSet", TAssetKind::Picture), rawFile);
+  EXPECT_FALSE(Lookup.Locate(sword, "Picture", TAssetKind::Picture));
+  EXPECT_FALSE(Lookup.Locate(small, "System", TAssetKind::Picture));
 
-  SetAssetNameConverter(FromCp932);
-  EXPECT_EQ(FindAsset(sword, "Picture", TAssetKind::Picture), utf8File);
-  EXPECT_EQ(FindAsset(sword + "x", "faceset", TAssetKind::Picture), rawFile);
-  EXPECT_EQ(FindAsset(a, "System", TAssetKind::Picture), letterFile);
-  EXPECT_FALSE(LocateAsset(small, "System", TAssetKind::Picture));  // no case folding inside a character
+  Lookup.SetNameConverter(FromCp932);
+  EXPECT_EQ(Lookup.Find(sword, "Picture", TAssetKind::Picture), utf8File);
+  EXPECT_EQ(Lookup.Find(sword + "x", "faceset", TAssetKind::Picture), rawFile);
+  EXPECT_EQ(Lookup.Find(a, "System", TAssetKind::Picture), letterFile);
+  EXPECT_FALSE(Lookup.Locate(small, "System", TAssetKind::Picture));  // no case folding inside a character
 }
 
 TEST_F(AssetLookup, NamesNeverLeaveTheGameOrPackageFolder) {
@@ -137,8 +123,8 @@ TEST_F(AssetLookup, NamesNeverLeaveTheGameOrPackageFolder) {
       std::string("ok\0/../../../secret", 20),
   };
   for (const std::string& name : names) {
-    EXPECT_FALSE(LocateAsset(name, "Picture", TAssetKind::Picture)) << name;
-    std::string path = FindAsset(name, "Picture", TAssetKind::Picture);
+    EXPECT_FALSE(Lookup.Locate(name, "Picture", TAssetKind::Picture)) << name;
+    std::string path = Lookup.Find(name, "Picture", TAssetKind::Picture);
     EXPECT_EQ(path.rfind(Path("game/Picture/"), 0), 0u) << name << " -> " << path;
     EXPECT_FALSE(fs::exists(path)) << name << " -> " << path;
   }
@@ -146,7 +132,7 @@ TEST_F(AssetLookup, NamesNeverLeaveTheGameOrPackageFolder) {
   fs::path oldCwd = fs::current_path();
   fs::current_path(Path("cwd"));
   SetVariable(PackagePathVariable, nullptr);
-  std::string leak = FindAsset("Leak", "Picture", TAssetKind::Picture);
+  std::string leak = Lookup.Find("Leak", "Picture", TAssetKind::Picture);
   fs::current_path(oldCwd);
   EXPECT_NE(leak, "Leak");
   EXPECT_EQ(leak.rfind(Path("game/Picture/"), 0), 0u) << leak;
@@ -160,11 +146,11 @@ TEST_F(AssetLookup, PackageFolderSources) {
   stale.WriteString(PackagePathSetting, Path("removed"));
   ASSERT_TRUE(stale.Save());
   SetVariable(PackagePathVariable, Path("also-removed"));
-  EXPECT_EQ(PackageFolder(), "");
+  EXPECT_EQ(Lookup.PackageFolder(), "");
 
   // A "Pakset" folder in the game folder (any case) is used and remembered.
   fs::create_directories(Path("game/pakSET"));
-  EXPECT_EQ(PackageFolder(), Path("game/pakSET") + "/");
+  EXPECT_EQ(Lookup.PackageFolder(), Path("game/pakSET") + "/");
   EXPECT_EQ(TUserConfig().ReadString(PackagePathSetting), Path("game/pakSET"));
 
   // A setting without the trailing delimiter gets one; the environment comes first.
@@ -172,17 +158,17 @@ TEST_F(AssetLookup, PackageFolderSources) {
   TUserConfig set;
   set.WriteString(PackagePathSetting, Path("shared"));
   ASSERT_TRUE(set.Save());
-  EXPECT_EQ(PackageFolder(), Path("shared") + "/");
+  EXPECT_EQ(Lookup.PackageFolder(), Path("shared") + "/");
   fs::create_directories(Path("env"));
   SetVariable(PackagePathVariable, Path("env"));
-  EXPECT_EQ(PackageFolder(), Path("env") + "/");
+  EXPECT_EQ(Lookup.PackageFolder(), Path("env") + "/");
 
   // With nothing named, the user's data folder.
   SetVariable(PackagePathVariable, nullptr);
   fs::remove(Path("config/tassel/tassel.ini"));
   fs::remove_all(Path("game/pakSET"));
   fs::create_directories(Path("data/tassel/Pakset"));
-  EXPECT_EQ(PackageFolder(), Path("data/tassel/Pakset") + "/");
+  EXPECT_EQ(Lookup.PackageFolder(), Path("data/tassel/Pakset") + "/");
 }
 
 TEST_F(AssetLookup, PathHelpers) {
@@ -190,7 +176,7 @@ TEST_F(AssetLookup, PathHelpers) {
   EXPECT_EQ(WithBackslash("/a/b/"), "/a/b/");
   EXPECT_EQ(TempFolder().back(), '/');
   EXPECT_EQ(DocumentsFolder(), Path("data/tassel") + "/");
-  EXPECT_EQ(ProgramFolder(), Path("game") + "/");
+  EXPECT_EQ(Lookup.ProgramFolder(), Path("game") + "/");
 
   EXPECT_TRUE(ForceFolders(Path("deep/er/est")));
   EXPECT_TRUE(FolderExists(Path("deep/er/est")));

@@ -261,13 +261,13 @@ void CheckPictureShape(const TAssetUse& use, const TGlintSheet& sheet) {
 
 // The file of one asset use, found by the player's asset lookup and read by the
 // player's own readers.
-void CheckAsset(const TAssetUse& use) {
+void CheckAsset(const TAssetLookup& lookup, const TAssetUse& use) {
   static const std::map<TKind, TAssetKind> kKind = {{TKind::Picture, TAssetKind::Picture},
                                                     {TKind::Music, TAssetKind::Music},
                                                     {TKind::Sound, TAssetKind::Sound}};
   SCOPED_TRACE(use.Where + ": " + use.Folder + "/" + use.Name);
   ASSERT_FALSE(use.Name.empty());
-  auto match = LocateAsset(use.Name, use.Folder, kKind.at(use.Kind));
+  auto match = lookup.Locate(use.Name, use.Folder, kKind.at(use.Kind));
   ASSERT_TRUE(match.has_value()) << "not found";
   EXPECT_FALSE(match->InPackage) << "the demo takes nothing from the shared package";
   EXPECT_TRUE(match->ExactCase) << match->Path;
@@ -355,8 +355,8 @@ TEST(DemoGame, EveryNamedAssetExistsInItsKind) {
     auto [it, added] = files.try_emplace({use.Folder, use.Name, use.Kind}, use);
     if (!added) it->second.Needs = std::max(it->second.Needs, use.Needs);
   }
-  SetProgramFolder(DemoFolder().string());
-  for (const auto& [key, use] : files) CheckAsset(use);
+  const TAssetLookup lookup(DemoFolder().string());
+  for (const auto& [key, use] : files) CheckAsset(lookup, use);
 }
 
 // Every map drawn as the field draws it (panorama, both tile layers) finds all its
@@ -373,7 +373,7 @@ TEST(DemoGame, EveryMapDrawsWithItsPictures) {
     request.Y = map->Height / 2;
     TGlintBoard board(320, 240);
     std::string warnings;
-    ASSERT_NO_THROW(DrawMapSnapshot(DemoFolder().string(), request, board, warnings));
+    ASSERT_NO_THROW(DrawMapSnapshot(TAssetLookup(DemoFolder().string()), request, board, warnings));
     EXPECT_EQ(warnings, "");
     std::unordered_set<uint16_t> colours;
     for (int y = 0; y < board.Height(); ++y)

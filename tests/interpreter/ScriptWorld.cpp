@@ -29,7 +29,6 @@ TScriptWorld::TScriptWorld() {
   Context.CommonEvents = &CommonEvents;
   Context.Scripts = &Interpreter;
   Map.Context = &Context;
-  Map.Stored = &Stored;
   Map.ChipSetGraphic.Loader = nullptr;
   Map.CharSets.Loader = nullptr;
   MapScripter.Context = &Context;

@@ -23,7 +23,7 @@ class PictureAsset : public ::testing::Test {
     Game = fs::temp_directory_path() / ("tassel_pictures_" + std::to_string(getpid()));
     fs::remove_all(Game);
     fs::create_directories(Game / "ChipSet");
-    SetProgramFolder(Game.string());
+    Lookup.SetProgramFolder(Game.string());
     // A 4 x 3 picture whose pixel (x, y) is index 10 y + x.
     TGlintBitmap picture;
     picture.SetFormat(4, 3, 8);
@@ -35,11 +35,9 @@ class PictureAsset : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::ofstream(Game / "ChipSet" / "Broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n broken";
   }
-  void TearDown() override {
-    SetProgramFolder("");
-    fs::remove_all(Game);
-  }
+  void TearDown() override { fs::remove_all(Game); }
   fs::path Game;
+  TAssetLookup Lookup;
 };
 
 }  // namespace
@@ -47,7 +45,7 @@ class PictureAsset : public ::testing::Test {
 TEST_F(PictureAsset, LoadsByNameFromItsFolderAtAnOrigin) {
   TGlintSheet sheet;
   sheet.SetSize(2, 2);
-  LoadPictureAsset(sheet, "ChipSet", "meadow", 1, 1);  // names match in any case
+  LoadPictureAsset(Lookup, sheet, "ChipSet", "meadow", 1, 1);  // names match in any case
   EXPECT_EQ(sheet.ScanLine(0)[0], 11);
   EXPECT_EQ(sheet.ScanLine(1)[1], 22);
   EXPECT_EQ(sheet.Palette[21].Red, 200);
@@ -58,20 +56,20 @@ TEST_F(PictureAsset, MissingBadAndEmptyNames) {
   sheet.SetSize(2, 2);
   sheet.FillRect(sheet.GetRect(), 7);
   // No picture named: the sheet is simply cleared.
-  EXPECT_NO_THROW(LoadPictureAsset(sheet, "ChipSet", ""));
+  EXPECT_NO_THROW(LoadPictureAsset(Lookup, sheet, "ChipSet", ""));
   EXPECT_EQ(sheet.ScanLine(1)[1], 0);
   // A missing picture names the file it looked for; nothing outside the game is tried.
   try {
-    LoadPictureAsset(sheet, "ChipSet", "Nowhere");
+    LoadPictureAsset(Lookup, sheet, "ChipSet", "Nowhere");
     ADD_FAILURE() << "a missing picture loaded";
   } catch (const EGameError& error) {
     EXPECT_NE(std::string(error.what()).find((Game / "ChipSet" / "Nowhere").string()), std::string::npos)
         << error.what();
   }
-  EXPECT_THROW(LoadPictureAsset(sheet, "ChipSet", "../../etc/passwd"), EGameError);
+  EXPECT_THROW(LoadPictureAsset(Lookup, sheet, "ChipSet", "../../etc/passwd"), EGameError);
   // A damaged picture is the reader's error, and the sheet is left cleared.
   sheet.FillRect(sheet.GetRect(), 7);
-  EXPECT_THROW(LoadPictureAsset(sheet, "ChipSet", "Broken"), EGameError);
+  EXPECT_THROW(LoadPictureAsset(Lookup, sheet, "ChipSet", "Broken"), EGameError);
   EXPECT_EQ(sheet.ScanLine(0)[0], 0);
 }
 
@@ -79,7 +77,7 @@ TEST_F(PictureAsset, MissingBadAndEmptyNames) {
 // name, or, strict, the error.
 TEST_F(PictureAsset, StandInsForPicturesThatCannotBeLoaded) {
   std::ostringstream warnings;
-  TGameAssets assets(warnings);
+  TGameAssets assets(Lookup, warnings);
   TGlintSheet sheet;
   sheet.AutoSize = true;
   EXPECT_TRUE(assets.LoadPicture(sheet, "ChipSet", "Meadow", TStandIn::Placeholder));

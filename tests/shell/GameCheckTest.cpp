@@ -30,11 +30,6 @@ class GameCheck : public TScratchFolders {
     rgb.Pixels = Pattern(12, 1);
     TrueColour = MakePng(rgb);
   }
-  void TearDown() override {
-    SetProgramFolder("");
-    SetAssetNameConverter(nullptr);
-    TScratchFolders::TearDown();
-  }
   void Put(const std::string& relative, const TBytes& bytes) {
     Touch(relative, std::string(bytes.begin(), bytes.end()));
   }

@@ -124,7 +124,7 @@ TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
     std::string actor, titlePicture;
     title.OnUpdate = [&] {
       actor = Game().DataBase().Actors.ItemAt(0)->Name;
-      titlePicture = Game().System().DataBase->TitleName;
+      titlePicture = Game().System().Context->DataBase->System.TitleName;
     };
     main.SetScene(SceneTitle, &title);
     EXPECT_EQ(main.Run(), 0);

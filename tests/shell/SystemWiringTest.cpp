@@ -13,6 +13,7 @@
 
 #include "audio/AudioFixtures.h"
 #include "audio/AudioHarmony.h"
+#include "database/LD_DataBase.h"
 #include "graphics/GlintXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/GR_Assets.h"
@@ -22,6 +23,7 @@
 #include "base/Errors.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
+#include "state/GameContext.h"
 
 namespace {
 
@@ -30,17 +32,16 @@ class SystemWiring : public TScratchFolders {
   void SetUp() override {
     TScratchFolders::SetUp();
     std::filesystem::create_directories(Path("game"));
-    SetProgramFolder(Path("game"));
+    Lookup.SetProgramFolder(Path("game"));
+    Context.DataBase = &Data;
   }
-  void TearDown() override {
-    AudioFree();
-    SetProgramFolder("");
-    TScratchFolders::TearDown();
-  }
-  // The audio device's platform: a member, so that it outlives the front end freed above.
+  // The audio device's platform: a member, so that it outlives the front ends the tests make.
   Platform::THeadlessPlatform Headless;
+  TAssetLookup Lookup;
   std::ostringstream Warnings;
-  TGameAssets Assets{Warnings};
+  TGameAssets Assets{Lookup, Warnings};
+  TLcfDataBase Data;
+  TGameContext Context;  // the database, and the audio requests where a test makes them
   void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
     Touch(relative, std::string(bytes.begin(), bytes.end()));
   }
@@ -69,11 +70,14 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   platform.CaptureAudio(true);
   TAudioSettings settings;
   settings.SilentMidi = true;
-  ASSERT_TRUE(AudioCreate(&platform, settings));
+  TAudioHarmony harmony(&platform, settings);
+  ASSERT_TRUE(harmony.HasDevice());
   TLcfSystemGraphic graphic;
-  TSystemAudioHarmony audio(&Assets);
+  TSystemAudioHarmony audio(&harmony, Assets);
   TLcfgSystem system;
-  ConnectSystemState(system, graphic, &audio, Assets);
+  Context.Audio = &audio;
+  system.Context = &Context;
+  ConnectSystemState(system, graphic, Assets);
   const auto captured = [&] { return platform.RenderedAudio().size() / 2; };
 
   platform.Sleep(50);
@@ -104,7 +108,7 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   platform.Sleep(100);
   EXPECT_GT(Peak(platform.RenderedAudio(), mark), 2000);
   system.PlayMusic(music);
-  EXPECT_TRUE(AudioIsMusicPlaying());
+  EXPECT_TRUE(harmony.IsMusicPlaying());
   system.StopMusic();
   EXPECT_TRUE(system.MusicStopped);
   platform.Sleep(20);
@@ -122,10 +126,51 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   mark = captured();
   platform.Sleep(50);
   EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
-  EXPECT_FALSE(AudioIsMusicPlaying());
+  EXPECT_FALSE(harmony.IsMusicPlaying());
   EXPECT_EQ(Warnings.str(),
             "tassel: warning: Music/Lost: not found in the game folder or the shared package; silence\n"
             "tassel: warning: Sound/Gone: not found in the game folder or the shared package; not played\n");
+}
+
+TEST_F(SystemWiring, RequestsKeepTheirOrderAndNothingSoundsWithoutAFrontEnd) {
+  Put("game/Sound/Beep.wav", AudioTest::ConstantWave(22050, 1, 5512, 8000));  // 0.25 s
+  TLcfSound beep;
+  beep.Name = "Beep";
+  beep.Tempo = 200;
+  beep.Balance = 0;
+  // Without a front end (none could be made) requests are silence, never a crash.
+  TSystemAudioHarmony silent(nullptr, Assets);
+  TLcfgSystem quiet;
+  TLcfSystemGraphic graphic;
+  Context.Audio = &silent;
+  quiet.Context = &Context;
+  ConnectSystemState(quiet, graphic, Assets);
+  quiet.PlaySound(beep);
+  TLcfMusic music;
+  music.Name = "Beep";
+  quiet.PlayMusic(music);
+  quiet.FadeOutMusic(100);
+  silent.LoadSound("Beep");
+  silent.UnloadSound("Beep");
+  EXPECT_EQ(Warnings.str(), "");
+
+  // The request's order is volume, tempo, balance; the front end's is volume, balance,
+  // tempo: twice as fast is half as long, and balance 0 is all left.
+  TAudioSettings settings;
+  settings.SilentMidi = true;
+  TAudioHarmony harmony(nullptr, settings);
+  TSystemAudioHarmony audio(&harmony, Assets);
+  audio.PlaySound("Beep", 100, 200, 0);
+  std::vector<int16_t> out(2 * 44100);
+  harmony.Render(out.data(), 44100);
+  const auto [first, last] = AudioTest::AudibleSpan(out);
+  EXPECT_NEAR(double(last - first), 5512, 1);
+  EXPECT_GT(out[0], 25 * out[1]);
+  audio.Detach();
+  audio.PlaySound("Beep", 100, 100, 50);
+  std::fill(out.begin(), out.end(), int16_t{0});
+  harmony.Render(out.data(), 44100);
+  EXPECT_EQ(AudioTest::AudibleSpan(out).second, 0u) << "detached from the front end, nothing plays";
 }
 
 TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
@@ -134,13 +179,13 @@ TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
   PutPicture("game/System2/Battle.xyz", 80, 96, 3);
   PutPicture("game/Frame/Border.xyz", 320, 240, 4);
   PutPicture("game/FaceSet/Faces.xyz", 192, 192, 0);
-  TLcfSystem db;
+  TLcfSystem& db = Data.System;
   db.SystemName = "Blue";
   db.System2Name = "Battle";
   TLcfSystemGraphic graphic;
   TLcfgSystem system;
-  system.DataBase = &db;
-  ConnectSystemState(system, graphic, nullptr, Assets);
+  system.Context = &Context;
+  ConnectSystemState(system, graphic, Assets);
 
   system.Reset();
   EXPECT_EQ(graphic.SystemSheet.ScanLine(79)[159], 1);
@@ -176,15 +221,15 @@ TEST_F(SystemWiring, TheSkinComesFromTheGameAndReloadsWhenItChanges) {
 TEST_F(SystemWiring, MissingSkinsAreTheBuiltInOnesUnlessStrict) {
   PutPicture("game/System/Blue.xyz", 160, 80, 1);
   Touch("game/Frame/Broken.png", "not a picture");
-  TLcfSystem db;
+  TLcfSystem& db = Data.System;
   db.SystemName = "Nowhere";
   db.System2Name = "";
   db.FrameWholeScreen = 1;
   db.FrameName = "Broken";
   TLcfSystemGraphic graphic;
   TLcfgSystem system;
-  system.DataBase = &db;
-  ConnectSystemState(system, graphic, nullptr, Assets);
+  system.Context = &Context;
+  ConnectSystemState(system, graphic, Assets);
   system.Reset();
   TGlintBitmap skin, battle;
   BuiltinSkin::BuildSystem(skin);
@@ -222,7 +267,7 @@ TEST_F(SystemWiring, FacesComeFromTheFaceSetFolder) {
   Put("game/FaceSet/Faces.xyz", TGlintXyz::SaveToBuffer(faces));
   TLcfSystemGraphic graphic;
   TLcfgSystem system;
-  ConnectSystemState(system, graphic, nullptr, Assets);
+  ConnectSystemState(system, graphic, Assets);
   system.SetFace("faces", 5, false, false);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 6);
   EXPECT_EQ(system.FaceSheet.ScanLine(47)[47], 105);

@@ -28,7 +28,7 @@ TEST(MapSnapshot, EveryCorpusMapEntersAndDraws) {
       request.Frame = 30;
       TGlintBoard board;
       std::string warnings;
-      EXPECT_NO_THROW(DrawMapSnapshot(game.path().string() + "/", request, board, warnings)) << file.path();
+      EXPECT_NO_THROW(DrawMapSnapshot(TAssetLookup(game.path().string()), request, board, warnings)) << file.path();
       EXPECT_EQ(board.Width(), 320);
       for (size_t start = 0; start < warnings.size();) {
         const size_t end = warnings.find('\n', start);
@@ -77,7 +77,7 @@ TEST(MapSnapshot, DemoMapsDrawFromTheGamesPictures) {
     request.MapId = map;
     TGlintBoard board;
     std::string warnings;
-    DrawMapSnapshot(folder, request, board, warnings);
+    DrawMapSnapshot(TAssetLookup(folder), request, board, warnings);
     EXPECT_EQ(warnings, "") << "map " << map;
     EXPECT_GT(Colours(board), 16u) << "map " << map << " shows its tiles";
   }
@@ -87,8 +87,8 @@ TEST(MapSnapshot, DemoMapsDrawFromTheGamesPictures) {
   moved.Frame = 24;
   TGlintBoard a, b;
   std::string warnings;
-  DrawMapSnapshot(folder, still, a, warnings);
-  DrawMapSnapshot(folder, moved, b, warnings);
+  DrawMapSnapshot(TAssetLookup(folder), still, a, warnings);
+  DrawMapSnapshot(TAssetLookup(folder), moved, b, warnings);
   const size_t changed = DifferentPixels(a, b);
   EXPECT_GT(changed, 100u);
   EXPECT_LT(changed, size_t(320 * 240 / 4));
@@ -107,7 +107,7 @@ TEST(MapSnapshot, MissingPicturesAreNamedAndSkipped) {
   request.MapId = 1;
   TGlintBoard board;
   std::string warnings;
-  DrawMapSnapshot(copy.string() + "/", request, board, warnings);
+  DrawMapSnapshot(TAssetLookup(copy.string()), request, board, warnings);
   EXPECT_NE(warnings.find("missing picture ChipSet/"), std::string::npos) << warnings;
   EXPECT_EQ(Colours(board), 1u) << "without its chipset the map is blank";
   fs::remove_all(copy);

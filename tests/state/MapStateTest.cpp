@@ -57,7 +57,7 @@ struct TMapFixture {
     Stored.Upper.SetSize(w, h);
     Stored.Lower.WrapX = Stored.Upper.WrapX = wrapping == 2 || wrapping == 3;
     Stored.Lower.WrapY = Stored.Upper.WrapY = wrapping == 1 || wrapping == 3;
-    Map.Stored = &Stored;
+    Context.StoredMap = &Stored;
     Map.Host = &Host;
     Map.ChipSetGraphic.Loader = nullptr;
     Map.CharSets.Loader = nullptr;
@@ -340,7 +340,7 @@ TEST(MapState, EnterMapLoadsTheFileAndCentresOnTheParty) {
   source.SaveToFile((folder.Path / "Map0004.lmu").string());
 
   TMapFixture f;
-  f.Map.GameFolder = folder.Path.string();
+  f.Context.GameFolder = folder.Path.string();
   f.Host.MapId = 4;
   f.Host.X = 15;
   f.Host.Y = 10;
@@ -448,7 +448,7 @@ TEST(MapState, EncounterChecks) {
   // Without an override the map tree's rate of the party's map applies.
   TLcfMapTree tree;
   tree.GetOrCreate(1)->EncounterSteps = 30;
-  f.Map.MapTree = &tree;
+  f.Context.MapTree = &tree;
   f.Map.SetEncounterSteps(-1);
   EXPECT_EQ(f.Map.GetEncounterSteps(), 30);
   f.Host.MapId = 77;

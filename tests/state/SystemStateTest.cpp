@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "database/LD_DataBase.h"
 #include "records/StreamUtils.h"
+#include "state/GameContext.h"
 #include "state/LGD_System.h"
 
 namespace {
@@ -44,8 +46,10 @@ TLcfSound MakeSound(const std::string& name, int volume = 100) {
 }
 
 struct TSystemFixture {
-  TLcfSystem Db;
+  TLcfDataBase Data;
+  TLcfSystem& Db = Data.System;
   TRecordingAudio Audio;
+  TGameContext Context;
   TLcfgSystem System;
   TSystemFixture() {
     System.FaceLoader = nullptr;
@@ -57,8 +61,9 @@ struct TSystemFixture {
     Db.SystemName = "Skin1";
     Db.System2Name = "Skin2";
     Db.Transitions = {1, 2, 3, 4, 5, 6};
-    System.DataBase = &Db;
-    System.Audio = &Audio;
+    Context.DataBase = &Data;
+    Context.Audio = &Audio;
+    System.Context = &Context;
   }
 };
 
@@ -135,7 +140,9 @@ TEST(SystemState, SavedRecordRoundTrips) {
 
   TLcfgSystem back;
   back.FaceLoader = nullptr;
-  back.DataBase = &f.Db;
+  TGameContext backContext;  // the database only: loading makes no sound
+  backContext.DataBase = &f.Data;
+  back.Context = &backContext;
   TLcfReadStream in(bytes);
   back.LoadFromStream(in);
   EXPECT_EQ(back.CurrentScene, 5);
