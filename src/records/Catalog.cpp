@@ -86,6 +86,12 @@ TCatalogFields::TCatalogFields(std::vector<TCatalogField> fields) : Entries(std:
   Build();
 }
 
+TCatalogFields::TCatalogFields(const TCatalogFields& base, std::initializer_list<TCatalogField> more)
+    : Entries(base.Entries) {
+  Entries.insert(Entries.end(), more.begin(), more.end());
+  Build();
+}
+
 void TCatalogFields::Build() {
   int last = 0;
   for (size_t i = 0; i < Entries.size(); ++i) {

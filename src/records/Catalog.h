@@ -152,6 +152,8 @@ class TCatalogFields {
   // Entries in ascending field order (a table out of order is a programming error).
   TCatalogFields(std::initializer_list<TCatalogField> fields);
   explicit TCatalogFields(std::vector<TCatalogField> fields);
+  // The table of a derived record: the base class's entries, then its own (numbered above them).
+  TCatalogFields(const TCatalogFields& base, std::initializer_list<TCatalogField> more);
   // The entry of a field number, or nullptr.
   const TCatalogField* Find(int32_t field) const {
     const auto index = static_cast<uint32_t>(field);

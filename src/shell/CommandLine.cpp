@@ -72,6 +72,7 @@ const std::map<std::string, TOptionSpec>& Options() {
       {"--input", {true, [](TGameOptions& o, const std::string& v) { o.InputScript = v; }}},
       {"--map-snapshot",
        {true, [](TGameOptions& o, const std::string& v) { o.MapSnapshot = ParseMapSnapshot(v); }}},
+      {"--no-events", {false, [](TGameOptions& o, const std::string&) { o.NoEvents = true; }}},
       {"--screenshot",
        {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
@@ -148,6 +149,8 @@ TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   if (options.Headless) options.Window = true;
   if (options.MapSnapshot && options.Screenshots.empty())
     throw ECommandLineError{"--map-snapshot needs --screenshot FILE"};
+  if (options.NoEvents && !options.MapSnapshot) throw ECommandLineError{"--no-events goes with --map-snapshot"};
+  if (options.MapSnapshot) options.MapSnapshot->NoEvents = options.NoEvents;
   return options;
 }
 
@@ -177,10 +180,12 @@ Options:
   --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
   --map-snapshot MAP[,X,Y[,FRAME]]
-                          draw map MAP (panorama, lower and upper tiles) centred on
-                          cell X, Y (default: the party's start there, else the
-                          top-left) with the animations at frame FRAME, write it to
-                          the --screenshot FILE and exit
+                          draw map MAP (panorama, tiles, the events at the pages a
+                          new game shows, the vehicles and the party that start
+                          there) centred on cell X, Y (default: the party's start
+                          there, else the top-left) with the animations at frame
+                          FRAME, write it to the --screenshot FILE and exit
+  --no-events             with --map-snapshot: the tiles alone, no characters
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database

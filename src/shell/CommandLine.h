@@ -18,6 +18,7 @@ struct TMapSnapshotRequest {
   int32_t MapId = 0;
   std::optional<int32_t> X, Y;  // the cell the screen centres on
   uint32_t Frame = 0;           // frame counter of the animations
+  bool NoEvents = false;        // --no-events: the tiles alone, no characters
 };
 
 struct TGameOptions {
@@ -38,6 +39,7 @@ struct TGameOptions {
   bool NoPackageCheck = false;
   bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors
   std::optional<TMapSnapshotRequest> MapSnapshot;
+  bool NoEvents = false;  // --no-events (map snapshots)
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool Check = false;  // --check: report on the game folder instead of playing
   bool ShowHelp = false;

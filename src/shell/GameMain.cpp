@@ -23,6 +23,8 @@
 #include "scenes/MessageWindow.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -230,6 +232,17 @@ void TGameMain::FormShow() {
   FContext.System = FSystem.get();
   ConnectSystemState(*FSystem, *FSystemGraphic, *FAssets);
   FSystem->Reset();
+  FContext.Input = FInput.get();
+  FContext.SystemGraphic = FSystemGraphic.get();
+  FContext.TestPlay = TestPlayMode;
+  //    the party sprite and the boat, the ship and the airship
+  FParty = std::make_unique<TLcfgParty>();
+  FContext.Party = FParty.get();
+  for (int kind = 1; kind <= 3; ++kind) {
+    FVehicles[kind - 1] = std::make_unique<TLcfgShip>(kind);
+    FContext.Vehicles[kind - 1] = FVehicles[kind - 1].get();
+  }
+  ResetCharacters();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
   ConnectWindowServices(FWindowServices, *this, FWindowData.get());
@@ -268,6 +281,8 @@ void TGameMain::FormDestroy() {
   FMapTree.reset();
   FDataBase.reset();
   FSystem.reset();
+  FParty.reset();
+  for (auto& vehicle : FVehicles) vehicle.reset();
   FSystemAudio.reset();
   FMessagePool.reset();
   FMessageWindow.reset();
@@ -293,6 +308,7 @@ void TGameMain::StartGame() {
   FSystem->Reset();
   FMessagePool->Clear();
   FMessageWindow->Close();
+  ResetCharacters();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();
@@ -300,6 +316,15 @@ void TGameMain::StartGame() {
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
   FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+}
+
+void TGameMain::ResetCharacters() {
+  FParty->Context = &FContext;
+  FParty->Reset();
+  for (auto& vehicle : FVehicles) {
+    vehicle->Context = &FContext;
+    vehicle->Reset();
+  }
 }
 
 void TGameMain::GlintDrawMain() {

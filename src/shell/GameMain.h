@@ -25,6 +25,8 @@ class TLcfDataBase;
 class TLcfMap;
 class TLcfMapTree;
 class TLcfgSystem;
+class TLcfgParty;
+class TLcfgShip;
 class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
@@ -126,6 +128,8 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
+  std::unique_ptr<TLcfgParty> FParty;          // likewise the party sprite and the vehicles
+  std::array<std::unique_ptr<TLcfgShip>, 3> FVehicles;
   TGameRandom FRandom;
   TGameContext FContext;
   TWindowServices FWindowServices;
@@ -140,6 +144,7 @@ class TGameMain : public TSceneHost {
   void FormCloseQuery();
   void FormDestroy();
   void FreeAudio();
+  void ResetCharacters();
   void EndOfPass();
   void WriteFinalScreenshots();
   void ReportError(const std::string& message);

@@ -1,6 +1,7 @@
 #include "shell/MapSnapshot.h"
 
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 
 #include "database/LD_DataBase.h"
@@ -13,6 +14,9 @@
 #include "shell/GameMain.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
+#include "state/LGD_System.h"
 #include "base/GameRandom.h"
 
 namespace {
@@ -26,9 +30,6 @@ class TSnapshotHost : public TMapHost {
     Panorama.AutoSize = true;
   }
 
-  int32_t PartyMapId() const override { return MapId; }
-  int32_t PartyX() const override { return X; }
-  int32_t PartyY() const override { return Y; }
   TMapChipSet ChipSet(int32_t id) const override { return MapChipSetOf(Db.ChipSets.Get(id)); }
   void PanoramaChanged(const TPanoramaSettings& settings, bool reload) override {
     Settings = settings;
@@ -76,26 +77,38 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   tree.LoadFromFile(RequireGameFile(gameFolder, "Tassel.lmt"));
 
   // The party's start when it is on this map, else the top-left corner (the screen
-  // puts the party 9 cells right and 7 down of its corner).
+  // puts the party 9 cells right and 7 down of its corner). The party is drawn only
+  // where a new game puts it.
   int32_t x = 9, y = 7;
+  bool partyHere = false;
   if (request.X && request.Y) {
     x = *request.X;
     y = *request.Y;
   } else if (tree.Origins.StartMap(TLcfMapStartPosition::vhParty) == request.MapId) {
     x = tree.Origins.StartX(TLcfMapStartPosition::vhParty);
     y = tree.Origins.StartY(TLcfMapStartPosition::vhParty);
+    partyHere = true;
   }
 
+  // The state of a new game on that map: switches off, the starting party, the vehicles
+  // at their start positions.
   TSnapshotHost host(lookup, db, request.MapId, x, y, warnings);
   TLcfMap stored;
   TLcfgMap map;
+  TLcfgSystem system;
+  TLcfgParty party;
+  TLcfgShip boat(TLcfgShip::vkBoat), ship(TLcfgShip::vkShip), airship(TLcfgShip::vkAirship);
   TGameRandom random(1);  // a snapshot of a generated map is the same every time
   TGameContext context;
-  context.Random = &random;
-  context.Map = &map;
-  context.StoredMap = &stored;
+  context.DataBase = &db;
   context.MapTree = &tree;
+  context.StoredMap = &stored;
   context.GameFolder = gameFolder;
+  context.Random = &random;
+  context.System = &system;
+  context.Map = &map;
+  context.Party = &party;
+  context.Vehicles = {&boat, &ship, &airship};
   map.Context = &context;
   map.Host = &host;
   map.ChipSetGraphic.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
@@ -104,13 +117,29 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   map.CharSets.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
     host.LoadQuietly(sheet, "CharSet", name);
   };
+  system.Context = &context;
+  system.Reset();
+  for (TLcfgCharacter* character : std::initializer_list<TLcfgCharacter*>{&party, &boat, &ship, &airship}) {
+    character->Context = &context;
+    character->Reset();
+  }
+  party.MapId = request.MapId;
+  party.X = x;
+  party.Y = y;
+  party.Hidden = !partyHere;
   map.EnterMap(true);
 
   board.SetSize(320, 240);
   board.Clear();
   host.DrawPanorama(board, map.DisplayX, map.DisplayY);
-  map.DrawLayer(board, 0, request.Frame);
-  map.DrawLayer(board, 1, request.Frame);
+  if (request.NoEvents) {
+    map.DrawLayer(board, 0, request.Frame);
+    map.DrawLayer(board, 1, request.Frame);
+  } else {
+    TFieldLook look;
+    look.Counter = request.Frame;
+    map.DrawField(board, look);
+  }
 }
 
 int RunMapSnapshot(const TGameOptions& options) {

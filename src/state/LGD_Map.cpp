@@ -9,6 +9,8 @@
 #include "base/Errors.h"
 #include "base/GameRandom.h"
 #include "state/GameContext.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
 
 int TileFlagIndex(int32_t t) {
   // Negative IDs (cells outside the map) have no entry: their lookups answer 0.
@@ -62,6 +64,7 @@ bool OpenEdgeShape(int32_t lower) {
 }  // namespace
 
 TLcfgMap::TLcfgMap() {
+  CharSets.Transparent = true;
   Reset();
 }
 
@@ -88,6 +91,7 @@ const TCatalogFields* TLcfgMap::Fields() const {
 
 void TLcfgMap::Reset() {
   TCatalogBaseItem::Reset();
+  Events.Context = Context;
   // No substitutions: every chip shows itself. The events are left for EnterMap to set.
   for (int i = 0; i < 144; ++i) LowerTileMap[i] = UpperTileMap[i] = static_cast<uint8_t>(i);
 }
@@ -257,7 +261,7 @@ int32_t TLcfgMap::EventTileAt(int32_t x, int32_t y, int32_t excludeId) const {
     const TLcfgEventItem* e = Events.ItemAt(i);
     if (!e->Through && e->X == x && e->Y == y && e->Priority == 0 && e->SpriteName.empty() &&
         e->ID != excludeId)
-      tile = 10000 + e->SpriteIndex;
+      tile = ClampToInt(int64_t{e->SpriteIndex} + 10000);
   }
   return tile;
 }
@@ -283,7 +287,7 @@ bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t excludeId, int direction
 int32_t TLcfgMap::GetEncounterSteps() const {
   if (EncounterStepsOverride != -1) return EncounterStepsOverride;
   if (!Tree()) return 0;
-  const TLcfMapTreeItem* item = Tree()->Find(TheHost().PartyMapId());
+  const TLcfMapTreeItem* item = Tree()->Find(PartyMapId());
   return item ? item->EncounterSteps : 0;
 }
 
@@ -337,13 +341,29 @@ TGameContext& TLcfgMap::TheContext() const {
   return *Context;
 }
 
+TLcfgParty* TLcfgMap::Party() const {
+  return Context ? Context->Party : nullptr;
+}
+int32_t TLcfgMap::PartyMapId() const {
+  return Party() ? Party()->MapId : TheHost().PartyMapId();
+}
+int32_t TLcfgMap::PartyX() const {
+  return Party() ? Party()->X : TheHost().PartyX();
+}
+int32_t TLcfgMap::PartyY() const {
+  return Party() ? Party()->Y : TheHost().PartyY();
+}
+
 void TLcfgMap::EnterMap(bool reset) {
   if (reset) Reset();
   TMapHost& host = TheHost();
-  const int32_t mapId = host.PartyMapId();
+  const int32_t mapId = PartyMapId();
   if (mapId == 0) throw EGameError("The party is on no map: there is no map to enter");
   TLcfMap* stored = StoredMap();
   if (!stored) throw EGameError("No map data to load the map into");
+  // The events point into the stored map: they go before it is replaced.
+  Events.Clear();
+  Events.Context = Context;
   stored->LoadMap(TheContext().GameFolder, mapId);
   LoadChipSet();
   PreloadCharSets();
@@ -356,22 +376,47 @@ void TLcfgMap::EnterMap(bool reset) {
         if (tree->Origins.StartMap(v) == mapId)
           keep.emplace_back(tree->Origins.StartX(v), tree->Origins.StartY(v));
     }
-    keep.emplace_back(host.PartyX(), host.PartyY());
+    keep.emplace_back(PartyX(), PartyY());
     GenerateMap(*stored, keep, TheContext().Rand());
   }
   ChipSetGraphic.SetTransparent(true);
-  host.PrepareParty();
-  SetDisplayX(ClampToInt(static_cast<int64_t>(host.PartyX()) * CellUnits - 2304));
-  SetDisplayY(ClampToInt(static_cast<int64_t>(host.PartyY()) * CellUnits - 1792));
+  if (TLcfgParty* party = Party())
+    party->PrepareForMap();
+  else
+    host.PrepareParty();
+  SetDisplayX(ClampToInt(static_cast<int64_t>(PartyX()) * CellUnits - 2304));
+  SetDisplayY(ClampToInt(static_cast<int64_t>(PartyY()) * CellUnits - 1792));
   host.PanoramaChanged(PanoramaSettings(), true);
-  Events.Clear();
-  for (size_t i = 0; i < stored->Events.Count(); ++i) {
-    const TLcfEventItem* item = stored->Events.ItemAt(i);
-    TLcfgEventItem* event = Events.GetOrCreate(item->ID);
-    event->MapId = mapId;
-    event->X = item->X;
-    event->Y = item->Y;
+  // Each event starts at its stored cell with the page that holds now.
+  for (size_t i = 0; i < stored->Events.Count(); ++i) Events.GetOrCreate(stored->Events.ItemAt(i)->ID);
+}
+
+// ---------------------------------------------------------------- characters
+
+int TLcfgMap::CharacterCount() const {
+  int count = static_cast<int>(Events.Count());
+  if (const TLcfgParty* party = Party()) {
+    ++count;
+    for (int kind = 1; kind <= 3; ++kind) {
+      const TLcfgShip* vehicle = Context->Vehicle(kind);
+      if (vehicle && vehicle->MapId == party->MapId) ++count;
+    }
   }
+  return count;
+}
+
+TLcfgCharacter* TLcfgMap::CharacterAt(int index) const {
+  if (index < 0) return nullptr;
+  if (static_cast<size_t>(index) < Events.Count()) return Events.ItemAt(static_cast<size_t>(index));
+  TLcfgParty* party = Party();
+  if (!party) return nullptr;
+  index -= static_cast<int>(Events.Count());
+  if (index == 0) return party;
+  for (int kind = 1; kind <= 3; ++kind) {
+    TLcfgShip* vehicle = Context->Vehicle(kind);
+    if (vehicle && vehicle->MapId == party->MapId && --index == 0) return vehicle;
+  }
+  return nullptr;
 }
 
 void TLcfgMap::ChangePanorama(const std::string& name, uint8_t loopX, uint8_t loopY, uint8_t autoX,
@@ -403,6 +448,85 @@ void TLcfgMap::DrawLayer(TGlintBoard& board, int layer, uint32_t counter) {
       ChipSetGraphic.DrawTile(board, column * 16 - offsetX, row * 16 - offsetY, 16, tile, counter);
     }
   }
+}
+
+void TLcfgMap::DrawField(TGlintBoard& board, const TFieldLook& look) {
+  // The characters on the screen by layer, in drawing order.
+  struct TEntry {
+    TLcfgCharacter* Who;
+    int32_t Y, X;
+    bool Party;
+  };
+  std::array<std::vector<TEntry>, 3> layers;
+  auto add = [&layers](int layer, TLcfgCharacter* who) {
+    layers[static_cast<size_t>(layer)].push_back({who, who->ScreenY(), who->ScreenX(), who->IsParty()});
+  };
+  for (size_t i = 0; i < Events.Count(); ++i) {
+    TLcfgEventItem* event = Events.ItemAt(i);
+    if (event->Priority <= 2 && event->IsOnScreen()) add(event->Priority, event);
+  }
+  TLcfgParty* party = Party();
+  TLcfgShip* airship = Context ? Context->Vehicle(TLcfgShip::vkAirship) : nullptr;
+  if (party) {
+    add(1, party);
+    for (int kind : {TLcfgShip::vkBoat, TLcfgShip::vkShip, TLcfgShip::vkAirship}) {
+      TLcfgShip* vehicle = Context->Vehicle(kind);
+      if (vehicle && vehicle->IsOnScreen() && !(kind == TLcfgShip::vkAirship && vehicle->Flying)) add(1, vehicle);
+    }
+  }
+  for (auto& layer : layers)
+    std::sort(layer.begin(), layer.end(), [](const TEntry& a, const TEntry& b) {
+      if (a.Y != b.Y) return a.Y < b.Y;
+      if (a.Party != b.Party) return b.Party;  // the party over others on its row
+      return a.X < b.X;
+    });
+
+  // The cells on the screen, shaken: rows -1..15 and columns -1..20.
+  constexpr int kColumns = 22, kRows = 17;
+  const int64_t sx = int64_t{DisplayX} - int64_t{look.ShakeX} * 16, sy = int64_t{DisplayY} - int64_t{look.ShakeY} * 16;
+  const int64_t cx = sx / 256, cy = sy / 256;
+  const int ox = static_cast<int>((sx / 16) % 16), oy = static_cast<int>((sy / 16) % 16);
+  struct TCell {
+    int32_t Lower, Upper;
+    bool LowerAbove, UpperAbove;
+  };
+  std::array<TCell, kColumns * kRows> cells;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const int32_t x = ClampToInt(cx + c - 1), y = ClampToInt(cy + r - 1);
+      TCell& cell = cells[static_cast<size_t>(r * kColumns + c)];
+      cell.Lower = LowerTileAt(x, y);
+      cell.Upper = UpperTileAt(x, y);
+      cell.LowerAbove = cell.Lower != -1 && (CurrentChipSet.LowerPassageAt(TileFlagIndex(cell.Lower)) & 0x10);
+      cell.UpperAbove = cell.Lower != -1 && (CurrentChipSet.UpperPassageAt(TileFlagIndex(cell.Upper)) & 0x10);
+    }
+  }
+  ChipSetGraphic.TileSheet.ColorControl1->SetAll(look.Red, look.Green, look.Blue, look.Gray, look.FlashRed,
+                                                 look.FlashGreen, look.FlashBlue, look.FlashLevel, true);
+  auto tiles = [&](bool above) {
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        const TCell& cell = cells[static_cast<size_t>(r * kColumns + c)];
+        if (cell.Lower == -1) continue;
+        const int x = (c - 1) * 16 - ox, y = (r - 1) * 16 - oy;
+        if (cell.LowerAbove == above) ChipSetGraphic.DrawTile(board, x, y, 16, cell.Lower, look.Counter);
+        if (cell.Upper != -1 && cell.UpperAbove == above)
+          ChipSetGraphic.DrawTile(board, x, y, 16, cell.Upper, look.Counter);
+      }
+    }
+  };
+
+  tiles(false);
+  for (const TEntry& entry : layers[0]) entry.Who->Draw(board, look);
+  // Characters at the party's level go row by row, so that each stands in front of the row above.
+  for (int r = -1; r <= 16; ++r) {
+    const int32_t top = r * 16 - oy, bottom = top + 16;
+    for (const TEntry& entry : layers[1])
+      if (entry.Y > top && entry.Y <= bottom) entry.Who->Draw(board, look);
+  }
+  tiles(true);
+  for (const TEntry& entry : layers[2]) entry.Who->Draw(board, look);
+  if (party && airship && airship->Flying && airship->IsOnScreen()) airship->Draw(board, look);
 }
 
 // ---------------------------------------------------------------- map generator

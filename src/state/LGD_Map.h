@@ -18,6 +18,8 @@
 
 class TLcfMapTree;
 class TGameRandom;
+class TLcfgParty;
+struct TGameContext;
 
 // The tables of a chipset as the map reads them.
 struct TMapChipSet {
@@ -150,6 +152,11 @@ class TLcfgMap : public TCatalogBaseItem {
   void ChangeChipSet(int32_t id);
   uint16_t TerrainAt(int32_t x, int32_t y) const;
 
+  // Characters: the map's events in list order, the party, then the boat, the ship and
+  // the airship when they are on the party's map.
+  int CharacterCount() const;
+  TLcfgCharacter* CharacterAt(int index) const;
+
   // Events.
   int32_t EventIdAt(int32_t x, int32_t y) const;
   int32_t EventTileAt(int32_t x, int32_t y, int32_t excludeId) const;
@@ -170,6 +177,10 @@ class TLcfgMap : public TCatalogBaseItem {
 
   // Draws the tiles of one layer over the screen (0 lower, 1 upper) at the display position.
   void DrawLayer(TGlintBoard& board, int layer, uint32_t counter);
+  // Draws the map as the field shows it, over what the board holds (the panorama): the
+  // tiles below characters, the characters below, at and above the party's level with
+  // the tiles drawn above characters between the last two, then the flying airship.
+  void DrawField(TGlintBoard& board, const TFieldLook& look);
 
  protected:
   void AfterLoad() override;
@@ -180,6 +191,11 @@ class TLcfgMap : public TCatalogBaseItem {
   TLcfMap* StoredMap() const { return Context ? Context->StoredMap : nullptr; }
   const TLcfMapTree* Tree() const { return Context ? Context->MapTree : nullptr; }
   TMapHost& TheHost() const { return Host ? *Host : const_cast<TMapHost&>(DefaultHost); }
+  // The party's map and cell: the party when the context has one, else the host.
+  TLcfgParty* Party() const;
+  int32_t PartyMapId() const;
+  int32_t PartyX() const;
+  int32_t PartyY() const;
   bool Scroll(int direction, int32_t distance);
   void LoadChipSet();
   void PreloadCharSets();

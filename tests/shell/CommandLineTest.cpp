@@ -111,4 +111,8 @@ TEST(CommandLine, MapSnapshot) {
     EXPECT_THROW(ParseCommandLine({"--map-snapshot", bad, "--screenshot", "m.png"}), ECommandLineError)
         << bad;
   EXPECT_THROW(ParseCommandLine({"--map-snapshot", "1"}), ECommandLineError);
+  // --no-events draws the tiles alone; it means nothing without a snapshot.
+  EXPECT_FALSE(one.MapSnapshot->NoEvents);
+  EXPECT_TRUE(ParseCommandLine({"--no-events", "--map-snapshot", "1", "--screenshot", "m.png"}).MapSnapshot->NoEvents);
+  EXPECT_THROW(ParseCommandLine({"--no-events"}), ECommandLineError);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -92,6 +93,34 @@ TEST(MapSnapshot, DemoMapsDrawFromTheGamesPictures) {
   const size_t changed = DifferentPixels(a, b);
   EXPECT_GT(changed, 100u);
   EXPECT_LT(changed, size_t(320 * 240 / 4));
+}
+
+// The events stand on the maps at the pages a new game shows, with the vehicles at their
+// start and the party on its start map; --no-events draws the tiles alone.
+TEST(MapSnapshot, DemoMapsShowTheirEvents) {
+  if (!fs::exists(DemoGame() / "Tassel.ldb")) GTEST_SKIP() << "the demo game is not built";
+  const std::string folder = DemoGame().string() + "/";
+  struct Case {
+    int32_t Map;
+    std::optional<int32_t> X, Y;
+    size_t AtLeast;  // pixels the characters cover at least
+  };
+  // The village square with the party and the townsfolk, the harbour with the ship and
+  // the sailor, the airship's field, the cave, the elder's house.
+  const Case cases[] = {{1, {}, {}, 1200}, {2, 42, 20, 500}, {2, 12, 22, 300}, {3, {}, {}, 300}, {4, {}, {}, 250}};
+  for (const Case& c : cases) {
+    TMapSnapshotRequest request;
+    request.MapId = c.Map;
+    request.X = c.X;
+    request.Y = c.Y;
+    TGlintBoard with, without;
+    std::string warnings;
+    DrawMapSnapshot(folder, request, with, warnings);
+    request.NoEvents = true;
+    DrawMapSnapshot(folder, request, without, warnings);
+    EXPECT_EQ(warnings, "") << "map " << c.Map;
+    EXPECT_GT(DifferentPixels(with, without), c.AtLeast) << "map " << c.Map;
+  }
 }
 
 // Asking for a picture the game does not have names the file on the warnings and

@@ -49,6 +49,7 @@ struct TMapFixture {
   explicit TMapFixture(int w = 30, int h = 20, uint8_t wrapping = TLcfMap::wrNone) {
     Context.Random = &Random;
     Context.Map = &Map;
+    Context.StoredMap = &Stored;
     Map.Context = &Context;
     Stored.Width = w;
     Stored.Height = h;
@@ -196,40 +197,33 @@ TEST(MapState, TileEventsBelowCharactersActAsTheUpperTile) {
   f.Map.CurrentChipSet.UpperPassage[0] = 0x0F;  // the cell's own upper tile: open
   f.Map.CurrentChipSet.UpperPassage[8] = 0x00;  // a blocking tile, drawn at character level
   f.Map.CurrentChipSet.UpperPassage[9] = 0x10;  // blocking, but drawn above characters
-  TLcfgEventItem* e = f.Map.Events.GetOrCreate(3);
-  e->X = 4;
-  e->Y = 4;
-  e->Priority = 0;
-  e->SpriteIndex = 8;
+  // Events without a stored page would let everything through: set up by hand.
+  auto tileEvent = [&f](int32_t id, int32_t x, int32_t y, int32_t tile) {
+    TLcfgEventItem* e = f.Map.Events.GetOrCreate(id);
+    e->X = x;
+    e->Y = y;
+    e->Priority = 0;
+    e->Through = 0;
+    e->SpriteIndex = tile;
+    return e;
+  };
+  TLcfgEventItem* e = tileEvent(3, 4, 4, 8);
   EXPECT_EQ(f.Map.EventTileAt(4, 4, 0), 10008);
   EXPECT_FALSE(f.Map.IsPassable(4, 4, 0, 4));
   EXPECT_TRUE(f.Map.IsPassable(4, 4, 3, 4));  // the event itself is excluded
   e->SpriteIndex = 9;
   EXPECT_TRUE(f.Map.IsPassable(4, 4, 0, 4));
-  e->SpriteIndex = 8;
-  TLcfgEventItem original;
-  original.Assign(*e);
   for (auto change :
        {+[](TLcfgEventItem& ev) { ev.Through = 1; }, +[](TLcfgEventItem& ev) { ev.Priority = 1; },
         +[](TLcfgEventItem& ev) { ev.SpriteName = "People"; }}) {
-    TLcfgEventItem copy;
-    copy.Assign(original);
-    change(copy);
     f.Map.Events.Clear();
-    TLcfgEventItem* other = f.Map.Events.GetOrCreate(3);
-    other->Assign(copy);
+    change(*tileEvent(3, 4, 4, 8));
     EXPECT_EQ(f.Map.EventTileAt(4, 4, 0), 0);
     EXPECT_TRUE(f.Map.IsPassable(4, 4, 0, 4));
   }
   // The last event in list order wins for both lookups.
   f.Map.Events.Clear();
-  for (int id : {2, 5}) {
-    TLcfgEventItem* ev = f.Map.Events.GetOrCreate(id);
-    ev->X = 1;
-    ev->Y = 1;
-    ev->Priority = 0;
-    ev->SpriteIndex = id;
-  }
+  for (int id : {2, 5}) tileEvent(id, 1, 1, id);
   EXPECT_EQ(f.Map.EventIdAt(1, 1), 5);
   EXPECT_EQ(f.Map.EventTileAt(1, 1, 0), 10005);
   EXPECT_EQ(f.Map.EventIdAt(2, 1), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "database/LD_Map.h"
 #include "records/StreamUtils.h"
+#include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +78,21 @@ void ExpectChunksKept(TRecord& record, const std::string& bytes, const std::set<
   }
 }
 
+// The items of a list: ID and record bytes.
+std::vector<std::pair<int32_t, std::string>> ListItems(const std::string& list) {
+  TLcfReadStream stream(list);
+  std::vector<std::pair<int32_t, std::string>> items;
+  const int32_t count = ReadPackedInt(stream);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t id = ReadPackedInt(stream);
+    const size_t start = stream.Position();
+    for (int32_t field = ReadPackedInt(stream); field != 0; field = ReadPackedInt(stream))
+      stream.Skip(ReadPackedLength(stream));
+    items.emplace_back(id, list.substr(start, stream.Position() - start));
+  }
+  return items;
+}
+
 }  // namespace
 
 TEST(SavedStateCorpus, SystemAndMapSectionsComeBackByteForByte) {
@@ -91,8 +111,56 @@ TEST(SavedStateCorpus, SystemAndMapSectionsComeBackByteForByte) {
     ExpectChunksKept(system, sections[101]);
     EXPECT_EQ(static_cast<size_t>(system.SwitchCount), system.Switches.size());
     EXPECT_EQ(static_cast<size_t>(system.VariableCount) * 4, system.Variables.size());
-    // The map's own chunks; its events' moving state belongs to the characters.
+    // The map's own chunks; its events come below.
     TLcfgMap map;
     ExpectChunksKept(map, sections[111], {11});
   }
+}
+
+// The party, the vehicles and the map's events: every chunk of the character records
+// comes back. The events find their pages in the map the party stands on, where that
+// map is still the one the game was saved on.
+TEST(SavedStateCorpus, CharacterSectionsComeBackByteForByte) {
+  std::vector<fs::path> files;
+  const fs::path root(TASSEL_CORPUS_DIR);
+  if (fs::is_directory(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file() && entry.path().extension() == ".lsd") files.push_back(entry.path());
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  std::sort(files.begin(), files.end());
+  int events = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    auto sections = SaveSections(path);
+    TLcfgParty party;
+    ExpectChunksKept(party, sections[104]);
+    for (int kind = 1; kind <= 3; ++kind) {
+      TLcfgShip vehicle(kind);
+      ExpectChunksKept(vehicle, sections[104 + kind]);
+    }
+
+    TLcfMap stored;
+    char name[32];
+    std::snprintf(name, sizeof name, "Map%04d.lmu", party.MapId);
+    stored.LoadFromFile((path.parent_path() / name).string());
+    stored.ID = party.MapId;
+    TLcfgSystem system;
+    ExpectChunksKept(system, sections[101]);
+    TGameContext context;
+    context.StoredMap = &stored;
+    context.System = &system;
+    // The game reads a saved event list only while its map is the one it was saved with.
+    const auto mapChunks = Chunks(sections[111]);
+    if (!mapChunks.count(11) || party.MapSaveCount != stored.SaveCount) continue;
+    for (const auto& [id, record] : ListItems(mapChunks.at(11))) {
+      SCOPED_TRACE("event " + std::to_string(id));
+      TLcfgEventItem event;
+      event.Context = &context;
+      event.SetID(id);
+      // Chunk 108 is the event's parallel interpreter, which the interpreter reads.
+      ExpectChunksKept(event, record, {108});
+      ++events;
+    }
+  }
+  EXPECT_GT(events, 0);
 }

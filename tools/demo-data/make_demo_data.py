@@ -52,7 +52,8 @@ def door(name, x, y, to_map, tx, ty, direction, sound="Door"):
     return (name, x, y, [page(s.teleport(to_map, tx, ty, direction).done(), trigger=1, layer=0)])
 
 
-def sign(name, x, y, lines, tile=10009):
+# A tile graphic is named by its upper tile number (0..143), not by its tile ID.
+def sign(name, x, y, lines, tile=9):
     return (name, x, y, [page(Script().no_face().message(*lines).done(), index=tile, layer=1)])
 
 
@@ -125,8 +126,8 @@ def field_events(spots):
     return events([
         door("Willowmere", tx, ty, 1, 14, 22, T_UP, sound=None),
         door("Glimmer Cave", cx, cy, 3, 15, 21, T_UP, sound=None),
-        sign("Signpost", 10, 25, ["North: Glimmer Cave.", "East: the harbour."], tile=10035),
-        sign("Signpost", 18, 9, ["Glimmer Cave ahead.", "Beware the golem!"], tile=10035),
+        sign("Signpost", 10, 25, ["North: Glimmer Cave.", "East: the harbour."], tile=35),
+        sign("Signpost", 18, 9, ["Glimmer Cave ahead.", "Beware the golem!"], tile=35),
         ("Sailor", 33, 21, [page(sailor, charset="Townsfolk", index=7, direction=LEFT)]),
     ])
 
