@@ -2,6 +2,7 @@
 // collisions, jumps, the screen position and the saved record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "records/StreamUtils.h"
@@ -466,6 +467,55 @@ TEST(Character, AnimationStepsWhileMovingAndSpins) {
   paused.Walker.Step(C::dRight);
   paused.Frames(8);
   EXPECT_EQ(paused.Walker.AnimFrame, 1);
+}
+
+TEST(Character, SpeedsAndFrequenciesFromPagesAndRoutesAreClamped) {
+  TFieldFixture f;
+  TLcfgEventItem& e = f.AddEvent(1, 3, 3);
+  TLcfEventPageItem& page = *f.Stored.Events.Find(1)->Pages.GetOrCreate(2);
+  page.MoveSpeed = 9;
+  page.MoveFrequency = 0;
+  e.RefreshPage();
+  EXPECT_EQ(e.PageId(), 2);
+  EXPECT_EQ(e.Speed, 6);
+  EXPECT_EQ(e.Frequency, 1);
+  e.ForceRoute(RouteOf({14}), false, false, 12);
+  EXPECT_EQ(e.Frequency, 8);
+  EXPECT_EQ(e.MaxStopCount, 0);
+}
+
+// Sprites of one colour over tiles of another: which is seen at the middle of cell (3, 3).
+TEST(Character, CharactersStandBetweenTheTileLayers) {
+  struct Case {
+    int Layer;
+    bool AboveTile;  // an upper tile drawn above characters on the cell
+    bool Seen;
+  };
+  const Case cases[] = {{1, false, true}, {1, true, false}, {0, true, false}, {2, true, true}};
+  for (const Case& c : cases) {
+    TFieldFixture f;
+    f.Map.ChipSetGraphic.Loader = [](TGlintSheet& sheet, const std::string&) {
+      sheet.SetPaletteEntry(2, 0, 160, 0);
+      sheet.UpdateColorTable();
+      std::fill(sheet.Pixels.begin(), sheet.Pixels.end(), 2);
+    };
+    f.Map.CharSets.Loader = [](TGlintSheet& sheet, const std::string&) {
+      sheet.SetSize(TLcfCharSetGraphic::SheetWidth, TLcfCharSetGraphic::SheetHeight);
+      sheet.SetPaletteEntry(1, 200, 0, 0);
+      sheet.UpdateColorTable();
+      std::fill(sheet.Pixels.begin(), sheet.Pixels.end(), 1);
+    };
+    f.Map.ChipSetGraphic.SetChipSet("Tiles", 0, 0);
+    f.Map.CurrentChipSet.UpperPassage[0] = 0x0F;  // the empty upper tile: under characters
+    f.Map.CurrentChipSet.UpperPassage[1] = 0x1F;  // drawn above them
+    if (c.AboveTile) f.Stored.Upper.SetTile(3, 3, 10001);
+    f.AddEvent(1, 3, 3, c.Layer);
+    f.Party.Hidden = 1;
+    TGlintBoard board(320, 240);
+    f.Map.DrawField(board, TFieldLook());
+    const uint16_t tile = board.ScanLine(5 * 16 + 8)[5 * 16 + 8];
+    EXPECT_EQ(board.ScanLine(3 * 16 + 8)[3 * 16 + 8] != tile, c.Seen) << c.Layer << " " << c.AboveTile;
+  }
 }
 
 TEST(Character, SavedRecordRoundTripsAndClamps) {
