@@ -589,20 +589,20 @@ void TLcfgParty::Update() {
   TLcfgMap& map = TheMap();
   // The camera pans towards its target; at the map's edge it stays where the map stops.
   const int32_t step = ClampPanStep(CameraSpeed);
-  if (CameraTargetX < CameraX) {
-    const int32_t old = CameraX, now = std::max(Saturate(int64_t{CameraX} - step), CameraTargetX);
-    CameraX = map.ScrollRight(old - now) ? now : old;
-  } else if (CameraX < CameraTargetX) {
-    const int32_t old = CameraX, now = std::min(Saturate(int64_t{CameraX} + step), CameraTargetX);
-    CameraX = map.ScrollLeft(now - old) ? now : old;
-  }
-  if (CameraTargetY < CameraY) {
-    const int32_t old = CameraY, now = std::max(Saturate(int64_t{CameraY} - step), CameraTargetY);
-    CameraY = map.ScrollDown(old - now) ? now : old;
-  } else if (CameraY < CameraTargetY) {
-    const int32_t old = CameraY, now = std::min(Saturate(int64_t{CameraY} + step), CameraTargetY);
-    CameraY = map.ScrollUp(now - old) ? now : old;
-  }
+  auto pan = [step](int32_t& camera, int32_t target, auto scrollTowardsLower, auto scrollTowardsHigher) {
+    const int32_t old = camera;
+    if (target < old) {
+      const int32_t now = std::max(Saturate(int64_t{old} - step), target);
+      if (scrollTowardsLower(old - now)) camera = now;
+    } else if (old < target) {
+      const int32_t now = std::min(Saturate(int64_t{old} + step), target);
+      if (scrollTowardsHigher(now - old)) camera = now;
+    }
+  };
+  pan(CameraX, CameraTargetX, [&map](int32_t d) { return map.ScrollRight(d); },
+      [&map](int32_t d) { return map.ScrollLeft(d); });
+  pan(CameraY, CameraTargetY, [&map](int32_t d) { return map.ScrollDown(d); },
+      [&map](int32_t d) { return map.ScrollUp(d); });
   const TGameContext& context = TheContext();
   if (context.Input && context.Input->IsPressed(InputButton::Cancel) && context.Sys().MenuAllowed &&
       !MessageShowing() && !context.FieldServices().InterpreterRunning())

@@ -536,14 +536,10 @@ TEST(Character, SavedRecordRoundTripsAndClamps) {
   a.SpriteName = "Hero";
   a.FlashLevel = 12.5;
   a.FlashFrames = 9;
-  TLcfWriteStream out;
-  a.SaveToStream(out);
+  const std::string bytes = Save(a);
   TRouteWalker b;
-  TLcfReadStream in(out.Bytes());
-  b.LoadFromStream(in);
-  TLcfWriteStream again;
-  b.SaveToStream(again);
-  EXPECT_EQ(again.Bytes(), out.Bytes());
+  Load(b, bytes);
+  EXPECT_EQ(Save(b), bytes);
   EXPECT_EQ(b.Y, -2);
   EXPECT_EQ(b.Route.Count(), 5u);
   EXPECT_EQ(b.Route.Commands.back().GraphicName, "Cat");
@@ -551,9 +547,8 @@ TEST(Character, SavedRecordRoundTripsAndClamps) {
 
   // Position, directions, layer, animation type and speed are written even at their start values.
   TRouteWalker fresh;
-  TLcfWriteStream bytes;
-  fresh.SaveToStream(bytes);
-  TLcfReadStream chunks(bytes.Bytes());
+  const std::string freshBytes = Save(fresh);
+  TLcfReadStream chunks(freshBytes);
   std::vector<int32_t> fields;
   for (int32_t field = ReadPackedInt(chunks); field != 0; field = ReadPackedInt(chunks)) {
     fields.push_back(field);
@@ -564,10 +559,7 @@ TEST(Character, SavedRecordRoundTripsAndClamps) {
   // Speed and frequency from a damaged save move like the nearest real ones.
   a.Speed = 40;
   a.Frequency = -3;
-  TLcfWriteStream odd;
-  a.SaveToStream(odd);
-  TLcfReadStream oddIn(odd.Bytes());
-  b.LoadFromStream(oddIn);
+  Load(b, Save(a));
   EXPECT_EQ(b.Speed, 6);
   EXPECT_EQ(b.Frequency, 1);
 }

@@ -14,6 +14,7 @@
 #include "database/LD_MapTree.h"
 #include "input/FakePlatform.h"
 #include "input/MultiInput.h"
+#include "records/RecordBytes.h"
 #include "state/GameContext.h"
 #include "state/LGD_Event.h"
 #include "state/LGD_Map.h"

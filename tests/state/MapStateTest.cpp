@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include <unistd.h>
 
 #include "database/LD_MapTree.h"
 #include "records/StreamUtils.h"
@@ -13,6 +12,7 @@
 #include "base/GameRandom.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "state/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -304,17 +304,6 @@ TEST(MapState, PanoramaOverrideAndReload) {
   EXPECT_EQ(f.Host.Panoramas[2].first.Name, "Clouds");
   EXPECT_EQ(f.Host.Panoramas[2].first.LoopX, 1);
 }
-
-struct TTempFolder {
-  fs::path Path;
-  TTempFolder() {
-    Path = fs::temp_directory_path() /
-           ("tassel-map-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(Path);
-  }
-  ~TTempFolder() { fs::remove_all(Path); }
-};
 
 TEST(MapState, EnterMapLoadsTheFileAndCentresOnTheParty) {
   TTempFolder folder;

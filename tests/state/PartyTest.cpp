@@ -3,13 +3,12 @@
 // saved records of the party and the vehicles.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 
 #include "records/StreamUtils.h"
 #include "state/FieldFixture.h"
+#include "state/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -406,15 +405,6 @@ TEST(Party, CameraPansAndStopsAtTheMapEdge) {
   EXPECT_EQ(edge.Map.DisplayX, 0);
 }
 
-struct TTempFolder {
-  fs::path Path;
-  TTempFolder() {
-    Path = fs::temp_directory_path() / ("tassel-party-" + std::to_string(getpid()));
-    fs::create_directories(Path);
-  }
-  ~TTempFolder() { fs::remove_all(Path); }
-};
-
 TEST(Party, EnteringAMapTakesTheTreesSettings) {
   TTempFolder folder;
   TLcfMap file;
@@ -488,36 +478,26 @@ TEST(Party, SavedRecordsRoundTrip) {
   f.Party.EncounterPending = 1;
   f.Stored.SaveCount = 17;
   f.Db.System.SaveCount = 40;
-  TLcfWriteStream out;
-  f.Party.SaveToStream(out);
+  const std::string bytes = Save(f.Party);
   EXPECT_EQ(f.Party.MapSaveCount, 17) << "written just before saving";
   EXPECT_EQ(f.Party.DatabaseSaveCount, 40);
   TLcfgParty copy;  // no map: loading enters none
-  TLcfReadStream in(out.Bytes());
-  copy.LoadFromStream(in);
-  TLcfWriteStream again;
-  copy.SaveToStream(again);
-  EXPECT_EQ(again.Bytes(), out.Bytes());
+  Load(copy, bytes);
+  EXPECT_EQ(Save(copy), bytes);
   EXPECT_EQ(copy.CameraTargetX, TLcfgParty::DefaultCameraX + 4 * 256);
   EXPECT_EQ(copy.VehicleKind, TLcfgParty::vkShip);
 
   // Speeds from a damaged save are kept inside their tables.
   copy.CameraSpeed = 0;
   copy.SavedSpeed = 99;
-  TLcfWriteStream odd;
-  copy.SaveToStream(odd);
-  TLcfReadStream oddIn(odd.Bytes());
-  copy.LoadFromStream(oddIn);
+  Load(copy, Save(copy));
   EXPECT_EQ(copy.CameraSpeed, 4);
   EXPECT_EQ(copy.SavedSpeed, 6);
 
   f.Airship.RiseCounter = 88;
   f.Airship.SetSpriteOverride("Balloon", 1);
-  TLcfWriteStream ship;
-  f.Airship.SaveToStream(ship);
   TLcfgShip airship(TLcfgShip::vkAirship);
-  TLcfReadStream shipIn(ship.Bytes());
-  airship.LoadFromStream(shipIn);
+  Load(airship, Save(f.Airship));
   EXPECT_EQ(airship.Kind, 3);
   EXPECT_EQ(airship.RiseCounter, 88);
   EXPECT_EQ(airship.SpriteName, "Balloon");

@@ -78,6 +78,17 @@ void ExpectChunksKept(TRecord& record, const std::string& bytes, const std::set<
   }
 }
 
+// The save files of the real games, in a fixed order.
+std::vector<fs::path> CorpusSaves() {
+  std::vector<fs::path> files;
+  const fs::path root(TASSEL_CORPUS_DIR);
+  if (fs::is_directory(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file() && entry.path().extension() == ".lsd") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 // The items of a list: ID and record bytes.
 std::vector<std::pair<int32_t, std::string>> ListItems(const std::string& list) {
   TLcfReadStream stream(list);
@@ -96,13 +107,8 @@ std::vector<std::pair<int32_t, std::string>> ListItems(const std::string& list) 
 }  // namespace
 
 TEST(SavedStateCorpus, SystemAndMapSectionsComeBackByteForByte) {
-  std::vector<fs::path> files;
-  const fs::path root(TASSEL_CORPUS_DIR);
-  if (fs::is_directory(root))
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.is_regular_file() && entry.path().extension() == ".lsd") files.push_back(entry.path());
+  const std::vector<fs::path> files = CorpusSaves();
   if (files.empty()) GTEST_SKIP() << "no corpus";
-  std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
     SCOPED_TRACE(path.string());
     auto sections = SaveSections(path);
@@ -121,13 +127,8 @@ TEST(SavedStateCorpus, SystemAndMapSectionsComeBackByteForByte) {
 // comes back. The events find their pages in the map the party stands on, where that
 // map is still the one the game was saved on.
 TEST(SavedStateCorpus, CharacterSectionsComeBackByteForByte) {
-  std::vector<fs::path> files;
-  const fs::path root(TASSEL_CORPUS_DIR);
-  if (fs::is_directory(root))
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.is_regular_file() && entry.path().extension() == ".lsd") files.push_back(entry.path());
+  const std::vector<fs::path> files = CorpusSaves();
   if (files.empty()) GTEST_SKIP() << "no corpus";
-  std::sort(files.begin(), files.end());
   int events = 0;
   for (const fs::path& path : files) {
     SCOPED_TRACE(path.string());
