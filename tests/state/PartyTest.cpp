@@ -371,6 +371,17 @@ TEST(Party, TheAirshipRisesFliesAndLands) {
   EXPECT_EQ(f.Party.FacingDirection, C::dDown);
   EXPECT_EQ(f.Party.Speed, 4);
   EXPECT_EQ(f.Airship.FacingDirection, C::dLeft);
+
+  // A teleport takes the party out at once, in the air or not, with the map's music.
+  f.System.CurrentMusic.Name = "Field";
+  f.Tap(Platform::VK::Return);
+  EXPECT_EQ(f.System.CurrentMusic.Name, "Sky");
+  f.Frames(10);
+  f.Party.LeaveVehicleNow();
+  EXPECT_FALSE(f.Party.Aboard || f.Party.Flying || f.Airship.Flying);
+  EXPECT_EQ(f.Airship.LandCounter, 0);
+  EXPECT_EQ(f.Party.Speed, 4);
+  EXPECT_EQ(f.System.CurrentMusic.Name, "Field");
 }
 
 TEST(Party, CameraPansAndStopsAtTheMapEdge) {
