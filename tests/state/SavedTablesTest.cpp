@@ -3,6 +3,8 @@
 
 #include "records/RecordTables.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
 TEST(SavedState, EveryTableIsSound) {
@@ -11,5 +13,9 @@ TEST(SavedState, EveryTableIsSound) {
   ExpectSoundTables(system, seen);
   TLcfgMap map;
   ExpectSoundTables(map, seen);
+  TLcfgParty party;
+  ExpectSoundTables(party, seen);
+  TLcfgShip ship(TLcfgShip::vkBoat);
+  ExpectSoundTables(ship, seen);
   EXPECT_TRUE(seen.count(typeid(TLcfgEventItem).name()));
 }
