@@ -25,7 +25,10 @@
 #include "shell/WindowWiring.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_Ship.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
+#include "state/LGD_Teleport.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +246,18 @@ void TGameMain::FormShow() {
     FContext.Vehicles[kind - 1] = FVehicles[kind - 1].get();
   }
   ResetCharacters();
+  FPartyHost = std::make_unique<TShellPartyHost>();
+  FContext.PartyHost = FPartyHost.get();
+  FPlayers = std::make_unique<TLcfgPlayer>();
+  FPlayers->Context = &FContext;
+  FContext.Players = FPlayers.get();
+  FPartyInfo = std::make_unique<TLcfgPartyInfo>();
+  FPartyInfo->Context = &FContext;
+  FContext.PartyInfo = FPartyInfo.get();
+  FTeleports = std::make_unique<TLcfgTeleport>();
+  FTeleports->Context = &FContext;
+  FContext.Teleports = FTeleports.get();
+  ResetParty();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
   ConnectWindowServices(FWindowServices, *this, FWindowData.get());
@@ -280,6 +295,10 @@ void TGameMain::FormDestroy() {
   FMap.reset();
   FMapTree.reset();
   FDataBase.reset();
+  FTeleports.reset();
+  FPartyInfo.reset();
+  FPlayers.reset();
+  FPartyHost.reset();
   FSystem.reset();
   FParty.reset();
   for (auto& vehicle : FVehicles) vehicle.reset();
@@ -297,6 +316,13 @@ void TGameMain::FormDestroy() {
   FDisplay.reset();
 }
 
+void TGameMain::ResetParty() {
+  // The actors first: the party's new members are looked up among them.
+  FPlayers->ResetAll();
+  FPartyInfo->ResetFromDataBase();
+  FTeleports->Reset();
+}
+
 void TGameMain::StartGame() {
   TGlintDraw& display = *FDisplay;
   if (FAudio) FAudio->StopMusic();
@@ -306,6 +332,7 @@ void TGameMain::StartGame() {
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
   FSystem->Reset();
+  ResetParty();
   FMessagePool->Clear();
   FMessageWindow->Close();
   ResetCharacters();

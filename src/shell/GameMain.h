@@ -27,6 +27,9 @@ class TLcfMapTree;
 class TLcfgSystem;
 class TLcfgParty;
 class TLcfgShip;
+class TLcfgPlayer;
+class TLcfgPartyInfo;
+class TLcfgTeleport;
 class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
@@ -130,6 +133,11 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   std::unique_ptr<TLcfgParty> FParty;          // likewise the party sprite and the vehicles
   std::array<std::unique_ptr<TLcfgShip>, 3> FVehicles;
+  // The actors, the party and the teleport list, held here with the system state.
+  std::unique_ptr<TLcfgPlayer> FPlayers;
+  std::unique_ptr<TLcfgPartyInfo> FPartyInfo;
+  std::unique_ptr<TLcfgTeleport> FTeleports;
+  std::unique_ptr<TPartyHost> FPartyHost;
   TGameRandom FRandom;
   TGameContext FContext;
   TWindowServices FWindowServices;
@@ -141,6 +149,8 @@ class TGameMain : public TSceneHost {
 
   void FormCreate();
   void FormShow();
+  // The actors, the party and the teleport list as a new game has them.
+  void ResetParty();
   void FormCloseQuery();
   void FormDestroy();
   void FreeAudio();

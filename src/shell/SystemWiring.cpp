@@ -70,3 +70,7 @@ void DisconnectSystemState(TLcfgSystem& system) {
   system.SkinLoader = nullptr;
   system.FaceLoader = nullptr;
 }
+
+void TShellPartyHost::LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) {
+  LoadPictureAsset(sheet, "FaceSet", name, x, y);
+}

@@ -8,6 +8,7 @@
 
 #include "base/AssetLookup.h"
 #include "state/LGD_System.h"
+#include "state/PartyHost.h"
 
 class TLcfSystemGraphic;
 
@@ -49,3 +50,11 @@ class TSystemAudioHarmony : public TSystemAudio {
 // The objects must outlive the connection; Disconnect before the graphic goes.
 void ConnectSystemState(TLcfgSystem& system, TLcfSystemGraphic& graphic, TGameAssets& assets);
 void DisconnectSystemState(TLcfgSystem& system);
+
+// What the party and the actors ask of the rest of the program. The faces come from
+// the "FaceSet" folder; the party sprite, the events, the screen, the message window
+// and the battle answer here as they are built.
+class TShellPartyHost : public TPartyHost {
+ public:
+  void LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) override;
+};

@@ -3,16 +3,27 @@
 #include "database/LD_DataBase.h"
 #include "resources/GR_System.h"
 #include "shell/GameMain.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 std::string TGameWindowData::CurrencyWord() const {
   return Context.DataBase ? Context.DataBase->Vocabulary.Term(95) : std::string();
 }
 
+int32_t TGameWindowData::Gold() const {
+  return Context.PartyInfo ? Context.PartyInfo->Gold : 0;
+}
+
 std::string TGameWindowData::ActorName(int32_t actorId) const {
-  if (!Context.DataBase) return {};
-  const TLcfPlayerItem* actor = Context.DataBase->Actors.Find(actorId);
-  return actor ? actor->Name : std::string();
+  // The name as the game has it now (a script may have renamed the actor).
+  const TLcfgPlayerItem* actor = Context.Players ? Context.Players->Find(actorId) : nullptr;
+  return actor ? actor->GetName() : std::string();
+}
+
+int32_t TGameWindowData::PartyMember(int32_t position) const {
+  const TLcfgPlayerItem* member = Context.PartyInfo ? Context.PartyInfo->Member(position) : nullptr;
+  return member ? member->ID : 0;
 }
 
 void ConnectWindowServices(TWindowServices& services, TGameMain& game, TWindowData* data) {

@@ -12,8 +12,10 @@ class TGameMain;
 class TGameWindowData : public TWindowData {
  public:
   explicit TGameWindowData(const TGameContext& context) : Context(context) {}
+  int32_t Gold() const override;
   std::string CurrencyWord() const override;
   std::string ActorName(int32_t actorId) const override;
+  int32_t PartyMember(int32_t position) const override;
 
  private:
   const TGameContext& Context;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "state/PartyHost.h"
 
 class TGameRandom;
 class TSystemAudio;
@@ -23,6 +24,9 @@ class TLcfgSystem;
 class TLcfgMap;
 class TLcfMessagePool;
 class IMessageWindow;
+class TLcfgPlayer;
+class TLcfgPartyInfo;
+class TLcfgTeleport;
 class TLcfgScripter;
 class TLcfgBaseScripter;
 class TLcfgCommonEvent;
@@ -116,6 +120,11 @@ struct TGameContext {
   TLcfgCommonEvent* CommonEvents = nullptr;
   TLcfgParty* Party = nullptr;
   std::array<TLcfgShip*, 3> Vehicles{};  // boat, ship, airship
+  TLcfgPlayer* Players = nullptr;
+  TLcfgPartyInfo* PartyInfo = nullptr;
+  TLcfgTeleport* Teleports = nullptr;
+  // What the party and the actors ask of objects others own; nullptr: the defaults.
+  TPartyHost* PartyHost = nullptr;
 
   // The message window and its pool of queued lines (the pool is filled by battle
   // and level-up texts).
@@ -132,6 +141,13 @@ struct TGameContext {
   // Vehicle kind 1 boat, 2 ship, 3 airship; nullptr for another kind or when absent.
   TLcfgShip* Vehicle(int kind) const { return kind >= 1 && kind <= 3 ? Vehicles[kind - 1] : nullptr; }
   TFieldServices& FieldServices() const { return Field ? *Field : NoField; }
+  TLcfgPlayer& Actors() const { return Need(Players); }
+  TLcfgPartyInfo& ThePartyInfo() const { return Need(PartyInfo); }
+  TLcfgTeleport& TeleportList() const { return Need(Teleports); }
+  TPartyHost& Host() const {
+    static TPartyHost none;
+    return PartyHost ? *PartyHost : none;
+  }
 
  private:
   mutable TFieldServices NoField;

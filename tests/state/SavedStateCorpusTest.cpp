@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "records/StreamUtils.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
+#include "state/LGD_Teleport.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +108,24 @@ std::vector<std::pair<int32_t, std::string>> ListItems(const std::string& list) 
   return items;
 }
 
+// The records of a list by ID, each as its chunks.
+std::map<int, std::map<int, std::string>> ListChunks(const std::string& list) {
+  std::map<int, std::map<int, std::string>> items;
+  for (const auto& [id, record] : ListItems(list)) items[id] = Chunks(record);
+  return items;
+}
+
+std::string Packed(int32_t value) {
+  TLcfWriteStream out;
+  WritePackedInt(out, value);
+  return out.Take();
+}
+
+int32_t PackedValue(const std::string& bytes) {
+  TLcfReadStream stream(bytes);
+  return ReadPackedInt(stream);
+}
+
 }  // namespace
 
 TEST(SavedStateCorpus, SystemAndMapSectionsComeBackByteForByte) {
@@ -164,4 +186,75 @@ TEST(SavedStateCorpus, CharacterSectionsComeBackByteForByte) {
     }
   }
   EXPECT_GT(events, 0);
+}
+
+// The actors, the party with its inventory and the teleport list of every save load
+// into their objects, checked against the game's own database, and are written back
+// to the same bytes.
+TEST(SavedStateCorpus, PartyActorAndTeleportSectionsComeBackByteForByte) {
+  const std::vector<fs::path> files = CorpusSaves();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int unchangedActors = 0;
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    auto sections = SaveSections(path);
+    ASSERT_TRUE(sections.count(108) && sections.count(109) && sections.count(110));
+    TLcfDataBase data;
+    data.LoadFromFile((path.parent_path() / "Tassel.ldb").string());
+    TLcfgSystem system;
+    TGameContext context;
+    context.DataBase = &data;
+    context.System = &system;
+    TLcfgPlayer actors;
+    TLcfgPartyInfo party;
+    TLcfgTeleport teleports;
+    actors.Context = party.Context = teleports.Context = &context;
+    context.Players = &actors;
+    context.PartyInfo = &party;
+    context.Teleports = &teleports;
+
+    TLcfReadStream actorBytes(sections[108]);
+    actors.LoadFromStream(actorBytes);
+    EXPECT_EQ(actors.Count(), data.Actors.Count());
+    TLcfWriteStream actorsOut;
+    actors.SaveToStream(actorsOut);
+    // Byte for byte, but for HP and SP above the maxima of the game's current database
+    // (the database changed after the save was made): those come back at the maxima.
+    const auto before = ListChunks(sections[108]);
+    const auto after = ListChunks(actorsOut.Bytes());
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [id, chunks] : before) {
+      SCOPED_TRACE("actor " + std::to_string(id));
+      ASSERT_TRUE(after.count(id));
+      const TLcfgPlayerItem& actor = actors.Get(id);
+      auto expected = chunks;
+      expected[71] = Packed(std::min(PackedValue(chunks.at(71)), actor.GetMaxHp()));
+      expected[72] = Packed(std::min(PackedValue(chunks.at(72)), actor.GetMaxSp()));
+      EXPECT_EQ(after.at(id), expected);
+      if (expected == chunks) ++unchangedActors;
+    }
+
+    TLcfReadStream partyBytes(sections[109]);
+    party.LoadFromStream(partyBytes);
+    EXPECT_GE(party.MemberCount(), 1);
+    ASSERT_NE(party.Member(0), nullptr);
+    // Whatever the save holds is within the limits the operations keep.
+    EXPECT_LE(party.Fatigue(), 100);
+    for (int position = 0; position < party.MemberCount(); ++position) {
+      const TLcfgPlayerItem* member = party.Member(position);
+      EXPECT_LE(member->Hp, member->GetMaxHp());
+      EXPECT_LE(member->Exp, TLcfgPlayerItem::MaxExp);
+    }
+    TLcfWriteStream partyOut;
+    party.SaveToStream(partyOut);
+    EXPECT_EQ(partyOut.Bytes(), sections[109]);
+
+    TLcfReadStream teleportBytes(sections[110]);
+    teleports.LoadFromStream(teleportBytes);
+    EXPECT_EQ(teleports.TeleportAt(0).ID, 0);
+    TLcfWriteStream teleportsOut;
+    teleports.SaveToStream(teleportsOut);
+    EXPECT_EQ(teleportsOut.Bytes(), sections[110]);
+  }
+  EXPECT_GT(unchangedActors, 0);
 }
