@@ -148,35 +148,31 @@ int32_t TLcfgUnitItem::Heal(int32_t amount) {
   return Hp - old;
 }
 
+bool TLcfgUnitItem::TakeHp(int32_t amount, bool canKill) {
+  const int32_t left = ClampSum(int64_t{Hp} - amount, 0, GetMaxHp());
+  if (left > 0) {
+    Hp = left;
+    return false;
+  }
+  if (canKill)
+    AddState(DeathState);
+  else
+    Hp = 1;
+  return true;
+}
+
 int32_t TLcfgUnitItem::Damage(int32_t amount, bool canKill) {
   if (Hp == 0) return 0;
   const int32_t old = Hp;
-  const int32_t left = ClampSum(int64_t{Hp} - amount, 0, GetMaxHp());
-  if (left == 0) {
-    if (canKill)
-      AddState(DeathState);
-    else
-      Hp = 1;
-    ShowPopup(amount, DamageColor, PopupFatal);
-  } else {
-    Hp = left;
-    ShowPopup(amount, DamageColor, PopupShown);
-  }
+  const bool fatal = TakeHp(amount, canKill);
+  ShowPopup(amount, DamageColor, fatal ? PopupFatal : PopupShown);
   return old - Hp;
 }
 
 int32_t TLcfgUnitItem::DamageRegen(int32_t amount, bool canKill) {
   if (Hp == 0) return 0;
   const int32_t old = Hp;
-  const int32_t left = ClampSum(int64_t{Hp} - amount, 0, GetMaxHp());
-  if (left == 0) {
-    if (canKill)
-      AddState(DeathState);
-    else
-      Hp = 1;
-  } else {
-    Hp = left;
-  }
+  TakeHp(amount, canKill);
   const int32_t lost = old - Hp;
   if (lost > 0) ShowPopup(canKill ? amount : lost, DamageColor, PopupFatal);
   return lost;

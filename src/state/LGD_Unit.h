@@ -173,6 +173,8 @@ class TLcfgUnitItem : public TCatalogItem {
   // agility (the lowest affecting state counts).
   int32_t ApplyStateRule(int32_t value, int param) const;
   void ShowPopup(int32_t value, int color, int timer);
+  // Lowers HP; at 0 the battler dies (canKill) or keeps 1 HP. True when it reached 0.
+  bool TakeHp(int32_t amount, bool canKill);
   void ChooseTopStates();
   void ClearBattleFields();
   void ClampHpSp();

@@ -29,6 +29,14 @@
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
 
+// A block of 16-bit little-endian values, as saves store ID lists.
+inline std::string Words(std::initializer_list<int> values) {
+  std::string bytes;
+  size_t i = 0;
+  for (int v : values) SetLE16(bytes, i++, static_cast<uint16_t>(v));
+  return bytes;
+}
+
 // Records what the party and the actors ask of the rest of the program.
 class TRecordingPartyHost : public TPartyHost {
  public:

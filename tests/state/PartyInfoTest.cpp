@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Words(std::initializer_list<int> values) {
-  std::string bytes;
-  size_t i = 0;
-  for (int v : values) SetLE16(bytes, i++, static_cast<uint16_t>(v));
-  return bytes;
-}
-
 TEST(PartyInfo, NewGameTakesTheStartingPartyAndTheirFaces) {
   TPartyFixture f;
   EXPECT_EQ(f.Party.Members, (std::vector<int32_t>{1, 2}));

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string Words(std::initializer_list<int> values) {
-  std::string bytes;
-  size_t i = 0;
-  for (int v : values) SetLE16(bytes, i++, static_cast<uint16_t>(v));
-  return bytes;
-}
-
 TEST(PlayerStates, PrioritiesDropStatesFarBelowTheHighest) {
   TPartyFixture f;
   TLcfgPlayerItem& ann = f.Actor(f.Ann);
