@@ -246,7 +246,7 @@ void TGameMain::FormShow() {
     FContext.Vehicles[kind - 1] = FVehicles[kind - 1].get();
   }
   ResetCharacters();
-  FPartyHost = std::make_unique<TShellPartyHost>();
+  FPartyHost = std::make_unique<TShellPartyHost>(*FAssets);
   FContext.PartyHost = FPartyHost.get();
   FPlayers = std::make_unique<TLcfgPlayer>();
   FPlayers->Context = &FContext;

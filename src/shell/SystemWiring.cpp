@@ -72,5 +72,5 @@ void DisconnectSystemState(TLcfgSystem& system) {
 }
 
 void TShellPartyHost::LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) {
-  LoadPictureAsset(sheet, "FaceSet", name, x, y);
+  FAssets.LoadPicture(sheet, "FaceSet", name, TStandIn::Nothing, x, y);
 }

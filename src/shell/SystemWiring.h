@@ -56,5 +56,9 @@ void DisconnectSystemState(TLcfgSystem& system);
 // and the battle answer here as they are built.
 class TShellPartyHost : public TPartyHost {
  public:
+  explicit TShellPartyHost(TGameAssets& assets) : FAssets(assets) {}
   void LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) override;
+
+ private:
+  TGameAssets& FAssets;
 };
