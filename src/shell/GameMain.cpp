@@ -254,6 +254,7 @@ void TGameMain::FormShow() {
   FPartyInfo = std::make_unique<TLcfgPartyInfo>();
   FPartyInfo->Context = &FContext;
   FContext.PartyInfo = FPartyInfo.get();
+  FContext.Members = FPartyInfo.get();  // what the party sprite and the events ask
   FTeleports = std::make_unique<TLcfgTeleport>();
   FTeleports->Context = &FContext;
   FContext.Teleports = FTeleports.get();

@@ -15,6 +15,8 @@
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 #include "base/GameRandom.h"
@@ -96,6 +98,8 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   TLcfMap stored;
   TLcfgMap map;
   TLcfgSystem system;
+  TLcfgPlayer actors;
+  TLcfgPartyInfo members;
   TLcfgParty party;
   TLcfgShip boat(TLcfgShip::vkBoat), ship(TLcfgShip::vkShip), airship(TLcfgShip::vkAirship);
   TGameRandom random(1);  // a snapshot of a generated map is the same every time
@@ -107,6 +111,9 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   context.Random = &random;
   context.System = &system;
   context.Map = &map;
+  context.Players = &actors;
+  context.PartyInfo = &members;
+  context.Members = &members;
   context.Party = &party;
   context.Vehicles = {&boat, &ship, &airship};
   map.Context = &context;
@@ -119,6 +126,9 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   };
   system.Context = &context;
   system.Reset();
+  actors.Context = members.Context = &context;
+  actors.ResetAll();
+  members.ResetFromDataBase();
   for (TLcfgCharacter* character : std::initializer_list<TLcfgCharacter*>{&party, &boat, &ship, &airship}) {
     character->Context = &context;
     character->Reset();

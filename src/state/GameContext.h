@@ -74,8 +74,7 @@ class TFieldServices {
 };
 
 // The party's members as the field asks them: the party information and the actors
-// answer it. The party sprite falls back on the database's starting party when the
-// owner gives none.
+// answer it.
 class TPartyMembers {
  public:
   virtual ~TPartyMembers() = default;
@@ -92,7 +91,7 @@ class TPartyMembers {
   // What page conditions ask.
   virtual bool HoldsItem(int32_t item) const = 0;
   virtual bool HasActor(int32_t actor) const = 0;
-  virtual int32_t TimerFrames(int which) const = 0;  // 0 timer 1, 1 timer 2
+  virtual int32_t TimerFramesLeft(int which) const = 0;  // 0 timer 1, 1 timer 2
 };
 
 struct TGameContext {
@@ -111,7 +110,7 @@ struct TGameContext {
   TScriptRunner* Scripts = nullptr;           // nullptr: parallel scripts do not run
   TLcfSystemGraphic* SystemGraphic = nullptr;  // nullptr: no airship shadow
   TFieldServices* Field = nullptr;            // nullptr: nothing else runs on the field
-  TPartyMembers* Members = nullptr;           // nullptr: the database's starting party
+  TPartyMembers* Members = nullptr;           // the party information, or a test's
 
   // The run-time state objects.
   TLcfgSystem* System = nullptr;
@@ -138,6 +137,7 @@ struct TGameContext {
   IMessageWindow& Message() const { return Need(MessageWindow); }
   TLcfMessagePool& Pool() const { return Need(MessagePool); }
   TLcfgParty& TheParty() const { return Need(Party); }
+  TPartyMembers& PartyMembers() const { return Need(Members); }
   // Vehicle kind 1 boat, 2 ship, 3 airship; nullptr for another kind or when absent.
   TLcfgShip* Vehicle(int kind) const { return kind >= 1 && kind <= 3 ? Vehicles[kind - 1] : nullptr; }
   TFieldServices& FieldServices() const { return Field ? *Field : NoField; }

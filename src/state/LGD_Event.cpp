@@ -51,7 +51,7 @@ int TLcfgEventItem::Trigger() const {
 bool TLcfgEventItem::ConditionsHold(const TLcfEventCondition& condition) const {
   const TLcfgSystem* system = Context ? Context->System : nullptr;
   const TPartyMembers* members = nullptr;
-  if (Context) members = Context->Members ? Context->Members : Context->Party ? &Context->Party->Members() : nullptr;
+  if (Context) members = Context->Members;
   const uint8_t flags = condition.Flags;
   if ((flags & TLcfEventCondition::cfSwitchA) && !(system && system->GetSwitch(condition.SwitchA))) return false;
   if ((flags & TLcfEventCondition::cfSwitchB) && !(system && system->GetSwitch(condition.SwitchB))) return false;
@@ -61,9 +61,9 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventCondition& condition) const {
   if ((flags & TLcfEventCondition::cfItem) && !(members && members->HoldsItem(condition.Item))) return false;
   if ((flags & TLcfEventCondition::cfActor) && !(members && members->HasActor(condition.Actor))) return false;
   // Timers count whole seconds; a stopped timer at 0 meets every limit.
-  if ((flags & TLcfEventCondition::cfTimer1) && (members ? members->TimerFrames(0) : 0) / 60 > condition.Timer1)
+  if ((flags & TLcfEventCondition::cfTimer1) && (members ? members->TimerFramesLeft(0) : 0) / 60 > condition.Timer1)
     return false;
-  if ((flags & TLcfEventCondition::cfTimer2) && (members ? members->TimerFrames(1) : 0) / 60 > condition.Timer2)
+  if ((flags & TLcfEventCondition::cfTimer2) && (members ? members->TimerFramesLeft(1) : 0) / 60 > condition.Timer2)
     return false;
   return true;
 }

@@ -31,47 +31,6 @@ void Ahead(int direction, int& dx, int& dy) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- the starting party
-
-int32_t TStartingParty::Member(int position) const {
-  const TGameContext* context = Owner.Context;
-  if (!context || !context->DataBase) return 0;
-  const TLcfDataBase& db = *context->DataBase;
-  // Entries naming no actor of the database are not members.
-  int found = 0;
-  for (int i = 0; i < db.System.StartingPartyCount(); ++i) {
-    const int32_t actor = db.System.StartingParty(i);
-    if (actor < 1 || !db.Actors.Find(actor)) continue;
-    if (found++ == position) return actor;
-  }
-  return 0;
-}
-
-int TStartingParty::Count() const {
-  int n = 0;
-  while (n < 8 && Member(n) != 0) ++n;
-  return n;
-}
-
-bool TStartingParty::LeaderSprite(std::string& name, int32_t& index, int32_t& transparency) const {
-  const int32_t leader = Member(0);
-  if (leader == 0) return false;
-  const TLcfPlayerItem& actor = Owner.Context->DataBase->Actors.Get(leader);
-  name = actor.CharsetName;
-  index = actor.CharsetIndex;
-  transparency = actor.Transparent ? 3 : 0;
-  return true;
-}
-
-bool TStartingParty::HasActor(int32_t actor) const {
-  for (int i = 0; i < 8; ++i) {
-    const int32_t member = Member(i);
-    if (member == 0) return false;
-    if (member == actor) return true;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------- record
 
 const TCatalogFields* TLcfgParty::Fields() const {
@@ -117,13 +76,11 @@ void TLcfgParty::BeforeSave() {
 }
 
 TPartyMembers& TLcfgParty::Members() {
-  if (Context && Context->Members) return *Context->Members;
-  return StartingParty;
+  return TheContext().PartyMembers();
 }
 
 const TPartyMembers& TLcfgParty::Members() const {
-  if (Context && Context->Members) return *Context->Members;
-  return StartingParty;
+  return TheContext().PartyMembers();
 }
 
 TLcfgShip* TLcfgParty::CurrentVehicle() const {

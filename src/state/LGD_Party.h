@@ -13,28 +13,6 @@
 
 class TLcfgShip;
 
-// The database's starting party, answering for the party information and the actors
-// until the game provides them: it knows the members and their sheets, holds no items
-// and takes no damage.
-class TStartingParty : public TPartyMembers {
- public:
-  explicit TStartingParty(const TLcfgCharacter& owner) : Owner(owner) {}
-  int Count() const override;
-  bool LeaderSprite(std::string& name, int32_t& index, int32_t& transparency) const override;
-  bool HasTerrainGuard(int) const override { return false; }
-  void DamageNoKill(int, int32_t) override {}
-  void Heal(int, int32_t) override {}
-  void CountStep() override {}
-  void RunStepEffects() override {}
-  bool HoldsItem(int32_t) const override { return false; }
-  bool HasActor(int32_t actor) const override;
-  int32_t TimerFrames(int) const override { return 0; }
-
- private:
-  const TLcfgCharacter& Owner;
-  int32_t Member(int position) const;
-};
-
 class TLcfgParty : public TLcfgCharacter {
  public:
   enum { vkNone = 0, vkBoat = 1, vkShip = 2, vkAirship = 3 };
@@ -57,7 +35,7 @@ class TLcfgParty : public TLcfgCharacter {
   int32_t MapSaveCount = 0;       // written just before saving
   int32_t DatabaseSaveCount = 0;  // likewise
 
-  TLcfgParty() : StartingParty(*this) { TLcfgParty::Reset(); }
+  TLcfgParty() { TLcfgParty::Reset(); }
   const TCatalogFields* Fields() const override;
   void Reset() override;
 
@@ -73,7 +51,7 @@ class TLcfgParty : public TLcfgCharacter {
   void Update() override;
   void Draw(TGlintBoard& board, const TFieldLook& look) override;
 
-  // The party information and the actors (or the database's starting party).
+  // The party information and the actors, as the owner gives them.
   TPartyMembers& Members();
   const TPartyMembers& Members() const;
   // The first member's sheet and transparency.
@@ -106,8 +84,6 @@ class TLcfgParty : public TLcfgCharacter {
   void BeforeSave() override;
 
  private:
-  TStartingParty StartingParty;
-
   bool AirshipUnderWay();
   void ApplyTerrain();
   void ResumeMapMusic();
@@ -116,3 +92,12 @@ class TLcfgParty : public TLcfgCharacter {
   bool PressedDecision() const;
   bool MessageShowing() const;
 };
+
+// The party sprite as the actors and the party information ask it; a context without
+// the sprite (a battle test, the data tool) answers no.
+inline bool PartyAboard(const TGameContext& context) {
+  return context.Party && context.Party->Aboard;
+}
+inline bool PartyFlying(const TGameContext& context) {
+  return context.Party && context.Party->Flying;
+}

@@ -5,6 +5,8 @@
 
 #include "database/LD_DataBase.h"
 #include "state/GameContext.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
@@ -24,16 +26,15 @@ TLcfgPartyInfo::TLcfgPartyInfo() {
   Reset();
 }
 
-#define ALWAYS_COUNT(field, member, block, unit) Lcf::NoReset(LCF_COUNT(field, member, INT32_MIN, block, unit))
 #define TIMER_INT(field, member, index, name) LCF_ELEMENT(Int, field, member, index, 0, name)
 #define TIMER_BYTE(field, member, index, name) LCF_ELEMENT(Byte, field, member, index, 0, name)
 
 const TCatalogFields* TLcfgPartyInfo::Fields() const {
   using Self = TLcfgPartyInfo;
   static const TCatalogFields fields{
-      ALWAYS_COUNT(1, MemberCountField, 2, 2),
+      Lcf::Always(LCF_COUNT(1, MemberCountField, 0, 2, 2)),
       LCF_BLOCK(2, MemberBytes, TChunkHint::Words16),
-      ALWAYS_COUNT(11, ItemCountField, 12, 2),
+      Lcf::Always(LCF_COUNT(11, ItemCountField, 0, 12, 2)),
       LCF_BLOCK(12, ItemIdBytes, TChunkHint::Words16),
       LCF_BLOCK(13, ItemCountBytes, TChunkHint::Bytes8),
       LCF_BLOCK(14, ItemUseBytes, TChunkHint::Bytes8),
@@ -60,7 +61,6 @@ void TLcfgPartyInfo::Reset() {
   TCatalogBaseItem::Reset();
   Members.clear();
   Inventory.clear();
-  MemberCountField = ItemCountField = 0;
   ClearFaces();
 }
 
@@ -105,7 +105,7 @@ void TLcfgPartyInfo::AfterLoad() {
   Gold = std::clamp(Gold, 0, MaxGold);
   for (int32_t& frames : TimerFrames) frames = std::clamp(frames, 0, MaxTimerFrames);
   for (int position = 0; position < MaxMembers; ++position) LoadMemberFace(position);
-  if (Context) Context->Host().RefreshPartySprite();
+  if (Context && Context->Party) Context->Party->RefreshSprite();
 }
 
 void TLcfgPartyInfo::BeforeSave() {
@@ -124,6 +124,33 @@ void TLcfgPartyInfo::BeforeSave() {
 }
 
 // ---------------------------------------------------------------- members
+
+bool TLcfgPartyInfo::LeaderSprite(std::string& name, int32_t& index, int32_t& transparency) const {
+  const TLcfgPlayerItem* leader = Member(0);
+  if (!leader) return false;
+  name = leader->GetCharsetName();
+  index = leader->GetCharsetIndex();
+  transparency = leader->CharsetTransparent() ? 3 : 0;
+  return true;
+}
+
+bool TLcfgPartyInfo::HasTerrainGuard(int position) const {
+  const TLcfgPlayerItem* member = Member(position);
+  return member && member->HasTerrainGuard();
+}
+
+void TLcfgPartyInfo::DamageNoKill(int position, int32_t amount) {
+  if (TLcfgPlayerItem* member = Member(position)) member->DamageNoKill(amount);
+}
+
+void TLcfgPartyInfo::Heal(int position, int32_t amount) {
+  if (TLcfgPlayerItem* member = Member(position)) member->Heal(amount);
+}
+
+void TLcfgPartyInfo::RunStepEffects() {
+  for (int position = 0; position < MemberCount(); ++position)
+    if (TLcfgPlayerItem* member = Member(position)) member->RunStepEffects();
+}
 
 TLcfgPlayerItem* TLcfgPartyInfo::Member(int position) const {
   if (position < 0 || position >= MemberCount() || !Context || !Context->Players) return nullptr;
@@ -269,12 +296,11 @@ bool TLcfgPartyInfo::CanUseItemNow(int32_t itemId) const {
         return false;
     }
     if (!skill) return false;
-    TPartyHost& host = Context->Host();
     switch (skill->Type) {
       case TLcfSkillItem::stTeleport:
-        return system.TeleportAllowed && Context->TeleportList().Count() > 1 && !host.PartyFlying();
+        return system.TeleportAllowed && Context->TeleportList().Count() > 1 && !PartyFlying(*Context);
       case TLcfSkillItem::stEscape:
-        return system.EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 && !host.PartyFlying();
+        return system.EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 && !PartyFlying(*Context);
       case TLcfSkillItem::stSwitch:
         return skill->OccasionField != 0;
       default:
@@ -346,7 +372,7 @@ void TLcfgPartyInfo::UpdateTimers(bool inBattle) {
     if (!TimerRunning[which] || TimerFrames[which] <= 0 || (inBattle && !TimerInBattle[which])) continue;
     TimerFrames[which] -= 1;
     // A new whole second can change which event pages hold.
-    if (TimerFrames[which] % 60 == 59 && Context) Context->Host().RefreshEventPages();
+    if (TimerFrames[which] % 60 == 59 && Context && Context->Map) Context->Map->Events.RefreshPages();
     if (TimerSeconds(which) == 0) StopTimer(which);
   }
 }

@@ -13,12 +13,13 @@
 
 #include "graphics/GlintSheet.h"
 #include "records/Catalog.h"
+#include "state/GameContext.h"
 
-struct TGameContext;
 class TGlintBoard;
 class TLcfgPlayerItem;
 
-class TLcfgPartyInfo : public TCatalogBaseItem {
+// It answers the party sprite and the map's events as their TPartyMembers.
+class TLcfgPartyInfo : public TCatalogBaseItem, public TPartyMembers {
  public:
   static constexpr int MaxMembers = 4;
   static constexpr int32_t MaxGold = 999999;
@@ -95,8 +96,19 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   void CountEscape() { ++EscapeCount; }
   void ResetTurns() { TurnCount = 0; }
   void CountTurn() { ++TurnCount; }
-  void CountStep() { ++StepCount; }
+  void CountStep() override { ++StepCount; }
   bool TurnConditionHolds(int32_t a, int32_t b) const;
+
+  // ---- what the party sprite and the events ask
+  int Count() const override { return MemberCount(); }
+  bool LeaderSprite(std::string& name, int32_t& index, int32_t& transparency) const override;
+  bool HasTerrainGuard(int position) const override;
+  void DamageNoKill(int position, int32_t amount) override;
+  void Heal(int position, int32_t amount) override;
+  void RunStepEffects() override;
+  bool HoldsItem(int32_t item) const override { return HasItem(item); }
+  bool HasActor(int32_t actor) const override { return IsMember(actor); }
+  int32_t TimerFramesLeft(int which) const override { return ValidTimer(which) ? TimerFrames[which] : 0; }
 
   // ---- party figures
   int32_t AverageAgility() const;

@@ -39,7 +39,6 @@ TLcfgPlayerItem::TLcfgPlayerItem() {
   Reset();
 }
 
-#define ALWAYS_INT(field, member) Lcf::NoReset(LCF_INT(field, member, INT32_MIN))
 #define MODIFIER(field, index, name, def) LCF_ELEMENT(Int, field, Modifiers, index, def, name)
 
 const TCatalogFields* TLcfgPlayerItem::Fields() const {
@@ -52,20 +51,20 @@ const TCatalogFields* TLcfgPlayerItem::Fields() const {
       LCF_INT(13, CharsetFlags, 0),
       LCF_STRING(21, FaceName),
       LCF_INT(22, FaceIndex, 0),
-      ALWAYS_INT(31, Level),
-      ALWAYS_INT(32, Exp),
-      Lcf::NoReset(MODIFIER(33, 0, "MaxHpModifier", INT32_MIN)),
-      Lcf::NoReset(MODIFIER(34, 1, "MaxSpModifier", INT32_MIN)),
+      Lcf::Always(LCF_INT(31, Level, 1)),
+      Lcf::Always(LCF_INT(32, Exp, 0)),
+      Lcf::Always(MODIFIER(33, 0, "MaxHpModifier", 0)),
+      Lcf::Always(MODIFIER(34, 1, "MaxSpModifier", 0)),
       MODIFIER(41, 2, "AttackModifier", 0),
       MODIFIER(42, 3, "DefenceModifier", 0),
       MODIFIER(43, 4, "SpiritModifier", 0),
       MODIFIER(44, 5, "AgilityModifier", 0),
-      Lcf::NoReset(LCF_COUNT(51, SkillCount, INT32_MIN, 52, 2)),
+      Lcf::Always(LCF_COUNT(51, SkillCount, 0, 52, 2)),
       LCF_BLOCK(52, SkillBytes, TChunkHint::Words16),
-      LCF_FIXED(61, Equipment, 0),
-      ALWAYS_INT(71, Hp),
-      ALWAYS_INT(72, Sp),
-      Lcf::NoReset(LCF_FIXED(80, BattleCommands, 0)),
+      LCF_ARRAY(61, Equipment, TChunkHint::Words16),
+      Lcf::Always(LCF_INT(71, Hp, 0)),
+      Lcf::Always(LCF_INT(72, Sp, 0)),
+      Lcf::ResetTo(LCF_ARRAY(80, BattleCommands, TChunkHint::Ints32), -1),
       LCF_COUNT(81, StateCount, 0, 82, 2),
       LCF_BLOCK(82, StateBytes, TChunkHint::Words16),
       LCF_BYTE(83, OwnBattleCommands, 0),
@@ -83,13 +82,7 @@ const TCatalogFields* TLcfgPlayerItem::Fields() const {
 void TLcfgPlayerItem::Reset() {
   TCatalogBaseItem::Reset();
   Name = Title = DataBaseText;
-  Level = 1;
-  Exp = 0;
-  Modifiers.fill(0);
   Skills.clear();
-  SkillCount = 0;
-  Hp = Sp = 0;
-  BattleCommands.fill(-1);
   StateTurns.clear();
   StateCount = 0;
   ResetBattler();
@@ -667,7 +660,7 @@ void TLcfgPlayerItem::EquipAt(int slot, int32_t itemId, int depth) {
   // A cursed two-handed weapon holds the other hand too.
   if (other < 0 || !CursedTwoHandedIn(*this, data, other)) {
     const int32_t oldId = Equipment[slot];
-    TLcfgPartyInfo& party = Context->Party();
+    TLcfgPartyInfo& party = Context->ThePartyInfo();
     party.GainItem(oldId, 1);
     party.LoseItem(itemId, 1);
     // The slot is emptied first, so that the armour that goes no longer holds its states.
@@ -718,7 +711,7 @@ bool FitsSlot(const TLcfItemItem& item, int slot, bool twoWeapons) {
 
 int TLcfgPlayerItem::FittingItemCount(int slot) const {
   int count = 1;
-  for (const TLcfgPartyInfo::TEntry& entry : Context->Party().Inventory) {
+  for (const TLcfgPartyInfo::TEntry& entry : Context->ThePartyInfo().Inventory) {
     const TLcfItemItem* item = Data().Items.Find(entry.Id);
     if (item && MayUse(*item) && FitsSlot(*item, slot, TwoWeapons)) ++count;
   }
@@ -726,7 +719,7 @@ int TLcfgPlayerItem::FittingItemCount(int slot) const {
 }
 
 int32_t TLcfgPlayerItem::FittingItem(int slot, int n) const {
-  for (const TLcfgPartyInfo::TEntry& entry : Context->Party().Inventory) {
+  for (const TLcfgPartyInfo::TEntry& entry : Context->ThePartyInfo().Inventory) {
     const TLcfItemItem* item = Data().Items.Find(entry.Id);
     if (item && MayUse(*item) && FitsSlot(*item, slot, TwoWeapons) && n-- == 0) return entry.Id;
   }
@@ -744,7 +737,7 @@ void TLcfgPlayerItem::RebuildBattleItems() {
     else
       BattleItems.insert(at, {id, std::min(count, TLcfgPartyInfo::MaxItemCount)});
   };
-  for (const TLcfgPartyInfo::TEntry& entry : Context->Party().Inventory) add(entry.Id, entry.Count);
+  for (const TLcfgPartyInfo::TEntry& entry : Context->ThePartyInfo().Inventory) add(entry.Id, entry.Count);
   for (int slot = 0; slot < Slots; ++slot)
     if (const TLcfItemItem* item = EquippedItem(slot); item && item->UseSkill) add(Equipment[slot], 1);
 }
@@ -754,7 +747,7 @@ bool TLcfgPlayerItem::CanUseItem(int32_t itemId) const {
   const TLcfItemItem* item = Data().Items.Find(itemId);
   if (!item) return false;
   if (item->Type != TLcfItemItem::itMedicine && !MayUse(*item)) return false;
-  return Context->Party().CanUseItemNow(itemId);
+  return Context->ThePartyInfo().CanUseItemNow(itemId);
 }
 
 // ---------------------------------------------------------------- states
@@ -772,7 +765,7 @@ void TLcfgPlayerItem::FullRecovery() {
 }
 
 void TLcfgPlayerItem::RunStepEffects() {
-  const int32_t steps = Context->Party().StepCount;
+  const int32_t steps = Context->ThePartyInfo().StepCount;
   for (size_t i = 0; i < StateTurns.size(); ++i) {
     if (!StateTurns[i]) continue;
     const TLcfStatusItem* state = StateRecord(static_cast<int>(i) + 1);
@@ -782,7 +775,7 @@ void TLcfgPlayerItem::RunStepEffects() {
         Heal(state->HpChangeMap);
       } else if (state->HpChangeType == 0) {
         Damage(state->HpChangeMap, false);
-        Host().FlashScreen(31, 10, 0, 6, 20);
+        Context->FieldServices().FlashScreen(31, 10, 0, 6, 20);
       }
     }
     if (state->SpChangeMapSteps > 0 && steps % state->SpChangeMapSteps == 0) {
@@ -790,7 +783,7 @@ void TLcfgPlayerItem::RunStepEffects() {
         GainSp(state->SpChangeMap);
       } else if (state->SpChangeType == 0) {
         LoseSp(state->SpChangeMap);
-        Host().FlashScreen(31, 10, 0, 6, 20);
+        Context->FieldServices().FlashScreen(31, 10, 0, 6, 20);
       }
     }
   }
@@ -908,7 +901,7 @@ double TLcfgPlayerItem::SkillScore(int32_t skillId) {
       score = TargetScore(*skill, *this, false);
       break;
     default: {
-      const TLcfgPartyInfo& party = Context->Party();
+      const TLcfgPartyInfo& party = Context->ThePartyInfo();
       for (int i = 0; i < party.MemberCount(); ++i) {
         TLcfgPlayerItem* member = party.Member(i);
         if (!member) continue;
@@ -935,7 +928,7 @@ void TLcfgPlayerItem::ChooseAutoAction() {
   if (IsConfused()) {
     Action.Kind = TLcfgUnitActItem::akAttack;
     Action.TargetKind = TLcfgUnitActItem::tkOneActor;
-    Action.TargetIndex = Context->Rand().Int(Context->Party().MemberCount());
+    Action.TargetIndex = Context->Rand().Int(Context->ThePartyInfo().MemberCount());
     return;
   }
   std::vector<double> skillScores;
@@ -973,10 +966,10 @@ void TLcfgPlayerItem::ChooseAutoAction() {
         break;
       case TLcfSkillItem::scSelf:
         Action.TargetKind = TLcfgUnitActItem::tkOneActor;
-        Action.TargetIndex = std::max(Context->Party().PositionOf(ID), 0);
+        Action.TargetIndex = std::max(Context->ThePartyInfo().PositionOf(ID), 0);
         break;
       case TLcfSkillItem::scOneAlly: {
-        const TLcfgPartyInfo& party = Context->Party();
+        const TLcfgPartyInfo& party = Context->ThePartyInfo();
         std::vector<double> scores;
         for (int i = 0; i < party.MemberCount(); ++i) {
           TLcfgPlayerItem* member = party.Member(i);

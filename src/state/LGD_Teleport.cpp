@@ -2,6 +2,8 @@
 
 #include "database/LD_MapTree.h"
 #include "state/GameContext.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 
 const TCatalogFields* TLcfgTeleportItem::Fields() const {
@@ -66,13 +68,12 @@ void TLcfgTeleport::RemoveTeleport(int32_t mapId) {
 
 void TLcfgTeleport::TeleportTo(const TLcfgTeleportItem& item) {
   if (!Context) RaiseAssertion("LGD_Teleport", __LINE__);
-  TPartyHost& host = Context->Host();
-  host.LeaveVehicleNow();
+  if (Context->Party) Context->Party->LeaveVehicleNow();
   int32_t destination = item.MapId;
   if (Context->MapTree)
     if (const TLcfMapTreeItem* node = Context->MapTree->Find(item.MapId))
       if (node->NodeKind == TLcfMapTreeItem::nkArea) destination = node->Parent;
-  host.PlaceParty(destination, item.X, item.Y);
+  Context->Host().PlaceParty(destination, item.X, item.Y);
   if (item.SetsSwitch) Context->Sys().SetSwitch(item.SwitchId, 1);
-  host.RefreshEventPages();
+  if (Context->Map) Context->Map->Events.RefreshPages();
 }

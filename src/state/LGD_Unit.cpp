@@ -4,6 +4,7 @@
 
 #include "database/LD_DataBase.h"
 #include "state/GameContext.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
 
@@ -436,10 +437,10 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
   if (InMenu()) {
     switch (skill->Type) {
       case TLcfSkillItem::stTeleport:
-        return Context->Sys().TeleportAllowed && Context->TeleportList().Count() > 1 && !Host().PartyInVehicle();
+        return Context->Sys().TeleportAllowed && Context->TeleportList().Count() > 1 && !PartyAboard(*Context);
       case TLcfSkillItem::stEscape:
         return Context->Sys().EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 &&
-               !Host().PartyInVehicle();
+               !PartyAboard(*Context);
       case TLcfSkillItem::stSwitch:
         return skill->OccasionField != 0;
       default:

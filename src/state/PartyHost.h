@@ -1,8 +1,7 @@
 #pragma once
-// What the party and the actors ask of objects that others own: the party sprite, the
-// map's events, the screen, the face pictures and the battle. Each
-// answer has a harmless default, so the party and the actors run (and are tested)
-// before those objects exist and without them.
+// What the party and the actors ask of objects that others own: the field's teleport,
+// the face pictures and the battle. Each answer has a harmless default, so the party
+// and the actors run (and are tested) before those objects exist and without them.
 
 #include <cstdint>
 #include <string>
@@ -15,23 +14,11 @@ class TPartyHost {
  public:
   virtual ~TPartyHost() = default;
 
-  // The party sprite.
-  virtual bool PartyInVehicle() const { return false; }
-  virtual bool PartyFlying() const { return false; }
-  virtual void LeaveVehicleNow() {}
-  // Puts the party on a cell of a map, moving and facing down.
+  // Puts the party on a cell of a map, moving and facing down: the field's teleport.
   virtual void PlaceParty(int32_t mapId, int32_t x, int32_t y) {
     (void)mapId;
     (void)x;
     (void)y;
-  }
-  virtual void RefreshPartySprite() {}
-
-  // The pages of the map's events are chosen again.
-  virtual void RefreshEventPages() {}
-  // A screen flash: colour 0..31 each, level 0..31, frames.
-  virtual void FlashScreen(int red, int green, int blue, int level, int frames) {
-    (void)red, (void)green, (void)blue, (void)level, (void)frames;
   }
   // The 48 x 48 cell at (x, y) of a picture of the "FaceSet" folder into the sheet.
   virtual void LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) {

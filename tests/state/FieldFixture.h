@@ -73,7 +73,7 @@ struct TRecordingMembers : TPartyMembers {
   void RunStepEffects() override { ++StepEffects; }
   bool HoldsItem(int32_t item) const override { return item == 7; }
   bool HasActor(int32_t actor) const override { return actor == 1; }
-  int32_t TimerFrames(int) const override { return 0; }
+  int32_t TimerFramesLeft(int) const override { return 0; }
 };
 
 struct TFieldFixture {

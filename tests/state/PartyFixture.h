@@ -24,6 +24,7 @@
 #include "database/LD_DataBase.h"
 #include "state/GameContext.h"
 #include "state/LGD_Message.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
@@ -37,23 +38,18 @@ inline std::string Words(std::initializer_list<int> values) {
   return bytes;
 }
 
-// Records what the party and the actors ask of the rest of the program.
-class TRecordingPartyHost : public TPartyHost {
+// Records what the party and the actors ask of the rest of the program (the field's
+// screen flash among it).
+class TRecordingPartyHost : public TPartyHost, public TFieldServices {
  public:
   std::vector<std::string> Calls;
   std::vector<TLcfgUnitItem*> Troop;
   int32_t Effect = 0;  // what every skill would do
   int32_t Damage = 0;  // what every normal attack would do
-  bool InVehicle = false;
 
-  bool PartyInVehicle() const override { return InVehicle; }
-  bool PartyFlying() const override { return InVehicle; }
-  void LeaveVehicleNow() override { Calls.push_back("leave"); }
   void PlaceParty(int32_t map, int32_t x, int32_t y) override {
     Calls.push_back("place " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y));
   }
-  void RefreshPartySprite() override { Calls.push_back("sprite"); }
-  void RefreshEventPages() override { Calls.push_back("refresh"); }
   void FlashScreen(int r, int g, int b, int level, int frames) override {
     Calls.push_back("flash " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
                     std::to_string(level) + " " + std::to_string(frames));
@@ -77,6 +73,10 @@ class TTestMonster : public TLcfgUnitItem {
   explicit TTestMonster(TGameContext* context, int32_t hp) {
     Context = context;
     Hp = hp;
+  }
+  const TCatalogFields* Fields() const override {
+    static const TCatalogFields none{};
+    return &none;
   }
   std::string GetName() const override { return "Slime"; }
   int32_t GetMaxHp() const override { return MaxHp; }
@@ -111,6 +111,7 @@ struct TPartyFixture {
   TLcfgPlayer Actors;
   TLcfgPartyInfo Party;
   TLcfgTeleport Teleports;
+  TLcfgParty Sprite;  // the party on the map, with no map around it
 
   TPartyFixture() {
     BuildData();
@@ -119,13 +120,18 @@ struct TPartyFixture {
     Context.Random = &Random;
     Context.System = &System;
     Context.PartyHost = &Host;
+    Context.Field = &Host;
     Context.MessagePool = &Pool;
     Context.Players = &Actors;
     Context.PartyInfo = &Party;
     Context.Teleports = &Teleports;
+    Context.Members = &Party;
+    Context.Party = &Sprite;
     Actors.Context = &Context;
     Party.Context = &Context;
     Teleports.Context = &Context;
+    Sprite.Context = &Context;
+    Sprite.Reset();
     Actors.ResetAll();
     Party.ResetFromDataBase();
   }

@@ -153,14 +153,12 @@ TEST(PartyInfo, TimersCountDownAndStopAtZeroSeconds) {
   EXPECT_FALSE(p.TimerVisible[0]);
   EXPECT_EQ(p.TimerFrames[0], 58);
 
-  // Two seconds: the pages are chosen again at each new second; the frames are kept.
-  f.Host.Calls.clear();
+  // Two seconds; the frames are kept.
   p.SetTimer(1, 2);
   p.StartTimer(1, true, false);
   for (int frame = 0; frame < 200; ++frame) p.UpdateTimers();
   EXPECT_FALSE(p.TimerRunning[1]);
   EXPECT_EQ(p.TimerFrames[1], 59);
-  EXPECT_EQ(std::count(f.Host.Calls.begin(), f.Host.Calls.end(), "refresh"), 2);
 
   // In battle only the timers that run there count down.
   p.SetTimer(0, 5);
@@ -242,9 +240,9 @@ TEST(PartyInfo, CanUseItemNowByScene) {
   EXPECT_FALSE(f.Party.CanUseItemNow(f.Potion));
   // The teleport scroll needs teleports allowed, a destination and no vehicle.
   f.Scene(1);
-  f.Host.InVehicle = true;
+  f.Sprite.Flying = 1;
   EXPECT_FALSE(f.Party.CanUseItemNow(f.Scroll));
-  f.Host.InVehicle = false;
+  f.Sprite.Flying = 0;
   f.System.TeleportAllowed = 0;
   EXPECT_FALSE(f.Party.CanUseItemNow(f.Scroll));
   f.System.TeleportAllowed = 1;
@@ -280,7 +278,7 @@ TEST(PartyInfo, SaveAndLoadKeepEverything) {
   const std::string bytes = Save(p);
 
   TPartyFixture g;
-  g.Host.Calls.clear();
+  g.Actor(1).SetCharset("Hero", 3, true);
   Load(g.Party, bytes);
   EXPECT_EQ(g.Party.Members, (std::vector<int32_t>{1, 2, 4}));
   EXPECT_EQ(g.Party.ItemInInventory(f.Potion), 7);
@@ -290,9 +288,11 @@ TEST(PartyInfo, SaveAndLoadKeepEverything) {
   EXPECT_TRUE(g.Party.TimerInBattle[1]);
   EXPECT_EQ(g.Party.StepCount, 777);
   EXPECT_EQ(Save(g.Party), bytes);
-  // Loading shows the faces again and the party sprite.
+  // Loading shows the faces again, and the party sprite takes the leader's sheet.
   EXPECT_EQ(g.Party.Faces[0].ScanLine(0)[0], 1);
-  EXPECT_NE(std::find(g.Host.Calls.begin(), g.Host.Calls.end(), "sprite"), g.Host.Calls.end());
+  EXPECT_EQ(g.Sprite.SpriteName, "Hero");
+  EXPECT_EQ(g.Sprite.SpriteIndex, 3);
+  EXPECT_EQ(g.Sprite.Transparency, 3);
 }
 
 TEST(PartyInfo, LoadTakesWhatTheBlocksHoldAndDropsUnknownIds) {
@@ -360,12 +360,16 @@ TEST(Teleport, TeleportToAnAreaGoesToItsParentMap) {
   f.Teleports.SetTeleport(3, 10, 11, true, 4);
   f.Teleports.SetTeleport(2, 5, 6, false, 0);
   f.Host.Calls.clear();
+  f.Sprite.Aboard = 1;
+  f.Sprite.VehicleKind = TLcfgParty::vkBoat;
   f.Teleports.TeleportTo(f.Teleports.TeleportOf(3));
-  EXPECT_EQ(f.Host.Calls, (std::vector<std::string>{"leave", "place 2 10 11", "refresh"}));
+  EXPECT_FALSE(f.Sprite.Aboard);  // out of the boat first
+  EXPECT_EQ(f.Sprite.VehicleKind, TLcfgParty::vkNone);
+  EXPECT_EQ(f.Host.Calls, (std::vector<std::string>{"place 2 10 11"}));
   EXPECT_EQ(f.System.GetSwitch(4), 1);
   f.Host.Calls.clear();
   f.Teleports.TeleportTo(f.Teleports.TeleportOf(2));
-  EXPECT_EQ(f.Host.Calls, (std::vector<std::string>{"leave", "place 2 5 6", "refresh"}));
+  EXPECT_EQ(f.Host.Calls, (std::vector<std::string>{"place 2 5 6"}));
 }
 
 TEST(Teleport, SaveAndLoad) {

@@ -178,7 +178,7 @@ TEST(PlayerStates, CanUseSkillBySpRestrictionsWeaponsAndScene) {
   f.Scene(1);
   f.Teleports.SetTeleport(4, 1, 1, false, 0);
   EXPECT_TRUE(ann.CanUseSkill(f.Warp));
-  f.Host.InVehicle = true;
+  f.Sprite.Aboard = 1;
   EXPECT_FALSE(ann.CanUseSkill(f.Warp));
 }
 

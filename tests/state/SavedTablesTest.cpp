@@ -4,8 +4,11 @@
 #include "records/RecordTables.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
+#include "state/LGD_Teleport.h"
 
 TEST(SavedState, EveryTableIsSound) {
   std::set<std::string> seen;
@@ -17,5 +20,11 @@ TEST(SavedState, EveryTableIsSound) {
   ExpectSoundTables(party, seen);
   TLcfgShip ship(TLcfgShip::vkBoat);
   ExpectSoundTables(ship, seen);
+  TLcfgPartyInfo info;
+  ExpectSoundTables(info, seen);
+  TLcfgPlayerItem actor;
+  ExpectSoundTables(actor, seen);
+  TLcfgTeleportItem teleport;
+  ExpectSoundTables(teleport, seen);
   EXPECT_TRUE(seen.count(typeid(TLcfgEventItem).name()));
 }
