@@ -26,20 +26,19 @@ class TPartyHost {
   }
 
   // The battle: the troop's members by position, what a skill would do to a target and
-  // the damage of a normal attack without its variance.
-  virtual int MonsterCount() const { return 0; }
-  virtual TLcfgUnitItem* Monster(int index) const {
-    (void)index;
-    return nullptr;
-  }
+  // the damage of a normal attack without its variance. The running battle answers
+  // these through `Battle` when it is set.
+  TPartyHost* Battle = nullptr;
+  virtual int MonsterCount() const { return Battle ? Battle->MonsterCount() : 0; }
+  virtual TLcfgUnitItem* Monster(int index) const { return Battle ? Battle->Monster(index) : nullptr; }
   virtual int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) {
-    (void)user, (void)target, (void)skill;
-    return 0;
+    return Battle ? Battle->SkillEffect(user, target, skill) : 0;
   }
   virtual int32_t AttackDamage(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) {
-    (void)attacker, (void)target;
-    return 0;
+    return Battle ? Battle->AttackDamage(attacker, target) : 0;
   }
   // The battler's states changed during a battle: its pose is chosen again.
-  virtual void ChooseBattlePose(TLcfgUnitItem& unit) { (void)unit; }
+  virtual void ChooseBattlePose(TLcfgUnitItem& unit) {
+    if (Battle) Battle->ChooseBattlePose(unit);
+  }
 };
