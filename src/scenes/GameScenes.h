@@ -52,6 +52,9 @@ class TSceneHost {
   virtual TLcfMessageWindow* MessageWindow() { return nullptr; }
   // What the windows a scene makes reach of the game (pass it to their constructors).
   virtual TWindowServices& WindowServices() = 0;
+  // A scene ran one more frame inside its own loop (waits and choices that draw and
+  // wait themselves): the frame counts for screenshots and frame limits.
+  virtual void NestedFrame() {}
   // The party's position on the screen, in pixels, while the field shows it (the zoom
   // effect closes in on it); left unchanged otherwise.
   virtual void PartyScreenPosition(int& x, int& y) {

@@ -1,10 +1,13 @@
 #include "shell/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "base/Errors.h"
 #include "base/TextEncoding.h"
 
 namespace {
@@ -53,6 +56,26 @@ TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
   return request;
 }
 
+TBattleTestRequest ParseBattleTest(const std::string& value) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 1 && parts.size() != 4) throw ECommandLineError{"--battle-test needs TROOP[,LAYOUT,CONDITION,TERRAIN]"};
+  TBattleTestRequest request;
+  request.Troop = static_cast<int32_t>(ParseInteger("--battle-test", parts[0], 1, 99999));
+  if (parts.size() == 4) {
+    request.BackdropLayout = static_cast<int32_t>(ParseInteger("--battle-test", parts[1], -99999, 99999));
+    request.Condition = static_cast<int32_t>(ParseInteger("--battle-test", parts[2], 0, 4));
+    request.Terrain = static_cast<int32_t>(ParseInteger("--battle-test", parts[3], -99999, 99999));
+  }
+  return request;
+}
+
 struct TOptionSpec {
   bool TakesValue;
   std::function<void(TGameOptions&, const std::string&)> Apply;
@@ -70,6 +93,8 @@ const std::map<std::string, TOptionSpec>& Options() {
        {true,
         [](TGameOptions& o, const std::string& v) { o.Frames = ParseInteger("--frames", v, 0, INT64_MAX); }}},
       {"--input", {true, [](TGameOptions& o, const std::string& v) { o.InputScript = v; }}},
+      {"--battle-test",
+       {true, [](TGameOptions& o, const std::string& v) { o.BattleTest = ParseBattleTest(v); }}},
       {"--map-snapshot",
        {true, [](TGameOptions& o, const std::string& v) { o.MapSnapshot = ParseMapSnapshot(v); }}},
       {"--no-events", {false, [](TGameOptions& o, const std::string&) { o.NoEvents = true; }}},
@@ -143,7 +168,8 @@ TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   if (options.BattleTestMode || positional(0) == "TestPlay") options.TestPlayMode = true;
   if (positional(1) == "HideTitle") options.ShowTitle = false;
   if (!windowOption && !fullScreenOption) options.Window = positional(2) == "Window";
-  if (options.BattleTestMode && options.Positional.size() < 7)
+  if (options.BattleTest) options.BattleTestMode = options.TestPlayMode = true;
+  if (options.BattleTestMode && !options.BattleTest && options.Positional.size() < 7)
     throw ECommandLineError{
         "BattleTest needs four more arguments: troop, background layout, condition, terrain"};
   if (options.Headless) options.Window = true;
@@ -179,6 +205,10 @@ Options:
                           stops; may be given several times
   --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
+  --battle-test TROOP[,LAYOUT,CONDITION,TERRAIN]
+                          battle test: the database's test party fights troop TROOP
+                          (background layout, condition 0..4 and terrain default to 0);
+                          prints "battle ended: victory|defeat|escape after N frames"
   --map-snapshot MAP[,X,Y[,FRAME]]
                           draw map MAP (panorama, tiles, the events at the pages a
                           new game shows, the vehicles and the party that start
@@ -201,4 +231,18 @@ Options:
 
 Exit status: 0 on a normal end, 1 when the game stops on an error, 2 for a bad command line.
 )";
+}
+
+TBattleTestRequest PositionalBattleTest(const std::vector<std::string>& positional) {
+  int32_t values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const std::string text = 3 + i < static_cast<int>(positional.size()) ? positional[3 + i] : "";
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+      throw EGameError("Battle test arguments must be integers: troop, background layout, condition, terrain");
+    values[i] = static_cast<int32_t>(value);
+  }
+  return {values[0], values[1], values[2], values[3]};
 }

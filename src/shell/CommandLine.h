@@ -21,6 +21,15 @@ struct TMapSnapshotRequest {
   bool NoEvents = false;        // --no-events: the tiles alone, no characters
 };
 
+// The battle of a battle test: --battle-test TROOP[,LAYOUT,CONDITION,TERRAIN], or the
+// positional arguments 4 to 7 (read when the test starts).
+struct TBattleTestRequest {
+  int32_t Troop = 0;
+  int32_t BackdropLayout = 0;
+  int32_t Condition = 0;
+  int32_t Terrain = 0;
+};
+
 struct TGameOptions {
   // Positional arguments 1..7 as given (missing ones are empty).
   std::vector<std::string> Positional;
@@ -40,6 +49,7 @@ struct TGameOptions {
   bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors
   std::optional<TMapSnapshotRequest> MapSnapshot;
   bool NoEvents = false;  // --no-events (map snapshots)
+  std::optional<TBattleTestRequest> BattleTest;  // --battle-test
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool Check = false;  // --check: report on the game folder instead of playing
   bool ShowHelp = false;
@@ -52,4 +62,7 @@ struct ECommandLineError {
 };
 
 TGameOptions ParseCommandLine(const std::vector<std::string>& arguments);
+// The battle-test arguments 4 to 7 of the positional form; throws EGameError with one
+// fixed message when one is not a decimal integer.
+TBattleTestRequest PositionalBattleTest(const std::vector<std::string>& positional);
 std::string CommandLineHelp();

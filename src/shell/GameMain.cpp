@@ -20,6 +20,7 @@
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
 #include "base/UserConfig.h"
+#include "scenes/LS_Battle.h"
 #include "scenes/MessageWindow.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
@@ -267,6 +268,10 @@ void TGameMain::FormShow() {
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
   // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
+  FBattleScene = std::make_unique<TLcfBattleScene>(FContext, FWindowServices);
+  FBattleScene->SetHost(this);
+  FBattleScene->BattleTestMode = BattleTestMode;
+  SetScene(SceneBattle, FBattleScene.get());
 }
 
 void TGameMain::FormCloseQuery() {
@@ -291,6 +296,7 @@ void TGameMain::FormDestroy() {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
   }
+  FBattleScene.reset();
   FContext = TGameContext();
   FInput.reset();
   FMap.reset();
@@ -314,6 +320,7 @@ void TGameMain::FormDestroy() {
   for (int number : {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle,
                      SceneGameOver, SceneDebug})
     FOwnedScenes[number].reset();
+  FBattleScene.reset();
   FDisplay.reset();
 }
 
@@ -343,7 +350,10 @@ void TGameMain::StartGame() {
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
-  FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+  if (BattleTestMode)
+    SetUpBattleTest();
+  else
+    FSystem->CurrentScene = SceneTitle;
 }
 
 void TGameMain::ResetCharacters() {
@@ -355,6 +365,48 @@ void TGameMain::ResetCharacters() {
   }
 }
 
+void TGameMain::SetUpBattleTest() {
+  FSystem->CurrentScene = SceneBattle;
+  TLcfBattleScene& battle = *FBattleScene;
+  battle.EscapeEnabled = true;
+  const TBattleTestRequest request = FOptions.BattleTest ? *FOptions.BattleTest : PositionalBattleTest(FOptions.Positional);
+  battle.TroopId = request.Troop;
+  battle.BackdropLayout = request.BackdropLayout;
+  battle.BattleCondition = std::clamp(request.Condition, 0, 4);
+  battle.BattleTerrain = std::max(request.Terrain, 0);
+  const TLcfDataBase& data = *FDataBase;
+  const TLcfGroundItem* terrain = battle.BattleTerrain >= 1 ? data.Terrains.Find(battle.BattleTerrain) : nullptr;
+  if (request.BackdropLayout == 0 && data.Battle.AutoPlacement == 1 && terrain)
+    battle.BackdropName = terrain->BackdropName;
+  else
+    battle.BackdropName = data.System.BattleTestBackdrop;
+  TLcfgPartyInfo& party = *FPartyInfo;
+  while (party.MemberCount() > 0) party.RemoveMember(party.Members.front());
+  for (size_t i = 0; i < data.System.BattleTestParty.Count(); ++i) {
+    const TLcfTestPlayerItem& entry = *data.System.BattleTestParty.ItemAt(i);
+    TLcfgPlayerItem* actor = FPlayers->Find(entry.ActorID);
+    if (!actor) continue;
+    party.AddMember(entry.ActorID);
+    actor->LoseLevels(actor->Level - 1);
+    actor->GainLevels(std::clamp(entry.Level, 1, TLcfgPlayerItem::MaxLevel) - 1, false);
+    for (int slot = 0; slot < TLcfgPlayerItem::Slots; ++slot) actor->SetEquipment(slot, 0);
+    for (int slot = 0; slot < TLcfgPlayerItem::Slots; ++slot)
+      if (actor->CanEquip(slot, entry.EquipmentOf(slot))) actor->SetEquipment(slot, entry.EquipmentOf(slot));
+    actor->FullRecovery();
+  }
+  for (int32_t item = 1; item <= static_cast<int32_t>(data.Items.Count()); ++item)
+    if (party.CanUseItemNow(item)) party.GainItem(item, 99);
+  FSystem->PlayMusic(FSystem->BattleMusic());
+  FSystem->PlaySound(FSystem->SystemSound(4));
+}
+
+void TGameMain::NestedFrame() {
+  ++FNestedFrames;
+  EndOfPass();
+}
+
+int64_t TGameMain::RunFrames() const { return static_cast<int64_t>(FSystem->Frames()) + FNestedFrames; }
+
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;
@@ -362,6 +414,11 @@ void TGameMain::GlintDrawMain() {
   for (;;) {
     if (BattleTestMode && system.CurrentScene != SceneBattle) {
       FClosing = true;  // the battle test is over
+      static const char* const results[] = {"victory", "escape", "defeat", "aborted"};
+      const int result = FBattleScene->LastResult;
+      if (result >= 0 && result <= 3)
+        std::cout << "battle ended: " << results[result] << " after " << FBattleScene->FramesRun << " frames"
+                  << std::endl;
       return;
     }
     const uint8_t scene = system.CurrentScene;
@@ -383,12 +440,12 @@ void TGameMain::GlintDrawMain() {
 
 void TGameMain::EndOfPass() {
   while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
-         FShots[FNextShot].Frame <= static_cast<int64_t>(FSystem->Frames())) {
+         FShots[FNextShot].Frame <= RunFrames()) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
       throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
     ++FNextShot;
   }
-  if (FOptions.Frames >= 0 && static_cast<int64_t>(FSystem->Frames()) >= FOptions.Frames) throw EGameStop();
+  if (FOptions.Frames >= 0 && RunFrames() >= FOptions.Frames) throw EGameStop();
 }
 
 void TGameMain::WriteFinalScreenshots() {

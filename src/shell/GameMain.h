@@ -37,6 +37,7 @@ class TGameAssets;
 class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
+class TLcfBattleScene;
 
 // Raised to end a run cleanly (the frame limit of --frames was reached).
 class EGameStop : public EGameError {
@@ -96,6 +97,11 @@ class TGameMain : public TSceneHost {
   TAssetLookup& AssetLookup() { return FAssetLookup; }
   // The field scene answers it while it exists.
   void PartyScreenPosition(int& x, int& y) override;
+  // A frame run inside a scene's own loop counts for screenshots and --frames.
+  void NestedFrame() override;
+  // Frames of the run: passes of the frame loop and frames of the scenes' own loops.
+  int64_t RunFrames() const;
+  TLcfBattleScene& BattleScene() { return *FBattleScene; }
   std::function<void(int& x, int& y)> PartyPosition;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
@@ -113,6 +119,9 @@ class TGameMain : public TSceneHost {
 
   void GlintDrawMain();
   void StartGame();
+  // The battle test: the battle scene's parameters, the test party with its levels and
+  // equipment, 99 of every item usable in battle, the battle music.
+  void SetUpBattleTest();
 
  private:
   Platform::TPlatform& FPlatform;
@@ -138,6 +147,8 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfgPartyInfo> FPartyInfo;
   std::unique_ptr<TLcfgTeleport> FTeleports;
   std::unique_ptr<TPartyHost> FPartyHost;
+  std::unique_ptr<TLcfBattleScene> FBattleScene;
+  int64_t FNestedFrames = 0;
   TGameRandom FRandom;
   TGameContext FContext;
   TWindowServices FWindowServices;

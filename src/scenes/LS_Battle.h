@@ -1,0 +1,213 @@
+#pragma once
+// The battle scene: the party against one troop, side view, with timed gauges. Every
+// battler's gauge fills with its agility; an actor whose gauge is full waits for the
+// player's command (or picks one itself), a monster picks at once, and every chosen
+// action joins one queue that runs strictly in order. Victory, defeat and escape end
+// the battle and hand back to the field (or to the game over).
+//
+// The battle nests its own frame loops (waits, target choices, messages); each round
+// updates input, runs the common frame step and draws. Ending the battle raises
+// ELcfBattleEnd, which unwinds those loops back to Update.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scenes/GameScenes.h"
+#include "scenes/GameWindows.h"
+#include "state/LGD_BattleRules.h"
+#include "state/LGD_Monster.h"
+#include "state/PartyHost.h"
+
+struct TGameContext;
+class TLcfgPlayerItem;
+
+// Leaves the battle from any depth of its nested loops.
+struct ELcfBattleEnd {};
+
+// The party's rows in battle: names, states, HP and SP, time gauges.
+class TLcfBattleStatusWindow : public TLcfWindow {
+ public:
+  TLcfBattleStatusWindow(TGameContext& context, TWindowServices& services) : TLcfWindow(services), Context(context) {}
+  bool CancelRequest = false;
+  int Layout = 0;
+  int32_t PreviousCursor = -1;
+  std::function<void()> GaugeStep;  // the battle's gauge step, run in every Update
+  void SetupRows(int x, int y, int width, int height);
+  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+  void MoveCursorCustom() override;
+  void Update() override;
+  void Draw() override;
+
+ private:
+  TGameContext& Context;
+};
+
+// A window of text lines, each with its colour.
+class TLcfBattleListWindow : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  std::vector<std::pair<std::string, int>> Lines;
+  void SetLines(std::vector<std::pair<std::string, int>> lines);
+  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+};
+
+class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffects {
+ public:
+  static constexpr int32_t GaugeFull = TLcfgBattleRules::GaugeFull;
+  enum { brVictory = 0, brEscape = 1, brDefeat = 2, brAborted = 3 };
+
+  TLcfBattleScene(TGameContext& context, TWindowServices& services);
+  ~TLcfBattleScene() override;
+
+  // ---- start parameters, written by the caller before the scene becomes 2
+  int32_t TroopId = 0;
+  std::string BackdropName;
+  int32_t BackdropLayout = 0;
+  int32_t BattleTerrain = 0;
+  int32_t BattleCondition = 0;
+  bool FirstStrike = false;
+  bool EscapeEnabled = true;
+  bool DefeatContinues = false;
+  bool EventBattle = false;
+  uint8_t* ResultTarget = nullptr;
+  bool ScreenWasErased = false;
+  // Settings of the run.
+  bool BattleTestMode = false;
+  // Called when a battle returns to the field (the field teleports after a defeat when
+  // the battle settings ask, and shows itself); nullptr: nothing more happens.
+  std::function<void(int result)> OnReturnToField;
+
+  // ---- run-time fields
+  bool Started = false;
+  uint8_t BattlePhase = 0;
+  std::array<int32_t, 5> ReadyActors{};
+  int32_t CurrentActorIndex = -1;
+  TLcfgPlayerItem* CurrentActor = nullptr;
+  std::vector<TLcfgUnitItem*> ActionQueue;
+  int32_t EscapeChance = 0;
+  int32_t EndState = 0;
+  bool DefeatPending = false, VictoryPending = false;
+  int32_t EndCountdown = 0;
+  bool AutoBattle = false;
+  bool EventsPending = false;
+  bool MonstersMayAct = true;
+  bool InputPaused = false;
+  bool ChoosingMonster = false;
+  int32_t LastActorId = 0;
+  uint8_t LastTargetKind = 0;
+  int32_t LastTargetIndex = -1;
+  int32_t ItemCursor = 0, ItemTopRow = 0;
+  // What the last battle ended with (-1 none yet) and the frames it ran.
+  int LastResult = -1;
+  int64_t FramesRun = 0;
+
+  TLcfgMonster Troop;
+  TLcfgBattleRules Rules;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  [[noreturn]] void EndBattle(int result);
+  [[noreturn]] void AbortBattle() { EndBattle(brAborted); }
+  void BattleWait(int minimum, int maximum);
+  void ShowBattleText(const std::string& text);
+  void SetBattleLine(int line, const std::string& text);
+  void PerformEscape(TLcfgUnitItem& battler);
+  void CheckEnd();
+  // The members of each side in order, as battlers.
+  std::vector<TLcfgUnitItem*> PartyUnits() const;
+  std::vector<TLcfgUnitItem*> TroopUnits() const;
+  int Layout() const;
+
+  // ---- what the actors ask of the battle
+  int MonsterCount() const override { return Troop.Count(); }
+  TLcfgUnitItem* Monster(int index) const override { return Troop.Member(index); }
+  int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) override;
+  int32_t AttackDamage(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) override;
+  void ChooseBattlePose(TLcfgUnitItem& unit) override;
+
+  // ---- what the rules show
+  void PlaySystemSound(int index) override;
+  void FlashScreen(int red, int green, int blue, int level, int frames) override;
+  void ClearLines(int from) override;
+  void ActorDamaged(TLcfgUnitItem& actor) override;
+  void ShowMissText(TLcfgUnitItem& target) override;
+
+ private:
+  struct TActorShow;  // the per-actor performance fields
+  TGameContext& Context;
+  TWindowServices& Services;
+  TGlintSheet Backdrop;
+  std::map<std::string, std::unique_ptr<TGlintSheet>> BattlerSheets;
+  TGlintSheet PopupSheet;
+  std::vector<TActorShow> Shows;  // by party position
+  std::unique_ptr<TLcfBattleStatusWindow> StatusWindow, TargetWindow;
+  std::unique_ptr<TLcfBattleListWindow> PartyCommandWindow, ActorCommandWindow, MonsterWindow;
+  std::unique_ptr<TLcfWindow> MessageLines;
+  std::unique_ptr<TLcfSkillWindow> SkillWindow;
+  std::unique_ptr<TLcfItemWindow> ItemWindow;
+  std::array<std::string, 4> Lines;
+  std::vector<int> MonsterList;        // troop positions listed in the monster window
+  std::vector<int32_t> ActorCommands;  // battle commands of the command window's actor
+  TLcfgPlayerItem* CommandWindowActor = nullptr;
+  int ScreenFlashLevel = 0, ScreenFlashFrames = 0;
+  int ScreenFlashRed = 0, ScreenFlashGreen = 0, ScreenFlashBlue = 0;
+
+  TMultiInput& Input() { return TheHost().Input(); }
+  const TLcfDataBase& Data() const;
+  void RoundFrame(bool draw = true);
+  void CommonStep();
+  void StartBattle();
+  void SetupParty();
+  void SetupPartyCommandWindow();
+  void SlideOut();
+  void SlideBack();
+  void EnterActorChoice();
+  void PartyCommandPhase();
+  void GaugeStep();
+  void ActorChoice();
+  void OpenCommandWindow(int position);
+  void SetupActorCommandWindow(TLcfgPlayerItem* actor, int x, int y);
+  void CommandStep();
+  bool ChooseMonster();
+  bool ChooseActor();
+  bool ChooseSkill(int32_t command);
+  bool ChooseItem();
+  bool TargetBySkill(int32_t skillId);
+  bool TargetByItem(int32_t itemId);
+  void QueueActor(int position);
+  void QueueMonster(TLcfgMonsterItem& monster);
+  void ExecuteQueue();
+  bool TryHead(TLcfgUnitItem& battler);
+  void BasicAction(TLcfgUnitItem& battler);
+  void PerformAttack(TLcfgUnitItem& battler);
+  void PerformSkill(TLcfgUnitItem& battler, bool fromItem, bool showName);
+  void ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill);
+  void PerformItem(TLcfgUnitItem& battler);
+  bool RechooseTarget(TLcfgUnitItem& battler);
+  std::vector<TLcfgUnitItem*> ActionTargets(int kind, int index) const;
+  bool PartyEscapeTest() const;
+  bool ActorEscapeTest() const;
+  void StartPartyEscape();
+  void FinishEscape();
+  bool EscapeRoll();
+  void Victory();
+  void Defeat();
+  void ShowPooledMessages();
+  void RunMessage();
+  void UpdateActorShow(int position);
+  void ActorHit(int position);
+  void StartPose(TLcfgPlayerItem& actor, int pose);
+  void DrawMonster(TLcfgMonsterItem& monster);
+  void DrawActor(int position);
+  void DrawPopup(const TLcfgUnitItem& unit);
+  TGlintSheet* BattlerSheet(const std::string& name);
+  void RefreshMonsterWindow();
+  void SetupMonsterWindow(bool active);
+  void SetupStatusWindow(TLcfBattleStatusWindow& window, int x);
+};
