@@ -508,7 +508,10 @@ void TLcfBattleScene::PartyCommandPhase() {
     EnterActorChoice();
   };
   if (Layout() == 0) {
-    fight(false);
+    // The traditional layout shows no party commands: the fight starts at once.
+    CurrentActorIndex = -1;
+    SlideOut();
+    EnterActorChoice();
     return;
   }
   if (!Input().IsPressed(InputButton::Decision) || !PartyCommandWindow->InputEnabled) return;
@@ -614,7 +617,7 @@ void TLcfBattleScene::GaugeStep() {
     if (!actor || !actor->CanAct()) continue;
     if (actor->ActingStatus == 0 && BattlePhase != 0 && !animation && timeRuns)
       actor->Gauge = ClampSum(int64_t{actor->Gauge} + TLcfgBattleRules::GaugeStep(sum, actor->GetAgility()), 0, INT32_MAX);
-    if (actor->Gauge > GaugeFull || (actor->Gauge == GaugeFull && actor->ActingStatus == 0 && BattlePhase != 0)) {
+    if (actor->Gauge > GaugeFull) {
       actor->Gauge = GaugeFull;
       if (!animation && std::find(ReadyActors.begin(), ReadyActors.begin() + 4, j) == ReadyActors.begin() + 4)
         for (int s = 0; s < 4; ++s)
@@ -1120,9 +1123,8 @@ void TLcfBattleScene::QueueActor(int position) {
   Context.Party().CountTurn();
   ++actor->ActionCount;
   const TAct& a = actor->Action;
-  if (a.TargetKind != TAct::tkNone || (a.Kind == TAct::akAttack && (a.Variant == 0 || a.Variant == 2 || a.Variant == 6 ||
-                                                                   a.Variant == 7 || a.Variant == 8)) ||
-      a.Kind == 5 || a.Kind == 3 || a.Kind == TAct::akSkill) {
+  if (a.TargetKind != TAct::tkNone || a.Variant == 0 || a.Variant == 2 || a.Variant == 6 || a.Variant == 7 ||
+      a.Variant == 8 || a.Kind == 5) {
     ActionQueue.push_back(actor);
     if (a.Kind == 5) actor->ChooseAutoAction();
     ActorCommandWindow->SetActive(false);
@@ -1547,15 +1549,8 @@ void TLcfBattleScene::ShowPooledMessages() {
   while (pool.Count() > 0) {
     Context.Sys().FacePending = 0;
     message->StartMessage();
-    bool added = false;
-    while (pool.Count() > 0) {
-      const std::string line = pool.Pop();
-      if (line.empty()) break;
-      message->AddLine(line);
-      added = true;
-      break;
-    }
-    if (!added) continue;
+    // The page takes the queued lines up to the next empty one (four at most).
+    if (!message->TakeFromPool(pool)) continue;
     RunMessage();
   }
   message->Close();

@@ -569,6 +569,26 @@ TEST(BattleRulesTest, GaugeGrowth) {
     EXPECT_EQ(TLcfgBattleRules::GaugeStep(c.sum, c.agility), c.expected) << c.sum << " " << c.agility;
 }
 
+TEST(BattleRulesTest, TurnOrderFollowsAgility) {
+  // Three battlers with agility 10, 20 and 40 start from empty gauges; each frame adds
+  // its step (300000 div (7000 div 11, 21, 41): 471, 900 and 1764), and a gauge acts once
+  // it has passed the full mark: after 637, 334 and 171 frames, then again from 0.
+  const int32_t agility[3] = {10, 20, 40};
+  const int64_t sum = 70;
+  int32_t gauge[3] = {};
+  std::vector<int> order;
+  for (int frame = 0; frame < 2000 && order.size() < 14; ++frame) {
+    for (int b = 0; b < 3; ++b) {
+      gauge[b] += TLcfgBattleRules::GaugeStep(sum, agility[b]);
+      if (gauge[b] > TLcfgBattleRules::GaugeFull) {
+        gauge[b] = 0;
+        order.push_back(b);
+      }
+    }
+  }
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 2, 0, 1, 2, 2, 1, 2, 2, 0, 1, 2}));
+}
+
 TEST(BattleRulesTest, VictoryRewards) {
   TBattleFixture f;
   f.SetupTroop(2);
