@@ -61,24 +61,33 @@ void TLcfBattleStatusWindow::SetupRows(int x, int y, int width, int height) {
   Refresh();
 }
 
-void TLcfBattleStatusWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
-  (void)x;
+void TLcfBattleStatusWindow::Refresh() {
+  // The rows stand at fixed places (8 + 16 k, compact 2 + 15 k), all four in view.
+  const int32_t count = ItemCount;
+  ItemCount = 0;
+  TLcfWindow::Refresh();
+  ItemCount = count;
+  const bool compact = CompactBattleLayout();
+  for (int32_t i = 0; i < count; ++i) DrawRow(i, compact ? 2 + 15 * i : 8 + 16 * i);
+}
+
+void TLcfBattleStatusWindow::DrawRow(int32_t index, int32_t y) {
   TLcfgPlayerItem* actor = Context.Party().Member(index);
   if (!actor) return;
   const TLcfDataBase& data = Context.Data();
-  DrawText(8, y, actor->GetName(), 0, false);
+  DrawText(8, y, actor->GetName(), 0, true);
   if (const int top = actor->GetTopState(); top > 0)
-    if (const TLcfStatusItem* state = data.States.Find(top)) DrawText(84, y, state->Name, state->Color, false);
+    if (const TLcfStatusItem* state = data.States.Find(top)) DrawText(84, y, state->Name, state->Color, true);
   if (Layout == 0) {
-    DrawText(140, y, Printf("%4d", actor->Hp), actor->HpColor(), false);
+    DrawText(140, y, Printf("%4d", actor->Hp), actor->HpColor(), true);
     return;
   }
   if (Layout == 2) return;
-  DrawText(140, y, data.Vocabulary.Term(129), 1, false);
-  DrawText(206, y, data.Vocabulary.Term(130), 1, false);
-  DrawText(152, y, Printf("%4d", actor->Hp), actor->HpColor(), false);
-  DrawText(176, y, Printf("/%4d", actor->GetMaxHp()), 0, false);
-  DrawText(218, y, Printf("%3d", actor->Sp), actor->SpColor(), false);
+  DrawText(140, y, data.Vocabulary.Term(129), 1, true);
+  DrawText(206, y, data.Vocabulary.Term(130), 1, true);
+  DrawText(152, y, Printf("%4d", actor->Hp), actor->HpColor(), true);
+  DrawText(176, y, Printf("/%4d", actor->GetMaxHp()), 0, true);
+  DrawText(218, y, Printf("%3d", actor->Sp), actor->SpColor(), true);
 }
 
 void TLcfBattleStatusWindow::MoveCursorCustom() {
@@ -159,6 +168,7 @@ struct TLcfBattleScene::TActorShow {
   int PreviousPose = 0;
   int Kind = 0;         // 0 attack, 1 skill, 2 item
   int Hits = 0, HitsDone = 0;
+  bool RangedAll = false;
   int Hand = 0;
   int Movement = 0, AfterImage = 0;
   bool FromItem = false;
@@ -735,6 +745,11 @@ void TLcfBattleScene::SetupActorCommandWindow(TLcfgPlayerItem* actor, int x, int
     if (command < 1) break;
     ActorCommands.push_back(command);
   }
+  // Databases of the older edition give actors no battle commands: they get the
+  // database's list (its one default command, an attack), so that they can fight.
+  if (ActorCommands.empty())
+    for (size_t i = 0; i < Data().Battle.Commands.Count() && ActorCommands.size() < 6; ++i)
+      ActorCommands.push_back(Data().Battle.Commands.ItemAt(i)->ID);
   std::vector<std::pair<std::string, int>> lines;
   for (int32_t id : ActorCommands) {
     const TLcfBattleCMDItem* command = Data().Battle.Commands.Find(id);
@@ -1365,6 +1380,9 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     show.AfterImage = setting ? setting->AfterImage : 0;
     show.Hits = Rules.HandHitCount(*actor, show.Hand, show.ComboCount, false);
     if (b.Action.Variant == 1) show.Hits *= 2;
+    // A ranged weapon that shoots every foe strikes each member of the other side in turn.
+    show.RangedAll = setting && setting->Ranged && weapon->WeaponAnimation76 == 3;
+    if (show.RangedAll) show.Hits *= actor->IsConfused() ? Context.Party().MemberCount() : Troop.Count();
     TLcfgUnitItem* target = b.Action.TargetKind == TAct::tkOneMonster ? Troop.Member(b.Action.TargetIndex) : nullptr;
     show.TargetX = target && show.Movement == 3 ? target->ScreenX + (actor->Facing ? -32 : 32) : actor->HomeX + (actor->Facing ? 24 : -24);
     show.TargetY = target && show.Movement == 3 ? target->ScreenY : actor->HomeY;
@@ -1689,6 +1707,13 @@ void TLcfBattleScene::ActorHit(int position) {
   if (actor->HasHalfSpCost()) cost = (cost + 1) / 2;
   actor->LoseSp(cost);
   TAct& a = actor->Action;
+  if (show.RangedAll) {
+    const std::vector<TLcfgUnitItem*> side = actor->IsConfused() ? PartyUnits() : TroopUnits();
+    if (!side.empty())
+      if (TLcfgUnitItem* t = side[show.HitsDone % side.size()]; t && t->IsAlive()) Rules.Hit(*actor, *t, true);
+    ++show.HitsDone;
+    return;
+  }
   if (a.TargetKind == TAct::tkOneMonster || a.TargetKind == TAct::tkAllMonsters)
     a.TargetKind = actor->HasAttackAllWeapon() ? TAct::tkAllMonsters : TAct::tkOneMonster;
   if (a.TargetKind == TAct::tkOneActor || a.TargetKind == TAct::tkOneMonster) {
@@ -1778,6 +1803,7 @@ void TLcfBattleScene::UpdateActorShow(int position) {
           const TLcfItemItem* second = Data().Items.Find(actor->EquipmentAt(TLcfgPlayerItem::slShield));
           if (second && second->Type == TLcfItemItem::itWeapon) {
             actor->CurrentHand = show.Hand = 1;
+            show.RangedAll = false;
             show.Hits = Rules.HandHitCount(*actor, 1, show.ComboCount, false);
             show.HitsDone = 0;
             show.Step = 0;

@@ -37,13 +37,14 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   int32_t PreviousCursor = -1;
   std::function<void()> GaugeStep;  // the battle's gauge step, run in every Update
   void SetupRows(int x, int y, int width, int height);
-  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+  void Refresh() override;
   void MoveCursorCustom() override;
   void Update() override;
   void Draw() override;
 
  private:
   TGameContext& Context;
+  void DrawRow(int32_t index, int32_t y);
 };
 
 // A window of text lines, each with its colour.

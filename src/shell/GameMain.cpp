@@ -271,7 +271,8 @@ void TGameMain::FormShow() {
   FBattleScene = std::make_unique<TLcfBattleScene>(FContext, FWindowServices);
   FBattleScene->SetHost(this);
   FBattleScene->BattleTestMode = BattleTestMode;
-  SetScene(SceneBattle, FBattleScene.get());
+  // A scene put in the slot before the start (a test's) stays there.
+  if (!FScenes[SceneBattle]) SetScene(SceneBattle, FBattleScene.get());
 }
 
 void TGameMain::FormCloseQuery() {

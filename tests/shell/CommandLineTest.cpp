@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/CommandLine.h"
+#include "base/Errors.h"
 #include "base/IniFile.h"
 
 namespace {
@@ -70,6 +71,10 @@ TEST(CommandLine, BadInputIsAOneLineError) {
       {"BattleTest"},
       {"BattleTest", "a", "b", "c", "d"},
       {"1", "2", "3", "4", "5", "6", "7", "8"},
+      {"--battle-test", "0"},
+      {"--battle-test", "3,1"},
+      {"--battle-test", "3,0,5,0"},
+      {"--battle-test", "x"},
   };
   for (const auto& args : bad) {
     try {
@@ -80,6 +85,27 @@ TEST(CommandLine, BadInputIsAOneLineError) {
       EXPECT_EQ(error.Message.find('\n'), std::string::npos);
     }
   }
+}
+
+TEST(CommandLine, BattleTests) {
+  const TGameOptions short_ = ParseCommandLine({"--battle-test", "4"});
+  EXPECT_TRUE(short_.BattleTestMode);
+  EXPECT_TRUE(short_.TestPlayMode);
+  ASSERT_TRUE(short_.BattleTest);
+  EXPECT_EQ(short_.BattleTest->Troop, 4);
+  EXPECT_EQ(short_.BattleTest->Condition, 0);
+  const TGameOptions full = ParseCommandLine({"--battle-test=7,2,3,-1"});
+  ASSERT_TRUE(full.BattleTest);
+  EXPECT_EQ(full.BattleTest->BackdropLayout, 2);
+  EXPECT_EQ(full.BattleTest->Condition, 3);
+  EXPECT_EQ(full.BattleTest->Terrain, -1);
+  // The positional arguments are read when the test starts; one that is not an
+  // integer stops the program with a message.
+  const TBattleTestRequest positional = PositionalBattleTest({"BattleTest", "", "", "12", "1", "4", "3"});
+  EXPECT_EQ(positional.Troop, 12);
+  EXPECT_EQ(positional.Terrain, 3);
+  EXPECT_THROW(PositionalBattleTest({"BattleTest", "", "", "12", "1", "four", "3"}), EGameError);
+  EXPECT_THROW(PositionalBattleTest({"BattleTest", "", "", "12", "1", "4", "99999999999"}), EGameError);
 }
 
 TEST(IniFile, SectionsKeysAndIntegers) {

@@ -213,6 +213,7 @@ TEST(GameMain, BattleTestEndsWhenTheBattleSceneIsLeft) {
   Platform::THeadlessPlatform platform;
   TGameOptions options = Options(game.Folder, 1000);
   options.BattleTestMode = options.TestPlayMode = true;
+  options.BattleTest = TBattleTestRequest{1, 0, 0, 0};
   TGameMain main(platform, options);
   RecordingScene battle, title;
   main.SetScene(SceneBattle, &battle);

@@ -30,9 +30,9 @@ tassel_add_command_test(shell.battle_test_demo shell
   -P ${CMAKE_SOURCE_DIR}/tests/shell/BattleTest.cmake)
 # The positional form of the authoring tool runs the same battle.
 tassel_add_command_test(shell.battle_test_positional shell
-  $<TARGET_FILE:tassel> --headless --no-package-check --game ${CMAKE_BINARY_DIR}/games/demo --frames 3000
-  BattleTest HideTitle Window 1 0 0 0)
-set_tests_properties(shell.battle_test_positional PROPERTIES PASS_REGULAR_EXPRESSION "^battle ended: [a-z]+ after [0-9]+ frames")
+  ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/battle-test-positional
+  -DGAME=${CMAKE_BINARY_DIR}/games/demo -DTROOPS=2 -DPOSITIONAL=ON "-DRESULTS=victory|defeat"
+  -P ${CMAKE_SOURCE_DIR}/tests/shell/BattleTest.cmake)
 # A battle-test argument that is not an integer is an error.
 tassel_add_command_test(shell.battle_test_bad_argument shell
   $<TARGET_FILE:tassel> --headless --no-package-check --game ${CMAKE_BINARY_DIR}/games/demo --frames 30
