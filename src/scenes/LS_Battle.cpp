@@ -487,7 +487,7 @@ void TLcfBattleScene::Update() {
           PlaySystemSound(SoundCancel);
           StatusWindow->SetActive(false);
           if (Layout() == 2) ActorCommandWindow->Close();
-          SlideBack();
+          Slide(false);
           SetupPartyCommandWindow();
           BattlePhase = 0;
           StatusWindow->CancelRequest = false;
@@ -514,13 +514,13 @@ void TLcfBattleScene::PartyCommandPhase() {
     for (TLcfgUnitItem* unit : PartyUnits())
       if (auto* actor = static_cast<TLcfgPlayerItem*>(unit)) actor->BattleAuto = automatic || actor->AutoBattle;
     CurrentActorIndex = -1;
-    SlideOut();
+    Slide(true);
     EnterActorChoice();
   };
   if (Layout() == 0) {
     // The traditional layout shows no party commands: the fight starts at once.
     CurrentActorIndex = -1;
-    SlideOut();
+    Slide(true);
     EnterActorChoice();
     return;
   }
@@ -545,28 +545,17 @@ void TLcfBattleScene::PartyCommandPhase() {
   }
 }
 
-void TLcfBattleScene::SlideOut() {
+// The party command window slides out to the left while the status and actor
+// command windows follow, 8 pixels a frame; back again the other way.
+void TLcfBattleScene::Slide(bool out) {
   TheHost().Display().ResetTiming();
   if (Layout() != 0) {
-    for (int i = 1; i <= 9; ++i) {
-      PartyCommandWindow->X = -8 * i - 4;
-      StatusWindow->X = 72 - 8 * i;
-      ActorCommandWindow->X = 316 - 8 * i;
-      CommonStep();
-      WaitFrameDraw();
-      TheHost().NestedFrame();
-    }
-  }
-  Input().Flush();
-}
-
-void TLcfBattleScene::SlideBack() {
-  TheHost().Display().ResetTiming();
-  if (Layout() != 0) {
-    for (int n = 8; n >= 0; --n) {
-      PartyCommandWindow->X = -8 * n;
-      StatusWindow->X = 76 - 8 * n;
-      ActorCommandWindow->X = 320 - 8 * n;
+    for (int step = 1; step <= 9; ++step) {
+      const int n = out ? step : 9 - step;
+      const int shift = out ? 4 : 0;
+      PartyCommandWindow->X = -8 * n - shift;
+      StatusWindow->X = 76 - shift - 8 * n;
+      ActorCommandWindow->X = 320 - shift - 8 * n;
       CommonStep();
       WaitFrameDraw();
       TheHost().NestedFrame();

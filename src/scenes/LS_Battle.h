@@ -166,8 +166,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void StartBattle();
   void SetupParty();
   void SetupPartyCommandWindow();
-  void SlideOut();
-  void SlideBack();
+  void Slide(bool out);
   void EnterActorChoice();
   void PartyCommandPhase();
   void GaugeStep();

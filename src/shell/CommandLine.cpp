@@ -34,7 +34,7 @@ TScreenshotRequest ParseScreenshot(const std::string& value) {
   return request;
 }
 
-TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
+std::vector<std::string> SplitCommas(const std::string& value) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -43,6 +43,11 @@ TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  return parts;
+}
+
+TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
+  const std::vector<std::string> parts = SplitCommas(value);
   if (parts.size() != 1 && parts.size() != 3 && parts.size() != 4)
     throw ECommandLineError{"--map-snapshot needs MAP[,X,Y[,FRAME]]"};
   TMapSnapshotRequest request;
@@ -57,14 +62,7 @@ TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
 }
 
 TBattleTestRequest ParseBattleTest(const std::string& value) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  const std::vector<std::string> parts = SplitCommas(value);
   if (parts.size() != 1 && parts.size() != 4) throw ECommandLineError{"--battle-test needs TROOP[,LAYOUT,CONDITION,TERRAIN]"};
   TBattleTestRequest request;
   request.Troop = static_cast<int32_t>(ParseInteger("--battle-test", parts[0], 1, 99999));

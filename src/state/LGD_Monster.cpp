@@ -124,6 +124,17 @@ int TLcfgMonsterItem::DrawLivingActor() const {
   return living[Context->Rand().Int(static_cast<int>(living.size()))];
 }
 
+bool TLcfgMonsterItem::AimAtLivingActor() {
+  const int target = DrawLivingActor();
+  if (target < 0) {
+    Action.Reset();  // nobody to attack: no action
+    return false;
+  }
+  Action.TargetKind = TLcfgUnitActItem::tkOneActor;
+  Action.TargetIndex = target;
+  return true;
+}
+
 bool TLcfgMonsterItem::PatternConditionHolds(int condition, int32_t a, int32_t b, int32_t switchId) const {
   switch (condition) {
     case TLcfMonsterActItem::acSwitch:
@@ -197,16 +208,9 @@ void TLcfgMonsterItem::ChooseAutoAction() {
   SwitchOnId = SwitchOffId = 0;
   if (!CanAct()) return;
   TPartyHost& host = Host();
-  auto attackActor = [&] {
-    const int target = DrawLivingActor();
-    if (target < 0) return;  // nobody to attack: no action
-    Action.Kind = TLcfgUnitActItem::akAttack;
-    Action.Variant = 0;
-    Action.TargetKind = TLcfgUnitActItem::tkOneActor;
-    Action.TargetIndex = target;
-  };
   if (IsBerserk() || Charged) {
-    attackActor();
+    Action.Kind = TLcfgUnitActItem::akAttack;
+    AimAtLivingActor();
     return;
   }
   if (IsConfused()) {
@@ -236,13 +240,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
     case TLcfMonsterActItem::akBasic:
       Action.Variant = pattern.Basic;
       if (pattern.Basic == 0 || pattern.Basic == 1) {
-        const int target = DrawLivingActor();
-        if (target < 0) {
-          Action.Reset();
-          return;
-        }
-        Action.TargetKind = TLcfgUnitActItem::tkOneActor;
-        Action.TargetIndex = target;
+        if (!AimAtLivingActor()) return;
       } else if (pattern.Basic == 5) {
         Action.TargetKind = TLcfgUnitActItem::tkAllActors;
       }
@@ -252,16 +250,9 @@ void TLcfgMonsterItem::ChooseAutoAction() {
       const TLcfSkillItem* skill = Data().Skills.Find(pattern.SkillID);
       if (!skill || !IsNormalSkill(*skill)) break;
       switch (skill->Scope) {
-        case TLcfSkillItem::scOneEnemy: {
-          const int target = DrawLivingActor();
-          if (target < 0) {
-            Action.Reset();
-            return;
-          }
-          Action.TargetKind = TLcfgUnitActItem::tkOneActor;
-          Action.TargetIndex = target;
+        case TLcfSkillItem::scOneEnemy:
+          if (!AimAtLivingActor()) return;
           break;
-        }
         case TLcfSkillItem::scAllEnemies:
           Action.TargetKind = TLcfgUnitActItem::tkAllActors;
           break;

@@ -74,6 +74,8 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
   bool PatternConditionHolds(int condition, int32_t a, int32_t b, int32_t switchId) const;
   // One living actor drawn at random; -1 when none lives.
   int DrawLivingActor() const;
+  // The action aims at one living actor; with none it becomes no action (false).
+  bool AimAtLivingActor();
 };
 
 // The troop being fought.
