@@ -38,3 +38,16 @@ tassel_add_command_test(shell.battle_test_bad_argument shell
   $<TARGET_FILE:tassel> --headless --no-package-check --game ${CMAKE_BINARY_DIR}/games/demo --frames 30
   BattleTest HideTitle Window one 0 0 0)
 set_tests_properties(shell.battle_test_bad_argument PROPERTIES WILL_FAIL TRUE)
+
+# Troops of the real games (no pictures: stand-ins and warnings) run to their end.
+foreach(entry "circus:2\\;9" "dicehero:1" "molochcity:1" "offwide:1\\;3" "ten:3\\;42")
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 corpus_game)
+  list(GET parts 1 corpus_troops)
+  if(EXISTS ${TASSEL_CORPUS_DIR}/${corpus_game}/Tassel.ldb)
+    tassel_add_command_test(shell.battle_test_corpus_${corpus_game} shell
+      ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/battle-test-${corpus_game}
+      -DGAME=${TASSEL_CORPUS_DIR}/${corpus_game} "-DTROOPS=${corpus_troops}"
+      -P ${CMAKE_SOURCE_DIR}/tests/shell/BattleTest.cmake)
+  endif()
+endforeach()
