@@ -57,7 +57,7 @@ std::string Printf(const char* format, ...) {
 void TLcfBattleStatusWindow::SetupRows(int x, int y, int width, int height) {
   CustomCursor = Layout != 0;
   Setup(x, y, width, height, false);
-  ItemCount = Context.PartyInfo ? Context.Party().MemberCount() : 0;
+  ItemCount = Context.PartyInfo ? Context.ThePartyInfo().MemberCount() : 0;
   Refresh();
 }
 
@@ -72,7 +72,7 @@ void TLcfBattleStatusWindow::Refresh() {
 }
 
 void TLcfBattleStatusWindow::DrawRow(int32_t index, int32_t y) {
-  TLcfgPlayerItem* actor = Context.Party().Member(index);
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(index);
   if (!actor) return;
   const TLcfDataBase& data = Context.Data();
   DrawText(8, y, actor->GetName(), 0, true);
@@ -98,7 +98,7 @@ void TLcfBattleStatusWindow::MoveCursorCustom() {
   if (!step) return;
   for (int k = 1; k < n; ++k) {
     const int i = ((CursorIndex + step * k) % n + n) % n;
-    if (TLcfgPlayerItem* actor = Context.Party().Member(i); actor && actor->Gauge >= TLcfgBattleRules::GaugeFull) {
+    if (TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(i); actor && actor->Gauge >= TLcfgBattleRules::GaugeFull) {
       CursorIndex = i;
       return;
     }
@@ -115,7 +115,7 @@ void TLcfBattleStatusWindow::Draw() {
   TLcfWindow::Draw();
   if (!IsOpen() || !Services.Screen) return;
   TGlintBoard& screen = *Services.Screen;
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   const bool compact = CompactBattleLayout();
   const int top = compact ? 2 : 8, step = compact ? 15 : 16;
   for (int i = 0; i < party.MemberCount(); ++i) {
@@ -209,7 +209,7 @@ int TLcfBattleScene::Layout() const { return std::clamp(Data().Battle.BattleLayo
 
 std::vector<TLcfgUnitItem*> TLcfBattleScene::PartyUnits() const {
   std::vector<TLcfgUnitItem*> units;
-  for (int i = 0; i < Context.Party().MemberCount(); ++i) units.push_back(Context.Party().Member(i));
+  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i) units.push_back(Context.ThePartyInfo().Member(i));
   return units;
 }
 
@@ -301,7 +301,7 @@ void TLcfBattleScene::ClearLines(int from) {
 
 void TLcfBattleScene::CommonStep() {
   ++FramesRun;
-  for (int i = 0; i < Context.Party().MemberCount(); ++i) UpdateActorShow(i);
+  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i) UpdateActorShow(i);
   Troop.UpdateFrame();
   if (ScreenFlashFrames > 0) {
     ScreenFlashLevel -= ScreenFlashLevel / (ScreenFlashFrames + 1);
@@ -339,7 +339,7 @@ void TLcfBattleScene::CommonStep() {
   MessageLines->Update();
   if (message) message->Update();
   // Timers that run in battle.
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   const bool first = party.TimerRunning[0] && party.TimerInBattle[0];
   const bool second = party.TimerRunning[1] && party.TimerInBattle[1];
   if (first || second) {
@@ -366,11 +366,11 @@ void TLcfBattleScene::StartBattle() {
   Troop.Setup(TroopId, BattleCondition, BackdropLayout, BattleTerrain, FirstStrike);
   Rules.Condition = BattleCondition;
   SetupParty();
-  Context.Party().ResetTurns();
+  Context.ThePartyInfo().ResetTurns();
   for (TLcfgUnitItem* unit : PartyUnits())
     if (unit) unit->ActionCount = 0;
   ScreenFlashLevel = 0;
-  EscapeChance = TLcfgBattleRules::EscapeChance(Troop.AverageAgility(), std::max(Context.Party().AverageAgility(), 1));
+  EscapeChance = TLcfgBattleRules::EscapeChance(Troop.AverageAgility(), std::max(Context.ThePartyInfo().AverageAgility(), 1));
   ShowScreen(Context.Sys().Transition(TransitionShowBattle));
   if (const std::string& opening = Term(data, 38); !opening.empty()) {
     MessageLines->Setup(0, 0, 320, 32, false);
@@ -401,7 +401,7 @@ void TLcfBattleScene::StartBattle() {
 }
 
 void TLcfBattleScene::SetupParty() {
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   const TLcfBattle& settings = Data().Battle;
   bool frontCanFight = false;
   for (int i = 0; i < party.MemberCount(); ++i)
@@ -574,7 +574,7 @@ void TLcfBattleScene::EnterActorChoice() {
   else
     a = 0;
   if (Layout() == 1) {
-    SetupActorCommandWindow(Context.Party().Member(a), 244, 160);
+    SetupActorCommandWindow(Context.ThePartyInfo().Member(a), 244, 160);
     ActorCommandWindow->SetActive(false);
   }
   BattlePhase = 1;
@@ -583,7 +583,7 @@ void TLcfBattleScene::EnterActorChoice() {
 // ---------------------------------------------------------------- gauges and choices
 
 void TLcfBattleScene::GaugeStep() {
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   if (EndState != 0) return;
   bool anyFit = false;
   for (int i = 0; i < party.MemberCount(); ++i)
@@ -652,7 +652,7 @@ void TLcfBattleScene::GaugeStep() {
 }
 
 void TLcfBattleScene::ActorChoice() {
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   TLcfBattleStatusWindow& window = *StatusWindow;
   if (Layout() == 0) {
     if (ActorCommandWindow->InputEnabled) {
@@ -715,7 +715,7 @@ void TLcfBattleScene::OpenCommandWindow(int position) {
     }
     const int x = Layout() == 0 ? 28 : Layout() == 1 ? 244 : 0;
     const int y = Layout() == 2 ? 80 : 160;
-    SetupActorCommandWindow(Context.Party().Member(position), x, y);
+    SetupActorCommandWindow(Context.ThePartyInfo().Member(position), x, y);
     ActorCommandWindow->SetInputEnabled(true);
   }
   BattlePhase = 2;
@@ -881,9 +881,9 @@ void TLcfBattleScene::CommandStep() {
   } else {
     int kept = 0;
     for (int s = 0; s < 4; ++s)
-      if (ReadyActors[s] >= 0 && ReadyActors[s] < Context.Party().MemberCount()) ReadyActors[kept++] = ReadyActors[s];
+      if (ReadyActors[s] >= 0 && ReadyActors[s] < Context.ThePartyInfo().MemberCount()) ReadyActors[kept++] = ReadyActors[s];
     for (int s = kept; s < 4; ++s) ReadyActors[s] = -1;
-    if (ReadyActors[0] >= 0) CurrentActor = Context.Party().Member(ReadyActors[0]);
+    if (ReadyActors[0] >= 0) CurrentActor = Context.ThePartyInfo().Member(ReadyActors[0]);
     EnterActorChoice();
   }
 }
@@ -1122,9 +1122,9 @@ bool TLcfBattleScene::TargetByItem(int32_t itemId) {
 // ---------------------------------------------------------------- the queue
 
 void TLcfBattleScene::QueueActor(int position) {
-  TLcfgPlayerItem* actor = Context.Party().Member(position);
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
   if (!actor) return;
-  Context.Party().CountTurn();
+  Context.ThePartyInfo().CountTurn();
   ++actor->ActionCount;
   const TAct& a = actor->Action;
   if (a.TargetKind != TAct::tkNone || a.Variant == 0 || a.Variant == 2 || a.Variant == 6 || a.Variant == 7 ||
@@ -1143,7 +1143,7 @@ void TLcfBattleScene::QueueActor(int position) {
 }
 
 void TLcfBattleScene::QueueMonster(TLcfgMonsterItem& monster) {
-  Context.Party().CountTurn();
+  Context.ThePartyInfo().CountTurn();
   ++monster.ActionCount;
   ActionQueue.push_back(&monster);
   monster.ChooseAutoAction();
@@ -1166,7 +1166,7 @@ bool TLcfBattleScene::TryHead(TLcfgUnitItem& b) {
   if (Troop.AnimationPlaying) return false;
   for (TLcfgUnitItem* m : TroopUnits())
     if (m->ActingStatus == 2) return false;
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   if (b.IsActor()) {
     if (!party.IsMember(b.ID) || b.IsOutOfAction()) return true;
     for (TLcfgUnitItem* other : PartyUnits()) {
@@ -1249,7 +1249,7 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::ActionTargets(int kind, int index) 
   std::vector<TLcfgUnitItem*> targets;
   switch (kind) {
     case TAct::tkOneActor:
-      if (TLcfgUnitItem* t = Context.Party().Member(index)) targets.push_back(t);
+      if (TLcfgUnitItem* t = Context.ThePartyInfo().Member(index)) targets.push_back(t);
       break;
     case TAct::tkAllActors:
       for (TLcfgUnitItem* t : PartyUnits())
@@ -1270,14 +1270,14 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::ActionTargets(int kind, int index) 
 bool TLcfBattleScene::RechooseTarget(TLcfgUnitItem& battler) {
   TAct& a = battler.Action;
   if (a.TargetKind == TAct::tkOneActor) {
-    TLcfgUnitItem* t = Context.Party().Member(a.TargetIndex);
+    TLcfgUnitItem* t = Context.ThePartyInfo().Member(a.TargetIndex);
     if (!t || !t->IsAlive())
-      for (int i = 0; i < Context.Party().MemberCount(); ++i)
-        if (TLcfgUnitItem* u = Context.Party().Member(i); u && u->IsAlive()) {
+      for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i)
+        if (TLcfgUnitItem* u = Context.ThePartyInfo().Member(i); u && u->IsAlive()) {
           a.TargetIndex = i;
           break;
         }
-    t = Context.Party().Member(a.TargetIndex);
+    t = Context.ThePartyInfo().Member(a.TargetIndex);
     return t && t->IsAlive();
   }
   if (a.TargetKind == TAct::tkOneMonster) {
@@ -1355,7 +1355,7 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     return;
   }
   if (auto* actor = dynamic_cast<TLcfgPlayerItem*>(&b)) {
-    const int position = std::max(Context.Party().PositionOf(actor->ID), 0);
+    const int position = std::max(Context.ThePartyInfo().PositionOf(actor->ID), 0);
     TActorShow& show = Shows[position];
     show.Kind = 0;
     show.Hand = actor->EquipmentAt(TLcfgPlayerItem::slWeapon) == 0 && actor->TwoWeapons &&
@@ -1371,7 +1371,7 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     if (b.Action.Variant == 1) show.Hits *= 2;
     // A ranged weapon that shoots every foe strikes each member of the other side in turn.
     show.RangedAll = setting && setting->Ranged && weapon->WeaponAnimation76 == 3;
-    if (show.RangedAll) show.Hits *= actor->IsConfused() ? Context.Party().MemberCount() : Troop.Count();
+    if (show.RangedAll) show.Hits *= actor->IsConfused() ? Context.ThePartyInfo().MemberCount() : Troop.Count();
     TLcfgUnitItem* target = b.Action.TargetKind == TAct::tkOneMonster ? Troop.Member(b.Action.TargetIndex) : nullptr;
     show.TargetX = target && show.Movement == 3 ? target->ScreenX + (actor->Facing ? -32 : 32) : actor->HomeX + (actor->Facing ? 24 : -24);
     show.TargetY = target && show.Movement == 3 ? target->ScreenY : actor->HomeY;
@@ -1399,7 +1399,7 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& b, bool fromItem, bool showNam
     MessageLines->Close();
   }
   if (auto* actor = dynamic_cast<TLcfgPlayerItem*>(&b)) {
-    const int position = std::max(Context.Party().PositionOf(actor->ID), 0);
+    const int position = std::max(Context.ThePartyInfo().PositionOf(actor->ID), 0);
     TActorShow& show = Shows[position];
     show.Kind = 1;
     show.FromItem = fromItem;
@@ -1429,7 +1429,7 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
   if (!revival && !RechooseTarget(user)) return;
   std::vector<TLcfgUnitItem*> targets = ActionTargets(user.Action.TargetKind, user.Action.TargetIndex);
   if (const int kind = TLcfgBattleRules::ReflectedTargetKind(user, user.Action.TargetKind, targets)) {
-    const int own = user.IsMonster() ? user.ID - 1 : Context.Party().PositionOf(user.ID);
+    const int own = user.IsMonster() ? user.ID - 1 : Context.ThePartyInfo().PositionOf(user.ID);
     targets = ActionTargets(kind, own);
   }
   for (TLcfgUnitItem* t : targets) Rules.ApplySkill(user, *t, skill);
@@ -1437,7 +1437,7 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
 
 void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
   const TLcfItemItem* item = Data().Items.Find(b.Action.SkillId);
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   auto* actor = dynamic_cast<TLcfgPlayerItem*>(&b);
   if (actor) {
     Shows[std::max(party.PositionOf(actor->ID), 0)].Kind = 2;
@@ -1468,7 +1468,7 @@ void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
 // ---------------------------------------------------------------- escape and the end
 
 bool TLcfBattleScene::PartyEscapeTest() const {
-  return EscapeEnabled && Context.Party().TurnCount == 0 &&
+  return EscapeEnabled && Context.ThePartyInfo().TurnCount == 0 &&
          (FirstStrike || BattleCondition == TLcfBattle::bcInitiative || BattleCondition == TLcfBattle::bcSurround);
 }
 
@@ -1518,7 +1518,7 @@ void TLcfBattleScene::PerformEscape(TLcfgUnitItem& battler) {
 }
 
 void TLcfBattleScene::CheckEnd() {
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   bool anyPresent = false, allOut = true;
   for (TLcfgUnitItem* u : PartyUnits()) {
     if (!u) continue;
@@ -1585,8 +1585,8 @@ void TLcfBattleScene::Victory() {
   ShowPooledMessages();
   for (TLcfgUnitItem* u : PartyUnits())
     if (auto* actor = static_cast<TLcfgPlayerItem*>(u); actor && actor->Hp > 0) actor->GainExp(rewards.Exp, true);
-  Context.Party().GainGold(rewards.Gold);
-  for (int32_t item : rewards.Items) Context.Party().GainItem(item, 1);
+  Context.ThePartyInfo().GainGold(rewards.Gold);
+  for (int32_t item : rewards.Items) Context.ThePartyInfo().GainItem(item, 1);
   ShowPooledMessages();
   EndBattle(brVictory);
 }
@@ -1623,7 +1623,7 @@ void TLcfBattleScene::EndBattle(int result) {
   } else if (result == brDefeat && !DefeatContinues && (EventBattle || settings.DefeatHandling == 0)) {
     system.CurrentScene = SceneGameOver;
   } else {
-    TLcfgPartyInfo& party = Context.Party();
+    TLcfgPartyInfo& party = Context.ThePartyInfo();
     party.CountBattle();
     if (result == brVictory) party.CountVictory();
     if (result == brEscape) party.CountEscape();
@@ -1668,7 +1668,7 @@ void TLcfBattleScene::FlashScreen(int red, int green, int blue, int level, int f
 }
 
 void TLcfBattleScene::ActorDamaged(TLcfgUnitItem& actor) {
-  const int position = Context.Party().PositionOf(actor.ID);
+  const int position = Context.ThePartyInfo().PositionOf(actor.ID);
   if (position < 0 || position >= static_cast<int>(Shows.size())) return;
   Shows[position].Counter = 0;
   if (actor.Pose != psDamaged) Shows[position].PreviousPose = actor.Pose;
@@ -1683,13 +1683,13 @@ void TLcfBattleScene::ShowMissText(TLcfgUnitItem& target) {
 // ---------------------------------------------------------------- the performance
 
 void TLcfBattleScene::StartPose(TLcfgPlayerItem& actor, int pose) {
-  const int position = Context.Party().PositionOf(actor.ID);
+  const int position = Context.ThePartyInfo().PositionOf(actor.ID);
   if (position >= 0) Shows[position].Counter = 0;
   actor.Pose = pose;
 }
 
 void TLcfBattleScene::ActorHit(int position) {
-  TLcfgPlayerItem* actor = Context.Party().Member(position);
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
   if (!actor) return;
   TActorShow& show = Shows[position];
   int32_t cost = actor->GetHandWeaponSpCost();
@@ -1717,7 +1717,7 @@ void TLcfBattleScene::ActorHit(int position) {
 }
 
 void TLcfBattleScene::UpdateActorShow(int position) {
-  TLcfgPlayerItem* actor = Context.Party().Member(position);
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
   if (!actor || position >= static_cast<int>(Shows.size())) return;
   TActorShow& show = Shows[position];
   if (show.FlashFrames > 0) {
@@ -1867,7 +1867,7 @@ void TLcfBattleScene::DrawMonster(TLcfgMonsterItem& monster) {
 }
 
 void TLcfBattleScene::DrawActor(int position) {
-  TLcfgPlayerItem* actor = Context.Party().Member(position);
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
   if (!actor || !actor->Present) return;
   const TLcfAnimation2Item* animation = Data().BattlerAnimations.Find(
       actor->BattlerAnimation > 0 ? actor->BattlerAnimation : actor->Record().BattlerAnimation);
@@ -1969,8 +1969,8 @@ void TLcfBattleScene::Draw() {
   for (int m = 0; m < Troop.Count(); ++m)
     if (Troop.Member(m)->IsVisible())
       order.push_back({Troop.Member(m)->ScreenY + Troop.Member(m)->PictureHeight() / 2, m, true});
-  for (int i = 0; i < Context.Party().MemberCount(); ++i)
-    if (TLcfgPlayerItem* a = Context.Party().Member(i)) order.push_back({a->ScreenY + 24, i, false});
+  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i)
+    if (TLcfgPlayerItem* a = Context.ThePartyInfo().Member(i)) order.push_back({a->ScreenY + 24, i, false});
   std::stable_sort(order.begin(), order.end(), [&](const TEntry& a, const TEntry& b) {
     if (a.Depth != b.Depth) return a.Depth < b.Depth;
     return a.Number > b.Number;
@@ -1982,7 +1982,7 @@ void TLcfBattleScene::Draw() {
       DrawActor(e.Number);
   }
   for (const TEntry& e : order)
-    DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number)) : *Context.Party().Member(e.Number));
+    DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number)) : *Context.ThePartyInfo().Member(e.Number));
   if (ScreenFlashLevel > 0) {
     // The critical-hit flash: the screen lightens toward the flash colour.
     const int level = std::clamp(ScreenFlashLevel, 0, 31);
@@ -2010,7 +2010,7 @@ void TLcfBattleScene::Draw() {
     TLcfgMonsterItem& m = *Troop.Member(MonsterList[index]);
     Services.System->DrawBattleCursorA(screen, m.ScreenX + m.PictureWidth() / 2, m.ScreenY, MonsterWindow->FrameCounter);
   }
-  TLcfgPartyInfo& party = Context.Party();
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
   for (int t = 0; t < 2 && Services.System; ++t)
     if (party.TimerRunning[t] && party.TimerVisible[t] && party.TimerInBattle[t])
       Services.System->DrawTimer(screen, t == 0 ? 4 : 276, 140, party.TimerFrames[t]);

@@ -23,6 +23,11 @@ int32_t Percent(int32_t value, int32_t maximum) {
 
 // ---------------------------------------------------------------- a member
 
+const TCatalogFields* TLcfgMonsterItem::Fields() const {
+  static const TCatalogFields none{std::vector<TCatalogField>{}};
+  return &none;
+}
+
 void TLcfgMonsterItem::Reset() {
   ResetBattler();
   MonsterId = 0;
@@ -114,7 +119,7 @@ int32_t TLcfgMonsterItem::GetHitRate() const { return Record()->HitRate(); }
 // ---------------------------------------------------------------- the action
 
 int TLcfgMonsterItem::DrawLivingActor() const {
-  const TLcfgPartyInfo& party = Context->Party();
+  const TLcfgPartyInfo& party = Context->ThePartyInfo();
   std::vector<int> living;
   for (int i = 0; i < party.MemberCount(); ++i)
     if (const TLcfgPlayerItem* actor = party.Member(i); actor && actor->IsAlive()) living.push_back(i);
@@ -140,7 +145,7 @@ bool TLcfgMonsterItem::PatternConditionHolds(int condition, int32_t a, int32_t b
     case TLcfMonsterActItem::acSwitch:
       return Context->Sys().GetSwitch(switchId) != 0;
     case TLcfMonsterActItem::acTurn:
-      return Context->Party().TurnConditionHolds(a, b);
+      return Context->ThePartyInfo().TurnConditionHolds(a, b);
     case TLcfMonsterActItem::acMonsters: {
       TPartyHost& host = Context->Host();
       int living = 0;
@@ -157,11 +162,11 @@ bool TLcfgMonsterItem::PatternConditionHolds(int condition, int32_t a, int32_t b
       return a <= p && p <= b;
     }
     case TLcfMonsterActItem::acPartyLevel: {
-      const int32_t level = Context->Party().AverageLevel();
+      const int32_t level = Context->ThePartyInfo().AverageLevel();
       return a <= level && level <= b;
     }
     case TLcfMonsterActItem::acPartyFatigue: {
-      const int32_t fatigue = Context->Party().Fatigue();
+      const int32_t fatigue = Context->ThePartyInfo().Fatigue();
       return a <= fatigue && fatigue <= b;
     }
     default:
@@ -314,7 +319,7 @@ void TLcfgMonster::Setup(int32_t troopId, int& condition, int backdropLayout, in
     Members.push_back(std::move(monster));
   }
   const bool automatic = data.Battle.AutoPlacement != 0;
-  if (condition == TLcfBattle::bcSurround && (!automatic || Context->Party().MemberCount() < 2))
+  if (condition == TLcfBattle::bcSurround && (!automatic || Context->ThePartyInfo().MemberCount() < 2))
     condition = TLcfBattle::bcInitiative;
   if (condition == TLcfBattle::bcPincer && (!automatic || present < 2)) condition = TLcfBattle::bcBackAttack;
 

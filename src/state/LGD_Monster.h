@@ -31,6 +31,8 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
   // Set when an action that the pattern named switches on or off.
   int32_t SwitchOnId = 0, SwitchOffId = 0;
 
+  // Monsters are not saved: no fields.
+  const TCatalogFields* Fields() const override;
   void Reset() override;
   // The member becomes monster `id` of the database with full HP and SP.
   void Setup(int32_t id);

@@ -43,7 +43,7 @@ TEST(BattleScene, VictoryGivesGoldAndExperience) {
   TLcfBattleScene& battle = main.BattleScene();
   EXPECT_EQ(battle.LastResult, TLcfBattleScene::brVictory);
   // Two slimes: 6 gold and 4 experience each, for every actor still standing.
-  TLcfgPartyInfo& party = main.Context().Party();
+  TLcfgPartyInfo& party = main.Context().ThePartyInfo();
   EXPECT_EQ(party.Gold, 12);
   for (int i = 0; i < party.MemberCount(); ++i) {
     const TLcfgPlayerItem& actor = *party.Member(i);
