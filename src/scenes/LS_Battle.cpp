@@ -590,14 +590,14 @@ void TLcfBattleScene::GaugeStep() {
     if (TLcfgPlayerItem* a = party.Member(i); a && !a->IsOutOfAction()) anyFit = true;
   if (!anyFit) return;
   TLcfBattleStatusWindow& window = *StatusWindow;
-  if (Layout() != 0 && window.Active && window.InputEnabled && window.CursorIndex != window.PreviousCursor) {
-    window.PreviousCursor = window.CursorIndex;
-    if (TLcfgPlayerItem* a = party.Member(window.CursorIndex)) {
-      Shows[window.CursorIndex].FlashStrength = 24;
-      Shows[window.CursorIndex].FlashFrames = 16;
-      (void)a;
-    }
+  if (Layout() != 0 && window.Active && window.InputEnabled && window.CursorIndex >= 0 &&
+      window.CursorIndex < party.MemberCount() &&
+      (window.CursorIndex != window.PreviousCursor || window.FrameCounter % 30 == 0)) {
+    // The actor under the cursor flashes white.
+    Shows[window.CursorIndex].FlashStrength = 24;
+    Shows[window.CursorIndex].FlashFrames = 16;
   }
+  window.PreviousCursor = window.CursorIndex;
   if (!window.IsOpen()) return;
   if (Layout() != 0 && BattlePhase == 1 && Input().IsPressed(InputButton::Cancel) && window.InputEnabled) {
     window.CancelRequest = true;
@@ -1863,7 +1863,9 @@ void TLcfBattleScene::DrawMonster(TLcfgMonsterItem& monster) {
   picture.ColorControl1->SetFlash(monster.FlashRed, monster.FlashGreen, monster.FlashBlue, std::clamp(level, 0, 31), true);
   int y = monster.ScreenY;
   if (monster.Record()->Levitate) y -= static_cast<int>(std::trunc(std::sin(monster.Phase * 2 * M_PI / 256) * 4));
-  Screen().Draw(monster.ScreenX - picture.Width / 2, y - picture.Height / 2, picture, picture.GetRect());
+  const double zoom = monster.AppearCounter > 0 ? 1 + (20 - monster.AppearCounter) / 20.0 : 1;
+  Screen().ZoomDraw(monster.ScreenX, y, picture, picture.GetRect(), picture.Width / 2.0,
+                    picture.Height / 2.0, zoom);
 }
 
 void TLcfBattleScene::DrawActor(int position) {
