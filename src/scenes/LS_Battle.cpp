@@ -10,6 +10,8 @@
 #include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
 #include "state/GameContext.h"
+#include "state/LGD_Event.h"
+#include "state/LGD_Map.h"
 #include "state/LGD_Message.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -1628,7 +1630,7 @@ void TLcfBattleScene::EndBattle(int result) {
     if (result == brVictory) party.CountVictory();
     if (result == brEscape) party.CountEscape();
     if (result == brDefeat) party.CountDefeat();
-    Context.Host().RefreshEventPages();
+    if (Context.Map) Context.Map->Events.RefreshPages();
     system.CurrentScene = SceneField;
     system.PreBattleMusic.FadeTime = 0;
     system.PlayMusic(system.PreBattleMusic);
