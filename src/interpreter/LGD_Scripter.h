@@ -21,6 +21,7 @@
 #include "state/LGD_ScriptData.h"
 
 class TLcfEventScriptLine;
+class TLcfgCharacter;
 
 // What the interpreter asks of the scenes and the program around it. Everything has a
 // harmless default, so a test or a tool builds only what it needs.
@@ -125,6 +126,12 @@ class TEventInterpreter : public TScriptRunner {
   void RunMapFrame(TLcfgScripter& scripter);
   // A parallel interpreter's work for one frame.
   void RunParallel(TLcfgBaseScripter& scripter) override;
+
+  // The character a command's operand names: 10001 the party, 10002..10004 the boat,
+  // the ship and the airship, 10005 the frame's own event, else the map event of that
+  // ID (the table error when the map has none).
+  static constexpr int32_t ThisEvent = 10005;
+  TLcfgCharacter& TargetCharacter(int32_t value, const TLcfgScriptData& frame);
 
   // Moves NextLine forward to the next line with the indent of `line`, or to the end
   // of the script.
