@@ -61,6 +61,7 @@ const TCommandTable& StandardCommands() {
   static const TCommandTable table = [] {
     TCommandTable t;
     AddFlowCommands(t);
+    AddFieldCommands(t);
     return t;
   }();
   return table;

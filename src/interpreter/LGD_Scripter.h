@@ -37,6 +37,9 @@ class TScriptHost {
   // The field's inn sequence, game-over check and pending teleport.
   virtual void RunInn() {}
   virtual void CheckGameOver() {}
+  virtual void RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_t direction) {
+    (void)mapId, (void)x, (void)y, (void)direction;
+  }
   virtual void PerformTeleport() {}
 };
 
@@ -77,6 +80,7 @@ class TCommandTable {
 const TCommandTable& StandardCommands();
 // The families.
 void AddFlowCommands(TCommandTable& table);
+void AddFieldCommands(TCommandTable& table);
 
 // Counts the command codes of scripts that the table does not carry out (for
 // `tassel --check`), with the first place each one is used.

@@ -73,6 +73,7 @@ const std::map<std::string, TOptionSpec>& Options() {
       {"--map-snapshot",
        {true, [](TGameOptions& o, const std::string& v) { o.MapSnapshot = ParseMapSnapshot(v); }}},
       {"--no-events", {false, [](TGameOptions& o, const std::string&) { o.NoEvents = true; }}},
+      {"--new-game", {false, [](TGameOptions& o, const std::string&) { o.NewGame = true; }}},
       {"--screenshot",
        {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
@@ -186,6 +187,7 @@ Options:
                           there, else the top-left) with the animations at frame
                           FRAME, write it to the --screenshot FILE and exit
   --no-events             with --map-snapshot: the tiles alone, no characters
+  --new-game              start a new game at once, as the title's first command does
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database

@@ -41,6 +41,7 @@ struct TGameOptions {
   std::optional<TMapSnapshotRequest> MapSnapshot;
   bool NoEvents = false;  // --no-events (map snapshots)
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
+  bool NewGame = false;  // --new-game: start a new game at once, as the title's first command
   bool Check = false;  // --check: report on the game folder instead of playing
   bool ShowHelp = false;
   bool ShowVersion = false;

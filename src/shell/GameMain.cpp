@@ -20,9 +20,14 @@
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
 #include "base/UserConfig.h"
+#include "interpreter/LGD_Scripter.h"
+#include "scenes/LS_Field.h"
 #include "scenes/MessageWindow.h"
+#include "shell/FieldWiring.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
+#include "state/LGD_CmnEvent.h"
+#include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_PartyInfo.h"
@@ -259,6 +264,24 @@ void TGameMain::FormShow() {
   FTeleports->Context = &FContext;
   FContext.Teleports = FTeleports.get();
   ResetParty();
+  //    the map state with its events, the map interpreter and the common events
+  FMapHost = std::make_unique<TGameMapHost>(*FDataBase, FAssets.get());
+  FMapState = std::make_unique<TLcfgMap>();
+  FMapState->Context = &FContext;
+  FMapState->Stored = FMap.get();
+  FMapState->MapTree = FMapTree.get();
+  FMapState->GameFolder = GameFolder;
+  FMapState->Host = FMapHost.get();
+  FMapHost->ConnectLoaders(*FMapState);
+  FContext.Map = FMapState.get();
+  FMapScripter = std::make_unique<TLcfgScripter>();
+  FMapScripter->Context = &FContext;
+  FContext.MapScripter = FMapScripter.get();
+  FCommonEvents = std::make_unique<TLcfgCommonEvent>();
+  FCommonEvents->Context = &FContext;
+  FContext.CommonEvents = FCommonEvents.get();
+  FInterpreter = std::make_unique<TEventInterpreter>(FContext);
+  FContext.Scripts = FInterpreter.get();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
   ConnectWindowServices(FWindowServices, *this, FWindowData.get());
@@ -267,6 +290,17 @@ void TGameMain::FormShow() {
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
   // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
+  FField = std::make_unique<TLcfFieldScene>(FContext, *FInterpreter);
+  FInterpreter->Host = FField.get();
+  FContext.Field = FField.get();
+  FField->DrawPanorama = [this](TGlintBoard& board) {
+    FMapHost->DrawPanorama(board, FMapState->DisplayX, FMapState->DisplayY);
+  };
+  SetScene(SceneField, FField.get());
+  PartyPosition = [this](int& x, int& y) {
+    x = FParty->ScreenX();
+    y = FParty->ScreenY() - 8;
+  };
 }
 
 void TGameMain::FormCloseQuery() {
@@ -301,6 +335,13 @@ void TGameMain::FormDestroy() {
   FPlayers.reset();
   FPartyHost.reset();
   FSystem.reset();
+  PartyPosition = nullptr;
+  FField.reset();
+  FInterpreter.reset();
+  FCommonEvents.reset();
+  FMapScripter.reset();
+  FMapState.reset();
+  FMapHost.reset();
   FParty.reset();
   for (auto& vehicle : FVehicles) vehicle.reset();
   FSystemAudio.reset();
@@ -337,6 +378,10 @@ void TGameMain::StartGame() {
   FMessagePool->Clear();
   FMessageWindow->Close();
   ResetCharacters();
+  FMapState->Reset();
+  FMapState->Events.Clear();
+  FMapScripter->Reset();
+  FCommonEvents->Setup();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();
@@ -344,6 +389,18 @@ void TGameMain::StartGame() {
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
   FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+  if (!BattleTestMode && FOptions.NewGame) NewGame();
+}
+
+void TGameMain::NewGame() {
+  FSystem->CurrentScene = SceneField;
+  const TLcfMapStartPosition& start = FMapTree->Origins;
+  const int32_t map = start.StartMap(TLcfMapStartPosition::vhParty);
+  if (map == 0) throw EGameError("The game has no start position for the party");
+  FField->RequestTeleport(map, start.StartX(TLcfMapStartPosition::vhParty),
+                          start.StartY(TLcfMapStartPosition::vhParty), 0);
+  FField->PerformTeleport();
+  FField->FadeIn(3);
 }
 
 void TGameMain::ResetCharacters() {
@@ -372,8 +429,9 @@ void TGameMain::GlintDrawMain() {
       EndOfPass();
       continue;  // the pass that switches scenes is not drawn
     }
-    if (display.Lag() < display.MaxLag() / 2 || (system.CurrentScene == SceneField && FieldForceDraw)) {
-      if (IGameScene* running = Scene(system.CurrentScene)) running->Draw();
+    IGameScene* running = Scene(system.CurrentScene);
+    if (display.Lag() < display.MaxLag() / 2 || (running && running->DrawsWhileLagging())) {
+      if (running) running->Draw();
       display.Present();
     }
     display.Wait();

@@ -30,6 +30,12 @@ class TLcfgShip;
 class TLcfgPlayer;
 class TLcfgPartyInfo;
 class TLcfgTeleport;
+class TLcfgMap;
+class TLcfgScripter;
+class TLcfgCommonEvent;
+class TEventInterpreter;
+class TLcfFieldScene;
+class TGameMapHost;
 class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
@@ -80,8 +86,6 @@ class TGameMain : public TSceneHost {
   void AdoptScene(int number, std::unique_ptr<IGameScene> scene);
   void SetScene(int number, IGameScene* scene);
   IGameScene* Scene(int number) const;
-  // Set by the field scene when it must be drawn even while the loop lags.
-  bool FieldForceDraw = false;
 
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
@@ -96,6 +100,8 @@ class TGameMain : public TSceneHost {
   TAssetLookup& AssetLookup() { return FAssetLookup; }
   // The field scene answers it while it exists.
   void PartyScreenPosition(int& x, int& y) override;
+  bool IsKeyDown(int virtualKey) override { return FPlatform.IsKeyDown(virtualKey); }
+  bool HasScene(int number) const override { return Scene(number) != nullptr; }
   std::function<void(int& x, int& y)> PartyPosition;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
@@ -113,6 +119,11 @@ class TGameMain : public TSceneHost {
 
   void GlintDrawMain();
   void StartGame();
+  // The title's first command: the state of a new game, the party on its start map and
+  // the field fading in. Raises an error when the game has no start position.
+  void NewGame();
+  // The field scene, created with the scenes.
+  TLcfFieldScene& Field() { return *FField; }
 
  private:
   Platform::TPlatform& FPlatform;
@@ -138,6 +149,12 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TLcfgPartyInfo> FPartyInfo;
   std::unique_ptr<TLcfgTeleport> FTeleports;
   std::unique_ptr<TPartyHost> FPartyHost;
+  std::unique_ptr<TGameMapHost> FMapHost;      // chipsets and the panorama of the map state
+  std::unique_ptr<TLcfgMap> FMapState;         // likewise the map state, the map interpreter
+  std::unique_ptr<TLcfgScripter> FMapScripter;  // and the common events
+  std::unique_ptr<TLcfgCommonEvent> FCommonEvents;
+  std::unique_ptr<TEventInterpreter> FInterpreter;
+  std::unique_ptr<TLcfFieldScene> FField;
   TGameRandom FRandom;
   TGameContext FContext;
   TWindowServices FWindowServices;
