@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs Tassel on the bundled demo game or on the
 # game folder given as the first argument. Further arguments go to the program.
+# Until the title screen exists, the game starts a new game at once (--new-game).
 #   ./run.sh [GAME_DIR] [tassel options...]
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
-args=()
+args=(--new-game)
 if [ $# -gt 0 ] && [ -d "$1" ]; then
   args+=(--game "$(cd "$1" && pwd)")
   shift

@@ -440,6 +440,7 @@ void TGameMain::GlintDrawMain() {
 }
 
 void TGameMain::EndOfPass() {
+  if (OnPassEnd) OnPassEnd();
   while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
          FShots[FNextShot].Frame <= static_cast<int64_t>(FSystem->Frames())) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))

@@ -103,6 +103,8 @@ class TGameMain : public TSceneHost {
   bool IsKeyDown(int virtualKey) override { return FPlatform.IsKeyDown(virtualKey); }
   bool HasScene(int number) const override { return Scene(number) != nullptr; }
   std::function<void(int& x, int& y)> PartyPosition;
+  // Called at the end of every pass of the frame loop (scenario tests look in here).
+  std::function<void()> OnPassEnd;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }

@@ -1,0 +1,193 @@
+// The field scene playing the demo game headless: a new game starts on the start map,
+// the party walks by input, steps through a door onto another map with the teleport's
+// fades, and the field's procedures keep their rules (no blackout with transition 20, a
+// teleport asked for by a parallel script waits for the end of the frame, scenes and
+// battles this program lacks yet leave play in the field).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "scenes/LS_Field.h"
+#include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
+#include "database/LD_Map.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_System.h"
+
+namespace fs = std::filesystem;
+
+#ifdef TASSEL_DEMO_DATA
+namespace {
+
+fs::path DemoFolder() {
+  return fs::path(TASSEL_BINARY_DIR) / "games" / "demo";
+}
+
+// Counts the presented frames that are entirely black.
+class TCountingPlatform : public Platform::THeadlessPlatform {
+ public:
+  int Presents = 0, BlackPresents = 0;
+  void Present(const uint16_t* pixels, int width, int height, int pitch) override {
+    THeadlessPlatform::Present(pixels, width, height, pitch);
+    ++Presents;
+    bool black = true;
+    for (int y = 0; y < height && black; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[y * pitch + x] != 0) {
+          black = false;
+          break;
+        }
+    BlackPresents += black;
+  }
+};
+
+struct TDemoRun {
+  TCountingPlatform Platform;
+  TGameOptions Options;
+  std::unique_ptr<TGameMain> Main;
+  std::function<void(TGameMain&)> EachFrame;  // after the field's update
+
+  explicit TDemoRun(int frames, const std::string& input = "") {
+    Options.GameFolder = DemoFolder().string();
+    Options.Headless = true;
+    Options.Window = true;
+    Options.NoPackageCheck = true;
+    Options.NewGame = true;
+    Options.Frames = frames;
+    Options.Seed = 3;
+    if (!input.empty()) {
+      Platform.SetScript(Platform::ParseInputScript(input));
+    }
+    Main = std::make_unique<TGameMain>(Platform, Options);
+  }
+  int Run() { return Main->Run(); }
+  // Runs `body` once, at the end of the pass of frame `frame`, inside the running game.
+  void At(uint32_t frame, std::function<void()> body) {
+    Main->OnPassEnd = [this, frame, body = std::move(body), done = false]() mutable {
+      if (done || Main->System().Frames() < frame) return;
+      done = true;
+      body();
+    };
+  }
+  TLcfgParty& Party() { return *Main->Context().Party; }
+};
+
+TEST(FieldScene, ANewGameStartsOnTheStartMapAndThePartyWalks) {
+  TDemoRun run(150, "60 down Left\n100 up Left\n");
+  ASSERT_EQ(run.Run(), 0);
+  TLcfgParty& party = run.Party();
+  EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
+  EXPECT_EQ(party.MapId, 1);
+  EXPECT_EQ(party.Y, 10);
+  EXPECT_LT(party.X, 14) << "it walked left from its start at 14";
+  EXPECT_GT(party.X, 8);
+  EXPECT_EQ(run.Main->Display().Board().Brightness, 100);
+}
+
+TEST(FieldScene, TheSouthGateTakesThePartyToTheWorldMapThroughAFade) {
+  TDemoRun run(260, "60 down Down\n400 up Down\n");
+  ASSERT_EQ(run.Run(), 0);
+  TLcfgParty& party = run.Party();
+  EXPECT_EQ(party.MapId, 2);
+  EXPECT_EQ(party.X, 9);
+  EXPECT_GE(party.Y, 29);
+  EXPECT_GT(run.Platform.BlackPresents, 0) << "the screen went dark between the maps";
+  EXPECT_EQ(run.Main->Display().Board().Brightness, 100);
+  EXPECT_FALSE(run.Main->Context().MapScripter->IsRunning());
+}
+
+TEST(FieldScene, TeleportWithTransition20MovesThePartyWithoutBlackout) {
+  for (uint8_t erase : {uint8_t{20}, uint8_t{0}}) {
+    TDemoRun run(80);
+    int waited = -1, black = -1;
+    run.At(60, [&] {
+      TLcfFieldScene& field = run.Main->Field();
+      run.Main->System().SetTransition(0, erase);
+      const uint64_t start = run.Platform.Milliseconds();
+      const int blackBefore = run.Platform.BlackPresents;
+      field.RequestTeleport(2, 20, 20, 2);
+      field.PerformTeleport();
+      waited = static_cast<int>((run.Platform.Milliseconds() - start) * 60 / 1000);
+      black = run.Platform.BlackPresents - blackBefore;
+    });
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Party().MapId, 2);
+    EXPECT_EQ(run.Party().X, 20);
+    EXPECT_EQ(run.Party().FacingDirection, TLcfgCharacter::dRight);
+    if (erase == 20) {
+      EXPECT_LT(waited, 45) << "no erase, only the show transition";
+      EXPECT_EQ(black, 0);
+    } else {
+      EXPECT_GT(waited, 60) << "an erase and a show of 41 frames each";
+      EXPECT_GT(black, 0);
+    }
+  }
+}
+
+TEST(FieldScene, AParallelScriptsTeleportWaitsForTheEndOfTheFrame) {
+  TDemoRun run(140);
+  run.At(40, [&] {
+    // The sign of the start map becomes a parallel event that teleports.
+    TLcfEventPageItem& page = *run.Main->Map().Events.Find(1)->Pages.Find(1);
+    page.Trigger = TLcfgEventItem::trParallel;
+    page.Script.Clear();
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = 10810;
+    line.Params = {2, 20, 21, 3};
+    page.Script.AddLine();
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Party().MapId, 2);
+  EXPECT_EQ(run.Party().Y, 21);
+  EXPECT_EQ(run.Party().FacingDirection, TLcfgCharacter::dDown);
+}
+
+TEST(FieldScene, ATeleportOnAnErasedScreenLeavesItErased) {
+  TDemoRun run(60);
+  int presents = -1;
+  run.At(50, [&] {
+    TLcfFieldScene& field = run.Main->Field();
+    run.Main->Display().Board().Brightness = 0;
+    presents = run.Platform.Presents;
+    field.RequestTeleport(1, 3, 3, 0);
+    field.PerformTeleport();
+    EXPECT_EQ(run.Party().X, 3);
+    EXPECT_EQ(run.Main->Display().Board().Brightness, 0);
+    EXPECT_EQ(run.Platform.Presents, presents) << "nothing shown";
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_GE(presents, 0);
+}
+
+TEST(FieldScene, MissingScenesAndBattlesLeavePlayInTheField) {
+  TDemoRun run(60);
+  std::vector<std::string> log;
+  bool ran = false;
+  run.At(40, [&] {
+    TLcfFieldScene& field = run.Main->Field();
+    field.Log = [&log](const std::string& line) { log.push_back(line); };
+    TLcfgSystem& system = run.Main->System();
+    TEncounterBattle battle;
+    battle.TroopId = 1;
+    field.StartBattle(battle);
+    EXPECT_EQ(system.CurrentScene, SceneField);
+    // The party asks for the menu: there is none yet, so the field goes on.
+    system.CurrentScene = SceneMenu;
+    field.Update();
+    EXPECT_EQ(system.CurrentScene, SceneField);
+    system.CurrentScene = SceneMenu;
+    field.Update();
+    ran = true;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(log.size(), 2u) << "one line per battle, one per scene";
+  EXPECT_NE(log[0].find("troop 1"), std::string::npos);
+  EXPECT_NE(log[1].find("scene 1"), std::string::npos);
+}
+
+}  // namespace
+#endif
