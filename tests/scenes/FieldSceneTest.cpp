@@ -50,8 +50,8 @@ struct TDemoRun {
   std::unique_ptr<TGameMain> Main;
   std::function<void(TGameMain&)> EachFrame;  // after the field's update
 
-  explicit TDemoRun(int frames, const std::string& input = "") {
-    Options.GameFolder = DemoFolder().string();
+  explicit TDemoRun(int frames, const std::string& input = "", const fs::path& folder = DemoFolder()) {
+    Options.GameFolder = folder.string();
     Options.Headless = true;
     Options.Window = true;
     Options.NoPackageCheck = true;
@@ -187,6 +187,30 @@ TEST(FieldScene, MissingScenesAndBattlesLeavePlayInTheField) {
   ASSERT_EQ(log.size(), 2u) << "one line per battle, one per scene";
   EXPECT_NE(log[0].find("troop 1"), std::string::npos);
   EXPECT_NE(log[1].find("scene 1"), std::string::npos);
+}
+
+// A minute of play on every real game of the corpus: a new game, then a walk in every
+// direction with the decision key now and then and a cancel (the menu) once in a while.
+TEST(FieldScene, EveryCorpusGamePlaysAMinuteOfAWalk) {
+  const fs::path corpus(TASSEL_CORPUS_DIR);
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::string walk;
+  const char* directions[] = {"Down", "Right", "Up", "Left", "Right", "Down", "Left", "Up"};
+  for (int i = 0, frame = 30; frame < 3550; ++i, frame += 55) {
+    const std::string key = directions[i % 8];
+    walk += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 45) + " up " + key + "\n";
+    if (i % 3 == 0) walk += std::to_string(frame + 48) + " tap Enter\n";
+    if (i % 7 == 6) walk += std::to_string(frame + 50) + " tap Escape\n";
+  }
+  int games = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!fs::exists(entry.path() / "Tassel.ldb")) continue;
+    ++games;
+    TDemoRun run(3600, walk, entry.path());
+    EXPECT_EQ(run.Run(), 0) << entry.path();
+    EXPECT_GE(run.Main->System().Frames(), 3600u) << entry.path();
+  }
+  EXPECT_GT(games, 0);
 }
 
 }  // namespace
