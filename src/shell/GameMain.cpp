@@ -296,7 +296,7 @@ void TGameMain::FormShow() {
   FField->DrawPanorama = [this](TGlintBoard& board) {
     FMapHost->DrawPanorama(board, FMapState->DisplayX, FMapState->DisplayY);
   };
-  SetScene(SceneField, FField.get());
+  if (!Scene(SceneField)) SetScene(SceneField, FField.get());  // a test may have put its own there
   PartyPosition = [this](int& x, int& y) {
     x = FParty->ScreenX();
     y = FParty->ScreenY() - 8;
