@@ -92,7 +92,14 @@ struct TField {
     Context.CommonEvents = &CommonEvents;
     Host.SystemState = &System;
     Host.Screen.Board().Brightness = 100;
-    MapHost = std::make_unique<TGameMapHost>(Db, nullptr);
+    // Pictures as the game has them; one it lacks is drawn as nothing.
+    MapHost = std::make_unique<TGameMapHost>(Db, [](TGlintSheet& sheet, const char* folder, const std::string& name,
+                                                   bool) {
+      try {
+        LoadPictureAsset(sheet, folder, name);
+      } catch (const std::exception&) {
+      }
+    });
     Map.Context = &Context;
     Map.Stored = &Stored;
     Map.MapTree = &Tree;

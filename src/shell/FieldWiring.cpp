@@ -1,9 +1,8 @@
 #include "shell/FieldWiring.h"
 
-#include <exception>
+#include <utility>
 
 #include "database/LD_DataBase.h"
-#include "resources/GR_Assets.h"
 
 void DrawPanoramaTiled(TGlintBoard& board, TGlintSheet& panorama, const TPanoramaSettings& settings,
                        int32_t displayX, int32_t displayY) {
@@ -14,7 +13,7 @@ void DrawPanoramaTiled(TGlintBoard& board, TGlintSheet& panorama, const TPanoram
     for (int x = -ox; x < board.Width(); x += panorama.Width) board.Draw(x, y, panorama, panorama.GetRect());
 }
 
-TGameMapHost::TGameMapHost(const TLcfDataBase& db, TGameAssets* assets) : Db(db), Assets(assets) {
+TGameMapHost::TGameMapHost(const TLcfDataBase& db, TPictureLoader loader) : Db(db), Load(std::move(loader)) {
   Panorama.Transparent = false;
   Panorama.AutoSize = true;
 }
@@ -23,31 +22,20 @@ TMapChipSet TGameMapHost::ChipSet(int32_t id) const {
   return MapChipSetOf(Db.ChipSets.Get(id));
 }
 
-void TGameMapHost::LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name) {
-  if (Assets) {
-    const bool fills = std::string(folder) == "ChipSet" || std::string(folder) == "Panorama";
-    Assets->LoadPicture(sheet, folder, name, fills ? TStandIn::Placeholder : TStandIn::Nothing);
-    return;
-  }
-  try {
-    LoadPictureAsset(sheet, folder, name);
-  } catch (const std::exception& error) {
-    Warnings += std::string("missing picture ") + folder + "/" + name + ": " + error.what() + "\n";
-  }
-}
-
 void TGameMapHost::ConnectLoaders(TLcfgMap& map) {
   map.ChipSetGraphic.Loader = [this](TGlintSheet& sheet, const std::string& name) {
-    LoadPicture(sheet, "ChipSet", name);
+    if (Load) Load(sheet, "ChipSet", name, true);
   };
-  map.CharSets.Loader = [this](TGlintSheet& sheet, const std::string& name) { LoadPicture(sheet, "CharSet", name); };
+  map.CharSets.Loader = [this](TGlintSheet& sheet, const std::string& name) {
+    if (Load) Load(sheet, "CharSet", name, false);
+  };
 }
 
 void TGameMapHost::PanoramaChanged(const TPanoramaSettings& settings, bool reload) {
   Settings = settings;
   if (!reload) return;
   Panorama.SetSize(0, 0);
-  if (settings.Shown && !settings.Name.empty()) LoadPicture(Panorama, "Panorama", settings.Name);
+  if (settings.Shown && !settings.Name.empty() && Load) Load(Panorama, "Panorama", settings.Name, true);
 }
 
 void TGameMapHost::DrawPanorama(TGlintBoard& board, int32_t displayX, int32_t displayY) {

@@ -4,13 +4,13 @@
 // drawn under the field. The panorama's own scrolling rules come with its unit; until
 // then it follows the display at half speed on the axes where it loops.
 
+#include <functional>
 #include <string>
 
 #include "graphics/GlintSheet.h"
 #include "state/LGD_Map.h"
 
 class TLcfDataBase;
-class TGameAssets;
 
 // The panorama tiled over the board, shifted by the display position on looping axes.
 void DrawPanoramaTiled(TGlintBoard& board, TGlintSheet& panorama, const TPanoramaSettings& settings,
@@ -18,24 +18,21 @@ void DrawPanoramaTiled(TGlintBoard& board, TGlintSheet& panorama, const TPanoram
 
 class TGameMapHost : public TMapHost {
  public:
-  // assets: nullptr loads pictures through the plain lookup, reporting problems in
-  // `Warnings` (map snapshots).
-  TGameMapHost(const TLcfDataBase& db, TGameAssets* assets);
+  // Loads a picture of the map from its folder; fills: the picture covers the screen
+  // (chipsets, panoramas), so that a missing one wants a visible stand-in.
+  using TPictureLoader = std::function<void(TGlintSheet& sheet, const char* folder, const std::string& name, bool fills)>;
+  TGameMapHost(const TLcfDataBase& db, TPictureLoader loader);
 
   TMapChipSet ChipSet(int32_t id) const override;
   void PanoramaChanged(const TPanoramaSettings& settings, bool reload) override;
   void DrawPanorama(TGlintBoard& board, int32_t displayX, int32_t displayY);
 
-  // A picture of the map (chipset, character sheet, panorama) from its folder.
-  void LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name);
   // Connects the map's chipset and character-sheet loaders to this host.
   void ConnectLoaders(TLcfgMap& map);
 
-  std::string Warnings;
-
  private:
   const TLcfDataBase& Db;
-  TGameAssets* Assets;
+  TPictureLoader Load;
   TPanoramaSettings Settings;
   TGlintSheet Panorama;
 };

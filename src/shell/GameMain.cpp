@@ -265,7 +265,10 @@ void TGameMain::FormShow() {
   FContext.Teleports = FTeleports.get();
   ResetParty();
   //    the map state with its events, the map interpreter and the common events
-  FMapHost = std::make_unique<TGameMapHost>(*FDataBase, FAssets.get());
+  FMapHost = std::make_unique<TGameMapHost>(
+      *FDataBase, [this](TGlintSheet& sheet, const char* folder, const std::string& name, bool fills) {
+        FAssets->LoadPicture(sheet, folder, name, fills ? TStandIn::Placeholder : TStandIn::Nothing);
+      });
   FMapState = std::make_unique<TLcfgMap>();
   FMapState->Context = &FContext;
   FMapState->Stored = FMap.get();

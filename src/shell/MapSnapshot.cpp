@@ -11,7 +11,6 @@
 #include "resources/GR_Assets.h"
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
-#include "shell/FieldWiring.h"
 #include "shell/GameMain.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
@@ -151,7 +150,6 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
     look.Counter = request.Frame;
     map.DrawField(board, look);
   }
-  warnings += host.Warnings;
 }
 
 int RunMapSnapshot(const TGameOptions& options) {
