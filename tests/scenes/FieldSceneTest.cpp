@@ -145,6 +145,63 @@ TEST(FieldScene, AParallelScriptsTeleportWaitsForTheEndOfTheFrame) {
   EXPECT_EQ(run.Party().FacingDirection, TLcfgCharacter::dDown);
 }
 
+// Members that answer what the inn and the game-over check ask.
+struct TInnMembers : TPartyMembers {
+  bool Alive = true;
+  int Recoveries = 0;
+  int Count() const override { return 1; }
+  bool LeaderSprite(std::string&, int32_t&, int32_t&) const override { return false; }
+  bool HasTerrainGuard(int) const override { return false; }
+  void DamageNoKill(int, int32_t) override {}
+  void Heal(int, int32_t) override {}
+  void CountStep() override {}
+  void RunStepEffects() override {}
+  bool HoldsItem(int32_t) const override { return false; }
+  bool HasActor(int32_t) const override { return false; }
+  int32_t TimerFrames(int) const override { return 0; }
+  std::function<void()> OnRecover;
+  void RecoverAll() override {
+    ++Recoveries;
+    if (OnRecover) OnRecover();
+  }
+  bool AnyAlive() const override { return Alive; }
+};
+
+TEST(FieldScene, TheInnRecoversThePartyInTheDarkAndTheMusicComesBack) {
+  TDemoRun run(80);
+  TInnMembers members;
+  std::string musicBefore;
+  int brightnessDuring = -1, brightnessAtRecovery = -1;
+  members.OnRecover = [&] { brightnessAtRecovery = run.Main->Display().Board().Brightness; };
+  run.At(50, [&] {
+    run.Main->Context().Members = &members;
+    TLcfgSystem& system = run.Main->System();
+    musicBefore = system.CurrentMusic.Name;
+    run.Main->Field().RunInn();
+    brightnessDuring = run.Main->Display().Board().Brightness;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(members.Recoveries, 1);
+  EXPECT_EQ(brightnessAtRecovery, 0) << "the screen is dark while the party sleeps";
+  EXPECT_EQ(brightnessDuring, 100) << "it fades back in";
+  EXPECT_EQ(run.Main->System().CurrentMusic.Name, musicBefore);
+}
+
+TEST(FieldScene, GameOverOnlyWhenNobodyStands) {
+  for (bool alive : {true, false}) {
+    TDemoRun run(70);
+    TInnMembers members;
+    members.Alive = alive;
+    run.At(50, [&] {
+      run.Main->Context().Members = &members;
+      run.Main->Field().CheckGameOver();
+    });
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Main->System().CurrentScene, alive ? SceneField : SceneGameOver) << alive;
+    EXPECT_EQ(run.Main->Display().Board().Brightness, alive ? 100 : 0) << alive;
+  }
+}
+
 TEST(FieldScene, ATeleportOnAnErasedScreenLeavesItErased) {
   TDemoRun run(60);
   int presents = -1;
