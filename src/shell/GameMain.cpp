@@ -20,10 +20,14 @@
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
 #include "base/UserConfig.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Title.h"
 #include "scenes/MessageWindow.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
 #include "state/LGD_System.h"
+#include "state/SaveData.h"
 
 namespace fs = std::filesystem;
 
@@ -113,13 +117,19 @@ std::string ResolveGameFolder(const std::string& requested) {
 TGameMain::TGameMain(Platform::TPlatform& platform, const TGameOptions& options)
     : FPlatform(platform), FOptions(options) {
   RunningGame = this;
+  // Requests at the end of the run go last.
+  const auto byFrame = [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
+    const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
+    return key(a.Frame) < key(b.Frame);
+  };
   FShots = options.Screenshots;
-  std::stable_sort(FShots.begin(), FShots.end(),
-                   [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
-                     // Shots at the end of the run go last.
-                     const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
-                     return key(a.Frame) < key(b.Frame);
-                   });
+  std::stable_sort(FShots.begin(), FShots.end(), byFrame);
+  FSaveOuts = options.SaveOuts;
+  std::stable_sort(FSaveOuts.begin(), FSaveOuts.end(), byFrame);
+}
+
+TLcfgSystem& TGameMain::System() {
+  return FSaveData->System;
 }
 
 TGameMain::~TGameMain() {
@@ -225,11 +235,17 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.Assets = FAssets.get();
-  FSystem = std::make_unique<TLcfgSystem>();
-  FSystem->Context = &FContext;
-  FContext.System = FSystem.get();
-  ConnectSystemState(*FSystem, *FSystemGraphic, *FAssets);
-  FSystem->Reset();
+  //    the save data: the system state, the map state, the map interpreter and the
+  //    common events
+  FSaveData = std::make_unique<TLcfgSaveData>(FContext);
+  FSaveData->SaveFolder = SaveFolderFor(GameFolder, !ProgramReadOnly);
+  if (FOptions.Headless) {
+    // A headless run stamps its saves with its virtual clock, from 1 January 2000, so
+    // that it repeats byte for byte.
+    FSaveData->Clock = [this] { return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0; };
+  }
+  ConnectSystemState(FSaveData->System, *FSystemGraphic, *FAssets);
+  FSaveData->ResetAll();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
   ConnectWindowServices(FWindowServices, *this, FWindowData.get());
@@ -237,7 +253,23 @@ void TGameMain::FormShow() {
   FMessageWindow = std::make_unique<TLcfMessageWindow>(FWindowServices);
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
-  // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
+  // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug. A
+  //    slot a test filled before the run keeps its scene.
+  FSaveScene = std::make_unique<TLcfSaveFileScene>(FContext, *FSaveData, FWindowServices);
+  FSaveScene->ResumeField = [this] { ResumeAfterLoad(); };
+  FTitle = std::make_unique<TLcfTitleScene>(FContext, *FSaveData, *FSaveScene, FWindowServices);
+  FTitle->ShowTitle = ShowTitle;
+  FTitle->TestPlay = TestPlayMode;
+  FTitle->StartNewGame = [this] { NewGame(); };
+  FTitle->CloseRequest = [this] {
+    FClosing = true;
+    throw EGlintDrawAbort();
+  };
+  FGameOver = std::make_unique<TLcfGameOverScene>(FContext);
+  const std::pair<int, IGameScene*> builtIn[] = {
+      {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};
+  for (const auto& [number, scene] : builtIn)
+    if (!FScenes[number]) SetScene(number, scene);
 }
 
 void TGameMain::FormCloseQuery() {
@@ -267,7 +299,10 @@ void TGameMain::FormDestroy() {
   FMap.reset();
   FMapTree.reset();
   FDataBase.reset();
-  FSystem.reset();
+  FGameOver.reset();
+  FTitle.reset();
+  FSaveScene.reset();
+  FSaveData.reset();
   FSystemAudio.reset();
   FMessagePool.reset();
   FMessageWindow.reset();
@@ -290,7 +325,7 @@ void TGameMain::StartGame() {
   display.Present();
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
-  FSystem->Reset();
+  FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Close();
   for (int number :
@@ -299,13 +334,30 @@ void TGameMain::StartGame() {
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
-  FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+  FSaveData->System.CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+  FPasses = 0;
+  // --load-save: the game starts from the file, as Continue would, without the title.
+  if (FFirstStart && !BattleTestMode && !FOptions.LoadSave.empty()) {
+    FSaveData->LoadFile(FOptions.LoadSave);
+    FSaveData->System.CurrentScene = SceneField;
+    FSaveData->System.CurrentMusic.Name.clear();
+    ResumeAfterLoad();
+  }
+  if (FFirstStart) WriteSaveOuts(false);  // those of frame 0
+  FFirstStart = false;
 }
+
+void TGameMain::NewGame() {
+  FSaveData->NewGame();
+  FSaveData->System.CurrentScene = SceneField;
+}
+
+void TGameMain::ResumeAfterLoad() {}
 
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;
-  TLcfgSystem& system = *FSystem;
+  TLcfgSystem& system = FSaveData->System;
   for (;;) {
     if (BattleTestMode && system.CurrentScene != SceneBattle) {
       FClosing = true;  // the battle test is over
@@ -313,6 +365,7 @@ void TGameMain::GlintDrawMain() {
     }
     const uint8_t scene = system.CurrentScene;
     system.CountFrame();
+    ++FPasses;
     FInput->Update();
     if (IGameScene* running = Scene(system.CurrentScene)) running->Update();
     if (system.CurrentScene != scene) {
@@ -329,13 +382,22 @@ void TGameMain::GlintDrawMain() {
 }
 
 void TGameMain::EndOfPass() {
-  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
-         FShots[FNextShot].Frame <= static_cast<int64_t>(FSystem->Frames())) {
+  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 && FShots[FNextShot].Frame <= FPasses) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
       throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
     ++FNextShot;
   }
-  if (FOptions.Frames >= 0 && static_cast<int64_t>(FSystem->Frames()) >= FOptions.Frames) throw EGameStop();
+  WriteSaveOuts(false);
+  if (OnPass) OnPass();
+  if (FOptions.Frames >= 0 && FPasses >= FOptions.Frames) throw EGameStop();
+}
+
+void TGameMain::WriteSaveOuts(bool final) {
+  while (FNextSaveOut < FSaveOuts.size() &&
+         (final || (FSaveOuts[FNextSaveOut].Frame >= 0 && FSaveOuts[FNextSaveOut].Frame <= FPasses))) {
+    FSaveData->SaveFile(FSaveOuts[FNextSaveOut].FileName);
+    ++FNextSaveOut;
+  }
 }
 
 void TGameMain::WriteFinalScreenshots() {
@@ -377,6 +439,14 @@ int TGameMain::Run() {
     status = 1;
   }
   WriteFinalScreenshots();
+  if (status == 0 && FSaveData) {
+    try {
+      WriteSaveOuts(true);
+    } catch (const std::exception& error) {
+      ReportError(error.what());
+      status = 1;
+    }
+  }
   FormCloseQuery();
   return status;
 }

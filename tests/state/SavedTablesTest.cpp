@@ -4,6 +4,7 @@
 #include "records/RecordTables.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
+#include "state/SaveData.h"
 
 TEST(SavedState, EveryTableIsSound) {
   std::set<std::string> seen;
@@ -11,5 +12,9 @@ TEST(SavedState, EveryTableIsSound) {
   ExpectSoundTables(system, seen);
   TLcfgMap map;
   ExpectSoundTables(map, seen);
+  TLcfgSaveHeader header;
+  ExpectSoundTables(header, seen);
+  TLcfgScripter scripter;
+  ExpectSoundTables(scripter, seen);
   EXPECT_TRUE(seen.count(typeid(TLcfgEventItem).name()));
 }
