@@ -7,7 +7,9 @@
 
 #include "graphics/GlintRowsX86.h"
 
-void GlintWriteRowScalar(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n) {
+namespace {
+
+void WriteRowPlain(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n) {
   const uint16_t* table = how.Table;
   if (!how.Alpha) {
     if (!how.Transparent) {
@@ -42,32 +44,69 @@ void GlintWriteRowScalar(const TGlintRowWrite& how, uint16_t* dst, const uint8_t
   }
 }
 
+void CopyRowPlain(uint16_t* dst, const uint16_t* colours, const uint8_t* holes, int n) {
+  if (!holes) {
+    std::memcpy(dst, colours, static_cast<size_t>(n) * 2);
+    return;
+  }
+  for (int i = 0; i < n; ++i) dst[i] = holes[i] ? colours[i] : dst[i];
+}
+
+}  // namespace
+
+void GlintWriteRectPlain(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                         ptrdiff_t srcStride, int n, int rows) {
+  for (int row = 0; row < rows; ++row) WriteRowPlain(how, dst + row * dstStride, src + row * srcStride, n);
+}
+
+void GlintCopyRectPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                        ptrdiff_t srcStride, int n, int rows) {
+  for (int row = 0; row < rows; ++row)
+    CopyRowPlain(dst + row * dstStride, colours + row * srcStride, holes ? holes + row * srcStride : nullptr, n);
+}
+
+namespace {
+
+void CopyQuartersPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                       ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+  for (int q = 0; q < 4; ++q)
+    GlintCopyRectPlain(dst + (q / 2) * 8 * dstStride + (q % 2) * 8, dstStride, colours + at[q],
+                       holes ? holes + at[q] : nullptr, srcStride, 8, 8);
+}
+
+}  // namespace
+
 namespace {
 
 using TRectWriter = void (*)(const TGlintRowWrite&, uint16_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, int, int);
+using TRectCopier = void (*)(uint16_t*, ptrdiff_t, const uint16_t*, const uint8_t*, ptrdiff_t, int, int);
+using TQuarterCopier = void (*)(uint16_t*, ptrdiff_t, const uint16_t*, const uint8_t*, ptrdiff_t, const ptrdiff_t*);
 
-void WriteRectPlain(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-                    ptrdiff_t srcStride, int n, int rows) {
-  for (int row = 0; row < rows; ++row) GlintWriteRowScalar(how, dst + row * dstStride, src + row * srcStride, n);
-}
+struct TForm {
+  TRectWriter Write;
+  TRectCopier Copy;
+  TQuarterCopier CopyQuarters;
+};
 
-TRectWriter WriterOf(TGlintRowForm form) {
+TForm FunctionsOf(TGlintRowForm form) {
   switch (form) {
 #ifdef TASSEL_ROWS_X86
     case TGlintRowForm::Sse:
-      return GlintWriteRectSse;
+      return {GlintWriteRectSse, GlintCopyRectSse, GlintCopyQuartersSse};
     case TGlintRowForm::Avx2:
-      return GlintWriteRectAvx2;
+      return {GlintWriteRectAvx2, GlintCopyRectAvx2, GlintCopyQuartersAvx2};
     case TGlintRowForm::Avx512:
-      return GlintWriteRectAvx512;
+      return {GlintWriteRectAvx512, GlintCopyRectAvx2, GlintCopyQuartersAvx2};
 #endif
     default:
-      return WriteRectPlain;
+      return {GlintWriteRectPlain, GlintCopyRectPlain, CopyQuartersPlain};
   }
 }
 
 // Blits that run before the choice below (other units' start-up) take the plain loop.
-std::atomic<TRectWriter> Writer{WriteRectPlain};
+std::atomic<TRectWriter> Writer{GlintWriteRectPlain};
+std::atomic<TRectCopier> Copier{GlintCopyRectPlain};
+std::atomic<TQuarterCopier> QuarterCopier{CopyQuartersPlain};
 std::atomic<TGlintRowForm> FormInUse{TGlintRowForm::Plain};
 
 // The best form, or the one TASSEL_BLIT names (a benchmark or a bug report may want to
@@ -99,6 +138,17 @@ void GlintWriteRect(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStrid
                     ptrdiff_t srcStride, int n, int rows) {
   if (n <= 0 || rows <= 0) return;
   Writer.load(std::memory_order_relaxed)(how, dst, dstStride, src, srcStride, n, rows);
+}
+
+void GlintCopyRect(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                   ptrdiff_t srcStride, int n, int rows) {
+  if (n <= 0 || rows <= 0) return;
+  Copier.load(std::memory_order_relaxed)(dst, dstStride, colours, holes, srcStride, n, rows);
+}
+
+void GlintCopyQuarters(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                       ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+  QuarterCopier.load(std::memory_order_relaxed)(dst, dstStride, colours, holes, srcStride, at);
 }
 
 const char* GlintRowFormName(TGlintRowForm form) {
@@ -155,7 +205,10 @@ TGlintRowForm GlintRowFormInUse() {
 
 bool GlintUseRowForm(TGlintRowForm form) {
   if (!GlintRowFormAvailable(form)) return false;
-  Writer.store(WriterOf(form), std::memory_order_relaxed);
+  const TForm functions = FunctionsOf(form);
+  Writer.store(functions.Write, std::memory_order_relaxed);
+  Copier.store(functions.Copy, std::memory_order_relaxed);
+  QuarterCopier.store(functions.CopyQuarters, std::memory_order_relaxed);
   FormInUse.store(form, std::memory_order_relaxed);
   return true;
 }

@@ -29,8 +29,23 @@ void GlintWriteRow(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src,
 void GlintWriteRect(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
                     ptrdiff_t srcStride, int n, int rows);
 
-// The plain per-pixel form (always available; the reference for the others).
-void GlintWriteRowScalar(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src, int n);
+
+// Copies a rectangle of colours already looked up (a picture resolved once through its
+// colour table), leaving the destination where `holes`, when given, has index 0: the
+// picture's own indices, laid out as `colours` (one stride for both, counting pixels).
+void GlintCopyRect(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                   ptrdiff_t srcStride, int n, int rows);
+// The same for a 16 x 16 block put together from four 8 x 8 quarters of the picture
+// (top-left, top-right, bottom-left, bottom-right), `at` their offsets in pixels.
+void GlintCopyQuarters(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                       ptrdiff_t srcStride, const ptrdiff_t at[4]);
+
+// The plain per-pixel forms of the first two (always available; the reference for the others,
+// which also use them for rows too short for their steps).
+void GlintWriteRectPlain(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                         ptrdiff_t srcStride, int n, int rows);
+void GlintCopyRectPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                        ptrdiff_t srcStride, int n, int rows);
 
 // The forms of the row loop, slowest first: the plain loop, 128-bit (SSE2), 256-bit
 // (AVX2) and 512-bit (AVX-512 with word permutes) vectors.

@@ -51,11 +51,6 @@ void ByMode(const TGlintRowWrite& how, F f) {
   }
 }
 
-void PlainRows(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
-               ptrdiff_t srcStride, int n, int rows) {
-  for (int row = 0; row < rows; ++row) GlintWriteRowScalar(how, dst + row * dstStride, src + row * srcStride, n);
-}
-
 // ---------------------------------------------------------------- 128-bit (SSE2)
 // Without a vector table lookup the colours are fetched one by one, straight into
 // vector lanes; the indices come from one 8-byte load. On the processors measured
@@ -120,6 +115,32 @@ void RectSse(const TGlintRowWrite& how, uint16_t* dstRows, ptrdiff_t dstStride, 
   }
 }
 
+// Copies of colours already looked up: a load, the holes of a transparent picture
+// masked, a store. The overlapping last step of a row only writes the same pixels again.
+template <bool Holes>
+TASSEL_INLINE void CopyStep8(uint16_t* d, const uint16_t* c, const uint8_t* holes, int i) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+  if constexpr (Holes) {
+    const __m128i keep = Clear8(holes + i);
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    v = _mm_or_si128(_mm_and_si128(keep, u), _mm_andnot_si128(keep, v));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+}
+
+template <bool Holes>
+void CopySse(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+             ptrdiff_t srcStride, int n, int rows) {
+  const int last = n - 8;
+  for (int row = 0; row < rows; ++row) {
+    uint16_t* d = dst + row * dstStride;
+    const uint16_t* c = colours + row * srcStride;
+    const uint8_t* h = Holes ? holes + row * srcStride : nullptr;
+    for (int i = 0; i < last; i += 8) CopyStep8<Holes>(d, c, h, i);
+    CopyStep8<Holes>(d, c, h, last);
+  }
+}
+
 // ---------------------------------------------------------------- 256-bit (AVX2)
 // Lookups as in the 128-bit form, two at a time; masks and blends on 16 pixels.
 
@@ -157,6 +178,58 @@ TASSEL_AVX2 void RectAvx2(const TGlintRowWrite& how, uint16_t* dstRows, ptrdiff_
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                           Step16<Transparent, Alpha>(t, src + i, dst + i, a, w));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), tail);
+  }
+}
+
+template <bool Holes>
+TASSEL_AVX2 TASSEL_INLINE void CopyStep16(uint16_t* d, const uint16_t* c, const uint8_t* holes, int i) {
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+  if constexpr (Holes) {
+    const __m256i index = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(holes + i)));
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    v = _mm256_blendv_epi8(v, u, _mm256_cmpeq_epi16(index, _mm256_setzero_si256()));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+}
+
+// Tile pieces are 8 or 16 pixels wide: rows below 16 take the 8-pixel steps here too
+// rather than a call to the 128-bit form.
+template <bool Holes>
+TASSEL_AVX2 void CopyAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                          ptrdiff_t srcStride, int n, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    uint16_t* d = dst + row * dstStride;
+    const uint16_t* c = colours + row * srcStride;
+    const uint8_t* h = Holes ? holes + row * srcStride : nullptr;
+    if (n < 16) {
+      CopyStep8<Holes>(d, c, h, 0);
+      if (n > 8) CopyStep8<Holes>(d, c, h, n - 8);
+      continue;
+    }
+    for (int i = 0; i < n - 16; i += 16) CopyStep16<Holes>(d, c, h, i);
+    CopyStep16<Holes>(d, c, h, n - 16);
+  }
+}
+
+// Each row of the block in one step: its left and right quarter side by side.
+template <bool Holes>
+TASSEL_AVX2 void CopyQuartersAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                                  ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+  for (int row = 0; row < 16; ++row) {
+    const ptrdiff_t left = at[row < 8 ? 0 : 2] + (row & 7) * srcStride;
+    const ptrdiff_t right = at[row < 8 ? 1 : 3] + (row & 7) * srcStride;
+    uint16_t* d = dst + row * dstStride;
+    __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + left))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + right)), 1);
+    if constexpr (Holes) {
+      const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + left)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + right)));
+      const __m256i index = _mm256_cvtepu8_epi16(bytes);
+      const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+      v = _mm256_blendv_epi8(v, u, _mm256_cmpeq_epi16(index, _mm256_setzero_si256()));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
   }
 }
 
@@ -295,7 +368,7 @@ bool GlintProcessorHasAvx512() {
 
 void GlintWriteRectSse(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
                        ptrdiff_t srcStride, int n, int rows) {
-  if (n < 8) return PlainRows(how, dst, dstStride, src, srcStride, n, rows);
+  if (n < 8) return GlintWriteRectPlain(how, dst, dstStride, src, srcStride, n, rows);
   ByMode(how, [&](auto transparent, auto alpha) {
     RectSse<transparent(), alpha()>(how, dst, dstStride, src, srcStride, n, rows);
   });
@@ -314,6 +387,45 @@ void GlintWriteRectAvx512(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t ds
   ByMode(how, [&](auto transparent, auto alpha) {
     RectAvx512<transparent(), alpha()>(how, dst, dstStride, src, srcStride, n, rows);
   });
+}
+
+void GlintCopyRectSse(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                      ptrdiff_t srcStride, int n, int rows) {
+  if (n < 8)
+    GlintCopyRectPlain(dst, dstStride, colours, holes, srcStride, n, rows);
+  else if (holes)
+    CopySse<true>(dst, dstStride, colours, holes, srcStride, n, rows);
+  else
+    CopySse<false>(dst, dstStride, colours, holes, srcStride, n, rows);
+}
+
+void GlintCopyQuartersSse(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                          ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+  for (int q = 0; q < 4; ++q) {
+    uint16_t* d = dst + (q / 2) * 8 * dstStride + (q % 2) * 8;
+    if (holes)
+      CopySse<true>(d, dstStride, colours + at[q], holes + at[q], srcStride, 8, 8);
+    else
+      CopySse<false>(d, dstStride, colours + at[q], nullptr, srcStride, 8, 8);
+  }
+}
+
+void GlintCopyRectAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                       ptrdiff_t srcStride, int n, int rows) {
+  if (n < 8)
+    GlintCopyRectPlain(dst, dstStride, colours, holes, srcStride, n, rows);
+  else if (holes)
+    CopyAvx2<true>(dst, dstStride, colours, holes, srcStride, n, rows);
+  else
+    CopyAvx2<false>(dst, dstStride, colours, holes, srcStride, n, rows);
+}
+
+void GlintCopyQuartersAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
+                           ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+  if (holes)
+    CopyQuartersAvx2<true>(dst, dstStride, colours, holes, srcStride, at);
+  else
+    CopyQuartersAvx2<false>(dst, dstStride, colours, holes, srcStride, at);
 }
 
 #endif

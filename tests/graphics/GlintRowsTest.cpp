@@ -114,6 +114,59 @@ TEST(GlintRows, RectanglesLeaveThePixelsBetweenRowsAlone) {
   }
 }
 
+// Copies of colours already looked up: every form copies the rectangle (or the block of
+// four quarters), leaves the pixels over index 0 when holes are given, and nothing
+// outside the rows.
+TEST(GlintRows, CopiesOfReadyColoursInEveryForm) {
+  TFormGuard guard;
+  std::mt19937 random(8);
+  const int srcStride = 107;
+  std::vector<uint16_t> colours(static_cast<size_t>(srcStride) * 40);
+  for (uint16_t& c : colours) c = static_cast<uint16_t>(random());
+  std::vector<uint8_t> holes(colours.size());
+  for (uint8_t& k : holes) k = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());
+  auto check = [&](const char* what, int n, int rows, bool withHoles, auto copy, auto sourceOf) {
+    const ptrdiff_t dstStride = n + 3;
+    std::vector<uint16_t> under(static_cast<size_t>(dstStride * rows) + 5);
+    for (uint16_t& c : under) c = static_cast<uint16_t>(random());
+    std::vector<uint16_t> expected = under;
+    for (int row = 0; row < rows; ++row) {
+      for (int i = 0; i < n; ++i) {
+        const ptrdiff_t at = sourceOf(i, row);
+        if (!withHoles || holes[at]) expected[row * dstStride + i] = colours[at];
+      }
+    }
+    for (TGlintRowForm form : AvailableForms()) {
+      std::vector<uint16_t> actual = under;
+      GlintUseRowForm(form);
+      copy(actual.data(), dstStride, withHoles ? holes.data() : nullptr);
+      ASSERT_EQ(expected, actual) << what << " n=" << n << " rows=" << rows << " holes=" << withHoles
+                                  << " form=" << GlintRowFormName(form);
+    }
+  };
+  for (bool withHoles : {false, true}) {
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 50, 100}) {
+      for (int rows : {1, 2, 5}) {
+        const ptrdiff_t start = 3 * srcStride + 1;
+        check(
+            "rect", n, rows, withHoles,
+            [&](uint16_t* dst, ptrdiff_t dstStride, const uint8_t* h) {
+              GlintCopyRect(dst, dstStride, colours.data() + start, h ? h + start : nullptr, srcStride, n, rows);
+            },
+            [&](int i, int row) { return start + row * srcStride + i; });
+      }
+    }
+    // Quarters from anywhere, overlapping each other included.
+    const ptrdiff_t at[4] = {5, 2 * srcStride + 70, 20 * srcStride + 33, 9 * srcStride + 3};
+    check(
+        "quarters", 16, 16, withHoles,
+        [&](uint16_t* dst, ptrdiff_t dstStride, const uint8_t* h) {
+          GlintCopyQuarters(dst, dstStride, colours.data(), h, srcStride, at);
+        },
+        [&](int i, int row) { return at[(row / 8) * 2 + i / 8] + (row % 8) * srcStride + i % 8; });
+  }
+}
+
 // Blits through the board give the same picture in every form, including clipped,
 // stretched and translucent ones.
 TEST(GlintRows, BoardBlitsAgreeAcrossForms) {
@@ -147,17 +200,16 @@ TEST(GlintRows, BoardBlitsAgreeAcrossForms) {
 }
 
 // The start-up choice: the best form, or the one TASSEL_BLIT names where the processor
-// has it (the test programs run once per forced form).
+// has it (the test programs run once per forced form); an unknown name falls back to
+// the best.
 TEST(GlintRows, StartUpTakesTheBestOrTheNamedForm) {
   TGlintRowForm expected = GlintBestRowForm();
-  if (const char* forced = std::getenv("TASSEL_BLIT")) {
-    TGlintRowForm named;
-    ASSERT_TRUE(GlintParseRowForm(forced, named)) << forced;
+  TGlintRowForm named;
+  if (const char* forced = std::getenv("TASSEL_BLIT"); forced && GlintParseRowForm(forced, named)) {
     if (!GlintRowFormAvailable(named)) GTEST_SKIP() << "this processor has no " << forced;
     expected = named;
   }
   EXPECT_EQ(GlintRowFormName(expected), std::string(GlintRowFormName(GlintRowFormInUse())));
-  EXPECT_TRUE(GlintRowFormAvailable(TGlintRowForm::Plain));
   EXPECT_TRUE(GlintRowFormAvailable(GlintBestRowForm()));
 }
 
