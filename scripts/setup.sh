@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev nlohmann-json3-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libsndfile1-dev libmpg123-dev
-  libpng-dev libimagequant-dev
+  libpng-dev libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev xfonts-shinonome xfonts-base xfonts-wqy xfonts-baekmuk
   libgtk-3-dev xvfb xauth
 )

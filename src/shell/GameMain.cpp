@@ -24,6 +24,7 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
 #include "scenes/MessageWindow.h"
+#include "shell/MovieSound.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
 #include "state/LGD_System.h"
@@ -199,6 +200,8 @@ void TGameMain::FormShow() {
   } catch (const std::exception&) {
     FAudio.reset();  // no sound at all, as without a device
   }
+  FMovieSound = std::make_unique<TMovieSoundHarmony>(FAudio.get());
+  FDisplay->MovieSound = FMovieSound.get();
   // 2. the random generator
   FRandom.Seed(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
@@ -282,6 +285,7 @@ void TGameMain::FormCloseQuery() {
 
 void TGameMain::FreeAudio() {
   if (FSystemAudio) FSystemAudio->Detach();
+  if (FMovieSound) FMovieSound->Detach();
   FAudio.reset();
 }
 
@@ -293,7 +297,9 @@ void TGameMain::FormDestroy() {
   if (FDisplay) {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
+    FDisplay->MovieSound = nullptr;
   }
+  FMovieSound.reset();
   FContext = TGameContext();
   FInput.reset();
   FMap.reset();

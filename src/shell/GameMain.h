@@ -33,6 +33,7 @@ class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
 class TGameAssets;
+class TMovieSoundHarmony;
 class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
@@ -133,6 +134,7 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TAudioHarmony> FAudio;
   TAssetLookup FAssetLookup;
   std::unique_ptr<TGameAssets> FAssets;
+  std::unique_ptr<TMovieSoundHarmony> FMovieSound;  // movies' sound into the audio front end
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudioHarmony> FSystemAudio;  // the system state's requests to the audio front end
   std::unique_ptr<TLcfgSaveData> FSaveData;    // owns the system state and the other state objects
