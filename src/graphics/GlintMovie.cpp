@@ -26,6 +26,9 @@ constexpr int64_t SoundLeadMs = 250;
 constexpr size_t MaxQueuedPictures = 64;
 // Largest picture and target accepted (a damaged header cannot ask for gigabytes).
 constexpr int MaxSide = 8192;
+// Longest time between two pictures: a damaged timestamp further ahead is taken as the
+// next picture's time, so that a file cannot keep the game waiting for ages.
+constexpr int64_t MaxGapMs = 10000;
 
 void QuietFFmpeg() {
   static std::once_flag once;
@@ -134,6 +137,8 @@ struct TGlintMovie::TState {
         if (FirstPts == AV_NOPTS_VALUE) FirstPts = pts;
         ms = av_rescale_q(pts - FirstPts, Format->streams[VideoStream]->time_base, AVRational{1, 1000});
         ms = std::max<int64_t>(ms, 0);
+        const int64_t previous = std::max<int64_t>(LastPictureMs, 0);
+        if (ms > previous + MaxGapMs) ms = LastPictureMs < 0 ? 0 : LastPictureMs + FrameMs;
       }
       LastPictureMs = ms;
       VideoEndMs = std::max(VideoEndMs, ms + FrameMs);
@@ -274,6 +279,9 @@ bool TGlintMovie::HasSound() const {
 
 void TGlintMovie::Advance(int64_t milliseconds) {
   for (;;) {
+    // Of the pictures already due only the last is shown: the others go at once, so
+    // that pictures stored with one time do not pile up.
+    while (S->Queue.size() > 1 && S->Queue[1].Ms <= milliseconds) S->Queue.pop_front();
     // A picture beyond this moment tells that the one before is the one to show.
     const bool needPicture = S->Queue.empty() || S->Queue.back().Ms <= milliseconds;
     const bool needSound =

@@ -225,6 +225,24 @@ TEST_F(GlintMovie, F12AndCloseRequestsEndTheMovieAndUnreadableFilesRaise) {
   EXPECT_NO_THROW(display.PlayMovie(file, 0, 0, 32, 24));
 }
 
+// A picture stored an hour after the one before (a damaged file; Matroska keeps the time) is shown as the next
+// picture: the movie does not keep the game waiting.
+TEST_F(GlintMovie, ATimeFarAheadDoesNotStallTheGame) {
+  TMovieSpec spec;
+  spec.VideoCodec = AV_CODEC_ID_MPEG4;
+  spec.Sound = false;
+  spec.Pts = [](int frame) { return frame < 9 ? int64_t(frame) : int64_t(36000); };
+  const std::string file = Movie("stall.mkv", spec);
+  Platform::THeadlessPlatform platform;
+  TGlintDraw display(platform);
+  display.SetFrameRate(60);
+  display.Initialize();
+  const TPlayback playback = Play(platform, display, file, Bounds(0, 0, 320, 240));
+  EXPECT_GE(playback.End - playback.Start, 900u);
+  EXPECT_LT(playback.End - playback.Start, 1100u);
+  EXPECT_GT(Blue(playback.At(950)), 180);
+}
+
 // The movie fuzzer starts from these files in fuzz/seeds/movie/. They are made here;
 // TASSEL_WRITE_SEEDS=1 ./test_graphics --gtest_filter='GlintMovieSeeds.*' writes them again.
 TEST(GlintMovieSeeds, EverySeedIsThereAndPlays) {

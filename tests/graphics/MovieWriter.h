@@ -25,6 +25,7 @@ struct TMovieSpec {
   std::string Path;  // the extension chooses the container (.avi, .mpg, .mp4, .ogv, ...)
   int Width = 64, Height = 48, Fps = 10, Frames = 10;
   std::function<TRgb8(int frame)> Colour = [](int) { return TRgb8{200, 40, 40}; };
+  std::function<int64_t(int frame)> Pts;  // a picture's time in 1/Fps; none: its number
   AVCodecID VideoCodec = AV_CODEC_ID_MPEG4;
   bool Sound = true;
   AVCodecID AudioCodec = AV_CODEC_ID_MP2;
@@ -122,7 +123,7 @@ inline bool WriteMovie(const TMovieSpec& spec) {
     const uint8_t* src[1] = {rgb.data()};
     const int srcPitch[1] = {spec.Width * 3};
     if (ok) sws_scale(toYuv, src, srcPitch, 0, spec.Height, picture->data, picture->linesize);
-    picture->pts = f;
+    picture->pts = spec.Pts ? spec.Pts(f) : f;
     if (ok) ok = Encode(out, video, videoStream, picture);
     av_frame_unref(picture);
     // The sound up to the end of this picture.
