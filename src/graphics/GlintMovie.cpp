@@ -99,6 +99,7 @@ struct TGlintMovie::TState {
   AVFrame* Decoded = nullptr;
   int VideoStream = -1, AudioStream = -1;
   int SampleRate = 0;
+  int SoundFormat = -1, SoundInRate = 0, SoundChannels = 0;  // what the resampler takes
 
   std::deque<TPicture> Queue;  // decoded pictures not yet due
   TFramePtr Current;           // the picture shown
@@ -152,7 +153,12 @@ struct TGlintMovie::TState {
 
   void TakeSoundFrames() {
     while (avcodec_receive_frame(Audio, Decoded) == 0) {
-      const int room = swr_get_out_samples(Resampler, Decoded->nb_samples);
+      // The resampler was set up for the stream's first format: a frame that changes it
+      // (a damaged file) is passed over rather than read with the wrong layout.
+      const bool fits = Decoded->format == SoundFormat && Decoded->sample_rate == SoundInRate &&
+                        Decoded->ch_layout.nb_channels == SoundChannels && Decoded->extended_data &&
+                        Decoded->nb_samples > 0;
+      const int room = fits ? swr_get_out_samples(Resampler, Decoded->nb_samples) : 0;
       if (room > 0) {
         const size_t old = Sound.size();
         Sound.resize(old + 2 * size_t(room));
@@ -265,6 +271,9 @@ void TGlintMovie::Open(const std::string& fileName, int sampleRate) {
     return;
   }
   S->SampleRate = sampleRate;
+  S->SoundFormat = S->Audio->sample_fmt;
+  S->SoundInRate = S->Audio->sample_rate;
+  S->SoundChannels = S->Audio->ch_layout.nb_channels;
 }
 
 int TGlintMovie::Width() const {

@@ -106,7 +106,7 @@ bool TGameAssets::PlayMovie(TGlintDraw& display, const std::string& name, int le
                             int height) {
   const std::string file = FindFile(name, "Movie", TAssetKind::Movie);
   if (file.empty()) {
-    if (Strict && !name.empty()) throw EGameError("Cannot open file \"" + FindAsset(name, "Movie", TAssetKind::Movie) + "\"");
+    if (Strict && !name.empty()) throw EGameError("Cannot open file \"" + FLookup.Find(name, "Movie", TAssetKind::Movie) + "\"");
     return false;
   }
   try {
