@@ -52,11 +52,11 @@ class GlintMovie : public ::testing::Test {
     fs::create_directories(Dir);
   }
   void TearDown() override { fs::remove_all(Dir); }
-  std::string Movie(const std::string& name, TMovieSpec spec = {}) {
-    spec.Path = (Dir / name).string();
-    spec.Colour = RedThenBlue;
-    EXPECT_TRUE(WriteMovie(spec)) << name;
-    return spec.Path;
+  std::string Movie(const std::string& name, TMovieRecipe recipe = {}) {
+    recipe.Path = (Dir / name).string();
+    recipe.Colour = RedThenBlue;
+    EXPECT_TRUE(WriteMovie(recipe)) << name;
+    return recipe.Path;
   }
   fs::path Dir;
 };
@@ -137,13 +137,13 @@ TEST_F(GlintMovie, EveryKindOfMovieFile) {
                {"d.mp4", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC},
                {"e.ogv", AV_CODEC_ID_THEORA, AV_CODEC_ID_VORBIS}};
   for (const TCase& c : cases) {
-    TMovieSpec spec;
-    spec.VideoCodec = c.Video;
-    spec.AudioCodec = c.Audio;
-    spec.Path = (Dir / c.Name).string();
-    spec.Colour = RedThenBlue;
-    if (c.Video == AV_CODEC_ID_MPEG1VIDEO) spec.Fps = 25, spec.Frames = 25;  // MPEG-1 knows no 10 a second
-    if (!WriteMovie(spec)) {
+    TMovieRecipe recipe;
+    recipe.VideoCodec = c.Video;
+    recipe.AudioCodec = c.Audio;
+    recipe.Path = (Dir / c.Name).string();
+    recipe.Colour = RedThenBlue;
+    if (c.Video == AV_CODEC_ID_MPEG1VIDEO) recipe.Fps = 25, recipe.Frames = 25;  // MPEG-1 knows no 10 a second
+    if (!WriteMovie(recipe)) {
       ADD_FAILURE() << c.Name << ": FFmpeg cannot write it here";
       continue;
     }
@@ -153,7 +153,7 @@ TEST_F(GlintMovie, EveryKindOfMovieFile) {
     display.Initialize();
     TSoundProbe sound;
     display.MovieSound = &sound;
-    const TPlayback playback = Play(platform, display, spec.Path, Bounds(0, 0, 320, 240));
+    const TPlayback playback = Play(platform, display, recipe.Path, Bounds(0, 0, 320, 240));
     EXPECT_GT(Red(playback.At(200)), 180) << c.Name;
     EXPECT_GT(Blue(playback.At(900)), 180) << c.Name;
     EXPECT_NEAR(double(sound.Samples.size() / 2), 44100.0, 44100.0 * 0.1) << c.Name;
@@ -162,11 +162,11 @@ TEST_F(GlintMovie, EveryKindOfMovieFile) {
 
 TEST_F(GlintMovie, ARunRepeatsExactly) {
   const std::string file = Movie("intro.mpg", [] {
-    TMovieSpec spec;
-    spec.VideoCodec = AV_CODEC_ID_MPEG1VIDEO;
-    spec.Fps = 25;
-    spec.Frames = 25;
-    return spec;
+    TMovieRecipe recipe;
+    recipe.VideoCodec = AV_CODEC_ID_MPEG1VIDEO;
+    recipe.Fps = 25;
+    recipe.Frames = 25;
+    return recipe;
   }());
   std::vector<std::pair<uint64_t, uint16_t>> first;
   std::vector<int16_t> firstSound;
@@ -228,11 +228,11 @@ TEST_F(GlintMovie, F12AndCloseRequestsEndTheMovieAndUnreadableFilesRaise) {
 // A picture stored an hour after the one before (a damaged file; Matroska keeps the time) is shown as the next
 // picture: the movie does not keep the game waiting.
 TEST_F(GlintMovie, ATimeFarAheadDoesNotStallTheGame) {
-  TMovieSpec spec;
-  spec.VideoCodec = AV_CODEC_ID_MPEG4;
-  spec.Sound = false;
-  spec.Pts = [](int frame) { return frame < 9 ? int64_t(frame) : int64_t(36000); };
-  const std::string file = Movie("stall.mkv", spec);
+  TMovieRecipe recipe;
+  recipe.VideoCodec = AV_CODEC_ID_MPEG4;
+  recipe.Sound = false;
+  recipe.Pts = [](int frame) { return frame < 9 ? int64_t(frame) : int64_t(36000); };
+  const std::string file = Movie("stall.mkv", recipe);
   Platform::THeadlessPlatform platform;
   TGlintDraw display(platform);
   display.SetFrameRate(60);
@@ -255,17 +255,17 @@ TEST(GlintMovieSeeds, EverySeedIsThereAndPlays) {
   for (const TSeed& seed : seeds) {
     const fs::path path = fs::path(TASSEL_SOURCE_DIR) / "fuzz" / "seeds" / "movie" / seed.Name;
     if (write) {
-      TMovieSpec spec;
-      spec.Path = path.string();
-      spec.Width = spec.Height = 16;
-      spec.Fps = 25;
-      spec.Frames = 3;
-      spec.VideoCodec = seed.Video;
-      spec.AudioCodec = seed.Audio;
-      spec.SampleRate = 22050;
-      spec.Colour = [](int frame) { return TRgb8{uint8_t(frame * 80), 100, 200}; };
+      TMovieRecipe recipe;
+      recipe.Path = path.string();
+      recipe.Width = recipe.Height = 16;
+      recipe.Fps = 25;
+      recipe.Frames = 3;
+      recipe.VideoCodec = seed.Video;
+      recipe.AudioCodec = seed.Audio;
+      recipe.SampleRate = 22050;
+      recipe.Colour = [](int frame) { return TRgb8{uint8_t(frame * 80), 100, 200}; };
       fs::create_directories(path.parent_path());
-      ASSERT_TRUE(WriteMovie(spec)) << path;
+      ASSERT_TRUE(WriteMovie(recipe)) << path;
     }
     TGlintMovie movie(path.string(), 22050);
     movie.Advance(1000);

@@ -16,8 +16,8 @@ struct TMessageWorld : TScriptWorld {
 
 // Choices "A", "B", "C" (and a cancel case when cancel is 5), each tracing its number
 // (the cancel case 9), then 100 after the choices.
-std::vector<TLineSpec> ChoiceLines(int32_t cancel, int indent = 0) {
-  std::vector<TLineSpec> lines = {{10140, indent, {cancel}, "A/B/C"}};
+std::vector<TTestLine> ChoiceLines(int32_t cancel, int indent = 0) {
+  std::vector<TTestLine> lines = {{10140, indent, {cancel}, "A/B/C"}};
   const char* texts[] = {"A", "B", "C"};
   for (int32_t i = 0; i < 3; ++i) {
     lines.push_back({20140, indent, {i}, texts[i]});
@@ -32,26 +32,13 @@ std::vector<TLineSpec> ChoiceLines(int32_t cancel, int indent = 0) {
   return lines;
 }
 
-TLcfEventScriptList Script(std::vector<TLineSpec> lines) {
-  TLcfEventScriptList script;
-  for (const TLineSpec& spec : lines) {
-    TLcfEventScriptLine& line = script.AddLine();
-    line.Code = spec.Code;
-    line.Indent = spec.Indent;
-    line.Params = spec.Params;
-    line.Text = spec.Text;
-  }
-  script.AddLine();
-  return script;
-}
-
-std::vector<TLineSpec> MessageLines(int count) {
-  std::vector<TLineSpec> lines;
+std::vector<TTestLine> MessageLines(int count) {
+  std::vector<TTestLine> lines;
   for (int i = 0; i < count; ++i) lines.push_back({i == 0 ? 10110 : 20110, 0, {}, "line " + std::to_string(i + 1)});
   return lines;
 }
 
-std::vector<TLineSpec> Join(std::vector<TLineSpec> a, const std::vector<TLineSpec>& b) {
+std::vector<TTestLine> Join(std::vector<TTestLine> a, const std::vector<TTestLine>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -60,7 +47,7 @@ std::vector<TLineSpec> Join(std::vector<TLineSpec> a, const std::vector<TLineSpe
 
 TEST(MessageCommands, AMessageTakesItsLinesAndHoldsTheScriptUntilTheWindowGoes) {
   TMessageWorld world;
-  world.Run(Script(Join(MessageLines(3), {{kTrace, 0, {1}}})), 3);
+  world.Run(MakeScript(Join(MessageLines(3), {{kTrace, 0, {1}}})), 3);
   EXPECT_EQ(world.Window.Lines, (std::vector<std::string>{"line 1", "line 2", "line 3"}));
   EXPECT_EQ(world.System.FacePending, 1);
   EXPECT_EQ(world.MapScripter.WaitMessage, 1);
@@ -80,7 +67,7 @@ TEST(MessageCommands, ChoicesShareTheMessagesWindowWhenTheyFit) {
   const Case cases[] = {{1, 0, true}, {1, 5, true}, {2, 0, false}, {2, 5, false}};
   for (const Case& c : cases) {
     TMessageWorld world;
-    world.Run(Script(Join(MessageLines(c.TextLines), ChoiceLines(c.Cancel))), 2);
+    world.Run(MakeScript(Join(MessageLines(c.TextLines), ChoiceLines(c.Cancel))), 2);
     SCOPED_TRACE(testing::Message() << c.TextLines << " lines, cancel " << c.Cancel);
     EXPECT_EQ(world.Window.Starts, 1);
     EXPECT_EQ(world.Window.ChoiceCount, c.Shared ? 3 : 0);
@@ -98,7 +85,7 @@ TEST(MessageCommands, ChoicesShareTheMessagesWindowWhenTheyFit) {
 TEST(MessageCommands, NumberInputSharesTheWindowUnderThreeLinesAtMost) {
   for (int textLines : {3, 4}) {
     TMessageWorld world;
-    world.Run(Script(Join(MessageLines(textLines), {{10150, 0, {4, 7}}})), 2);
+    world.Run(MakeScript(Join(MessageLines(textLines), {{10150, 0, {4, 7}}})), 2);
     const bool shared = textLines <= 3;
     EXPECT_EQ(world.Window.NumberDigits, shared ? 4 : 0) << textLines;
     EXPECT_EQ(world.Window.NumberVariable, shared ? 7 : 0) << textLines;
@@ -120,7 +107,7 @@ TEST(MessageCommands, TheAnswerChoosesTheCase) {
   };
   for (const Case& c : cases) {
     TMessageWorld world;
-    world.Run(Script(ChoiceLines(c.Cancel)), 2);
+    world.Run(MakeScript(ChoiceLines(c.Cancel)), 2);
     ASSERT_TRUE(world.Window.HasSheet());
     EXPECT_EQ(world.Window.CancelResult, c.Cancel);
     EXPECT_EQ(world.Window.ChoiceCount, 3);
@@ -132,10 +119,10 @@ TEST(MessageCommands, TheAnswerChoosesTheCase) {
 
 TEST(MessageCommands, ChoicesInsideABranchAnswerTheirOwnLevel) {
   TMessageWorld world;
-  std::vector<TLineSpec> lines = {{12010, 0, {0, 1, 1}}};  // switch 1 off: enters
+  std::vector<TTestLine> lines = {{12010, 0, {0, 1, 1}}};  // switch 1 off: enters
   lines = Join(lines, ChoiceLines(0, 1));
   lines = Join(lines, {{22011, 0}, {kTrace, 0, {200}}});
-  world.Run(Script(lines), 2);
+  world.Run(MakeScript(lines), 2);
   world.Window.Answer(1);
   world.Frames(2);
   EXPECT_EQ(world.Trace(), (Trace{1, 100, 200}));
@@ -143,7 +130,7 @@ TEST(MessageCommands, ChoicesInsideABranchAnswerTheirOwnLevel) {
 
 TEST(MessageCommands, AnAnswerForAFrameThatIsGoneIsDropped) {
   TMessageWorld world;
-  world.Run(Script(ChoiceLines(0)), 2);
+  world.Run(MakeScript(ChoiceLines(0)), 2);
   auto answer = world.Window.ChoiceResult;
   world.MapScripter.EndFrame();
   ASSERT_TRUE(answer);
@@ -151,7 +138,7 @@ TEST(MessageCommands, AnAnswerForAFrameThatIsGoneIsDropped) {
 
   auto scripter = std::make_unique<TLcfgScripter>();
   scripter->Context = &world.Context;
-  scripter->StartScript(0, Script(ChoiceLines(0)), TScriptOrigin::OfCommonEvent(1));
+  scripter->StartScript(0, MakeScript(ChoiceLines(0)), TScriptOrigin::OfCommonEvent(1));
   world.Window.Close();
   world.Interpreter.RunMapFrame(*scripter);
   answer = world.Window.ChoiceResult;
@@ -164,7 +151,7 @@ TEST(MessageCommands, OptionsAndFace) {
   TMessageWorld world;
   int loads = 0;
   world.System.FaceLoader = [&loads](TGlintSheet&, const std::string&, int, int) { ++loads; };
-  world.Run(Script({{10120, 0, {1, 0, 0, 1}}, {10130, 0, {5, 1, 1}, "Hero"}}), 1);
+  world.Run(MakeScript({{10120, 0, {1, 0, 0, 1}}, {10130, 0, {5, 1, 1}, "Hero"}}), 1);
   EXPECT_EQ(world.System.MessageTransparent, 1);
   EXPECT_EQ(world.System.MessagePosition, 0);
   EXPECT_EQ(world.System.MessageAvoidsParty, 0);
@@ -174,13 +161,13 @@ TEST(MessageCommands, OptionsAndFace) {
   EXPECT_EQ(world.System.FaceRight, 1);
   EXPECT_EQ(world.System.FaceFlipped, 1);
   EXPECT_EQ(loads, 1);
-  world.Run(Script({{10130, 0, {}, ""}}), 1);
+  world.Run(MakeScript({{10130, 0, {}, ""}}), 1);
   EXPECT_TRUE(world.System.FaceName.empty());
 }
 
 TEST(MessageCommands, AParallelScriptWaitsUntilTheWindowIsGone) {
   TMessageWorld world;
-  world.AddCommonEvent(1, TLcfCommonEventItem::ctParallel, Script(Join(MessageLines(1), {{kTrace, 0, {1}}})));
+  world.AddCommonEvent(1, TLcfCommonEventItem::ctParallel, MakeScript(Join(MessageLines(1), {{kTrace, 0, {1}}})));
   world.Frame();
   EXPECT_TRUE(world.Window.HasSheet());
   world.Window.StartClose();

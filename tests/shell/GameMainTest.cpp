@@ -203,11 +203,11 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
 // warning, and with --strict-assets an error.
 TEST(GameMain, MoviesPlayInHeadlessRunsAndReachTheScreenshot) {
   TempGame game;
-  fixtures::TMovieSpec spec;
+  fixtures::TMovieRecipe recipe;
   fs::create_directories(game.Folder / "Movie");
-  spec.Path = (game.Folder / "Movie" / "Intro.avi").string();
-  spec.Colour = [](int frame) { return frame < 5 ? fixtures::TRgb8{220, 30, 30} : fixtures::TRgb8{30, 220, 30}; };
-  ASSERT_TRUE(fixtures::WriteMovie(spec));
+  recipe.Path = (game.Folder / "Movie" / "Intro.avi").string();
+  recipe.Colour = [](int frame) { return frame < 5 ? fixtures::TRgb8{220, 30, 30} : fixtures::TRgb8{30, 220, 30}; };
+  ASSERT_TRUE(fixtures::WriteMovie(recipe));
   const std::string shot = (game.Folder / "end.png").string();
   for (bool strict : {false, true}) {
     Platform::THeadlessPlatform platform;
