@@ -46,6 +46,8 @@ const TCommandTable& StandardCommands() {
   static const TCommandTable table = [] {
     TCommandTable t;
     AddFlowCommands(t);
+    AddMessageCommands(t);
+    AddValueCommands(t);
     return t;
   }();
   return table;

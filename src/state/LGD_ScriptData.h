@@ -10,6 +10,7 @@
 // the last branch at that level went.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "database/LD_Event.h"
@@ -110,6 +111,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   TGameContext* Context = nullptr;
 
   TLcfgBaseScripter() { Reset(); }
+  TLcfgBaseScripter(const TLcfgBaseScripter&) = delete;
+  TLcfgBaseScripter& operator=(const TLcfgBaseScripter&) = delete;
   const TCatalogFields* Fields() const override;
   void Reset() override;
 
@@ -126,6 +129,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void PushCommonEvent(int32_t commonEventId);
   // Ends the top frame (the end line and the end-event-processing command).
   virtual void EndFrame();
+  // What an answer given later (a choice, into a frame's branch byte) holds on to: it
+  // finds nothing once the interpreter is gone (its event left with the map).
+  std::weak_ptr<TLcfgBaseScripter* const> Handle() const { return Self; }
 
  protected:
   void AfterLoad() override;
@@ -138,6 +144,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // The key-input variable as the format stores it: its low 8 bits only. The full
   // value goes to a chunk of our own beside it.
   uint8_t KeyVariableLow = 0;
+  std::shared_ptr<TLcfgBaseScripter* const> Self = std::make_shared<TLcfgBaseScripter* const>(this);
 };
 
 // The map interpreter: runs started map events and automatic common events, one at a time.
