@@ -23,6 +23,8 @@
 #include "state/LGD_Party.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
+#include "state/SaveData.h"
+#include "scenes/GameWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -35,11 +37,15 @@ struct THost : TSceneHost {
   TGlintDraw Screen{Platform};
   TMultiInput InputDevice{Platform};
   TLcfgSystem* SystemState = nullptr;
+  TGameContext* GameContext = nullptr;
+  TWindowServices Services;
   TGameRandom Rand{5};
   TGlintDraw& Display() override { return Screen; }
   TMultiInput& Input() override { return InputDevice; }
   TLcfgSystem& System() override { return *SystemState; }
   TGameRandom& Random() override { return Rand; }
+  TGameContext& Context() override { return *GameContext; }
+  TWindowServices& WindowServices() override { return Services; }
 };
 
 struct TField {
@@ -47,14 +53,10 @@ struct TField {
   TLcfDataBase Db;
   TLcfMapTree Tree;
   TLcfMap Stored;
-  TLcfgMap Map;
-  TLcfgSystem System;
-  TLcfgParty Party;
-  TLcfgShip Boat{TLcfgShip::vkBoat}, Ship{TLcfgShip::vkShip}, Airship{TLcfgShip::vkAirship};
-  TLcfgScripter MapScripter;
-  TLcfgCommonEvent CommonEvents;
   TGameRandom Random{9};
   TGameContext Context;
+  std::unique_ptr<TAssetLookup> Assets;
+  std::unique_ptr<TLcfgSaveData> Data;  // the run-time state: system, party, map, interpreters
   THost Host;
   std::unique_ptr<TGameMapHost> MapHost;
   std::unique_ptr<TEventInterpreter> Interpreter;
@@ -63,7 +65,7 @@ struct TField {
 
   TField() {
     if (!fs::exists(kDemo / "Tassel.ldb")) return;
-    SetProgramFolder(kDemo.string() + "/");
+    Assets = std::make_unique<TAssetLookup>(kDemo.string() + "/");
     Db.LoadFromFile((kDemo / "Tassel.ldb").string());
     Tree.LoadFromFile((kDemo / "Tassel.lmt").string());
     // The busiest map: the one with the most events.
@@ -84,49 +86,36 @@ struct TField {
     Context.StoredMap = &Stored;
     Context.GameFolder = kDemo.string() + "/";
     Context.Random = &Random;
-    Context.System = &System;
-    Context.Map = &Map;
-    Context.Party = &Party;
-    Context.Vehicles = {&Boat, &Ship, &Airship};
-    Context.MapScripter = &MapScripter;
-    Context.CommonEvents = &CommonEvents;
-    Host.SystemState = &System;
+    Data = std::make_unique<TLcfgSaveData>(Context);
+    Host.SystemState = &Data->System;
+    Host.GameContext = &Context;
     Host.Screen.Board().Brightness = 100;
     // Pictures as the game has them; one it lacks is drawn as nothing.
-    MapHost = std::make_unique<TGameMapHost>(Db, [](TGlintSheet& sheet, const char* folder, const std::string& name,
-                                                   bool) {
+    MapHost = std::make_unique<TGameMapHost>(Db, [this](TGlintSheet& sheet, const char* folder,
+                                                       const std::string& name, bool) {
       try {
-        LoadPictureAsset(sheet, folder, name);
+        LoadPictureAsset(*Assets, sheet, folder, name);
       } catch (const std::exception&) {
       }
     });
-    Map.Context = &Context;
-    Map.Stored = &Stored;
-    Map.MapTree = &Tree;
-    Map.GameFolder = Context.GameFolder;
-    Map.Host = MapHost.get();
-    MapHost->ConnectLoaders(Map);
-    MapScripter.Context = &Context;
-    CommonEvents.Context = &Context;
+    Data->Map.Host = MapHost.get();
+    MapHost->ConnectLoaders(Data->Map);
     Interpreter = std::make_unique<TEventInterpreter>(Context);
     Interpreter->Log = [](const std::string&) {};
     Context.Scripts = Interpreter.get();
     Field = std::make_unique<TLcfFieldScene>(Context, *Interpreter);
     Field->SetHost(&Host);
     Field->Started = 1;
-    Field->DrawPanorama = [this](TGlintBoard& board) { MapHost->DrawPanorama(board, Map.DisplayX, Map.DisplayY); };
+    Field->DrawPanorama = [this](TGlintBoard& board) {
+      MapHost->DrawPanorama(board, Data->Map.DisplayX, Data->Map.DisplayY);
+    };
     Interpreter->Host = Field.get();
     Context.Field = Field.get();
-    System.DataBase = &Db.System;
-    System.Reset();
-    CommonEvents.Setup();
-    for (TLcfgCharacter* c : std::initializer_list<TLcfgCharacter*>{&Party, &Boat, &Ship, &Airship}) {
-      c->Context = &Context;
-      c->Reset();
-    }
-    Party.MapId = busiest;
-    Party.X = 5;
-    Party.Y = 5;
+    Data->ResetAll();
+    TLcfgMap& Map = Data->Map;
+    Data->Party.MapId = busiest;
+    Data->Party.X = 5;
+    Data->Party.Y = 5;
     Map.EnterMap(true);
     // 40 walkers at random and a parallel event, on the map's open cells.
     const int32_t first = Stored.Events.Count() ? Stored.Events.ItemAt(Stored.Events.Count() - 1)->ID + 1 : 1;
@@ -188,13 +177,13 @@ void BM_FieldFrame(benchmark::State& state) {
   TField& f = Shared();
   if (!f.Ready) return state.SkipWithError("the demo game is not built, or its map has no room");
   for (auto _ : state) {
-    f.System.CountFrame();
+    f.Data->System.CountFrame();
     f.Field->Update();
     f.Field->Draw();
     benchmark::DoNotOptimize(f.Host.Screen.Board().ScanLine(0));
     benchmark::ClobberMemory();
   }
-  state.counters["events"] = static_cast<double>(f.Map.Events.Count());
+  state.counters["events"] = static_cast<double>(f.Data->Map.Events.Count());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ const TCommandTable& StandardCommands() {
     TCommandTable t;
     AddFlowCommands(t);
     AddFieldCommands(t);
+    AddMessageCommands(t);
+    AddValueCommands(t);
     return t;
   }();
   return table;

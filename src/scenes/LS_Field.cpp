@@ -260,7 +260,7 @@ void TLcfFieldScene::RunInn() {
   inn.FadeTime = 0;
   system.PlayMusic(inn);
   if (TPartyMembers* members = Members(Context)) members->RecoverAll();
-  for (int frame = 0; frame < 600 && !(system.Audio && system.Audio->MusicStoppedOrPlayedThrough()); ++frame) {
+  for (int frame = 0; frame < 600 && !(Context.Audio && Context.Audio->MusicStoppedOrPlayedThrough()); ++frame) {
     Present();
     Wait();
   }

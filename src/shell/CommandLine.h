@@ -34,6 +34,8 @@ struct TGameOptions {
   int64_t Frames = -1;  // stop cleanly after this many frames (-1: run until closed)
   std::string InputScript;
   std::vector<TScreenshotRequest> Screenshots;
+  std::string LoadSave;                      // --load-save: start from this save file
+  std::vector<TScreenshotRequest> SaveOuts;  // --save-out: the game's state as save files
   std::string AudioOut;  // headless: a WAVE file of everything the run played
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;

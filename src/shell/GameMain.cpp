@@ -22,18 +22,17 @@
 #include "base/UserConfig.h"
 #include "interpreter/LGD_Scripter.h"
 #include "scenes/LS_Field.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Title.h"
 #include "scenes/MessageWindow.h"
 #include "shell/FieldWiring.h"
+#include "shell/MovieSound.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
-#include "state/LGD_CmnEvent.h"
-#include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
-#include "state/LGD_Ship.h"
-#include "state/LGD_PartyInfo.h"
-#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
-#include "state/LGD_Teleport.h"
+#include "state/SaveData.h"
 
 namespace fs = std::filesystem;
 
@@ -123,13 +122,19 @@ std::string ResolveGameFolder(const std::string& requested) {
 TGameMain::TGameMain(Platform::TPlatform& platform, const TGameOptions& options)
     : FPlatform(platform), FOptions(options) {
   RunningGame = this;
+  // Requests at the end of the run go last.
+  const auto byFrame = [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
+    const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
+    return key(a.Frame) < key(b.Frame);
+  };
   FShots = options.Screenshots;
-  std::stable_sort(FShots.begin(), FShots.end(),
-                   [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
-                     // Shots at the end of the run go last.
-                     const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
-                     return key(a.Frame) < key(b.Frame);
-                   });
+  std::stable_sort(FShots.begin(), FShots.end(), byFrame);
+  FSaveOuts = options.SaveOuts;
+  std::stable_sort(FSaveOuts.begin(), FSaveOuts.end(), byFrame);
+}
+
+TLcfgSystem& TGameMain::System() {
+  return FSaveData->System;
 }
 
 TGameMain::~TGameMain() {
@@ -199,6 +204,8 @@ void TGameMain::FormShow() {
   } catch (const std::exception&) {
     FAudio.reset();  // no sound at all, as without a device
   }
+  FMovieSound = std::make_unique<TMovieSoundHarmony>(FAudio.get());
+  FDisplay->MovieSound = FMovieSound.get();
   // 2. the random generator
   FRandom.Seed(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
@@ -235,54 +242,30 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.Assets = FAssets.get();
-  FSystem = std::make_unique<TLcfgSystem>();
-  FSystem->Context = &FContext;
-  FContext.System = FSystem.get();
-  ConnectSystemState(*FSystem, *FSystemGraphic, *FAssets);
-  FSystem->Reset();
   FContext.Input = FInput.get();
   FContext.SystemGraphic = FSystemGraphic.get();
   FContext.TestPlay = TestPlayMode;
-  //    the party sprite and the boat, the ship and the airship
-  FParty = std::make_unique<TLcfgParty>();
-  FContext.Party = FParty.get();
-  for (int kind = 1; kind <= 3; ++kind) {
-    FVehicles[kind - 1] = std::make_unique<TLcfgShip>(kind);
-    FContext.Vehicles[kind - 1] = FVehicles[kind - 1].get();
-  }
-  ResetCharacters();
   FPartyHost = std::make_unique<TShellPartyHost>(*FAssets);
   FContext.PartyHost = FPartyHost.get();
-  FPlayers = std::make_unique<TLcfgPlayer>();
-  FPlayers->Context = &FContext;
-  FContext.Players = FPlayers.get();
-  FPartyInfo = std::make_unique<TLcfgPartyInfo>();
-  FPartyInfo->Context = &FContext;
-  FContext.PartyInfo = FPartyInfo.get();
-  FContext.Members = FPartyInfo.get();  // what the party sprite and the events ask
-  FTeleports = std::make_unique<TLcfgTeleport>();
-  FTeleports->Context = &FContext;
-  FContext.Teleports = FTeleports.get();
-  ResetParty();
-  //    the map state with its events, the map interpreter and the common events
+  //    the save data: the system state, the party sprite and the vehicles, the actors,
+  //    the party, the teleport list, the map state, the map interpreter and the common
+  //    events
+  FSaveData = std::make_unique<TLcfgSaveData>(FContext);
+  FSaveData->SaveFolder = SaveFolderFor(GameFolder, !ProgramReadOnly);
+  if (FOptions.Headless) {
+    // A headless run stamps its saves with its virtual clock, from 1 January 2000, so
+    // that it repeats byte for byte.
+    FSaveData->Clock = [this] { return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0; };
+  }
+  ConnectSystemState(FSaveData->System, *FSystemGraphic, *FAssets);
+  FSaveData->ResetAll();
+  //    the map host (chipsets and panorama of the map state) and the interpreter
   FMapHost = std::make_unique<TGameMapHost>(
       *FDataBase, [this](TGlintSheet& sheet, const char* folder, const std::string& name, bool fills) {
         FAssets->LoadPicture(sheet, folder, name, fills ? TStandIn::Placeholder : TStandIn::Nothing);
       });
-  FMapState = std::make_unique<TLcfgMap>();
-  FMapState->Context = &FContext;
-  FMapState->Stored = FMap.get();
-  FMapState->MapTree = FMapTree.get();
-  FMapState->GameFolder = GameFolder;
-  FMapState->Host = FMapHost.get();
-  FMapHost->ConnectLoaders(*FMapState);
-  FContext.Map = FMapState.get();
-  FMapScripter = std::make_unique<TLcfgScripter>();
-  FMapScripter->Context = &FContext;
-  FContext.MapScripter = FMapScripter.get();
-  FCommonEvents = std::make_unique<TLcfgCommonEvent>();
-  FCommonEvents->Context = &FContext;
-  FContext.CommonEvents = FCommonEvents.get();
+  FSaveData->Map.Host = FMapHost.get();
+  FMapHost->ConnectLoaders(FSaveData->Map);
   FInterpreter = std::make_unique<TEventInterpreter>(FContext);
   FContext.Scripts = FInterpreter.get();
   // 7. message pool and message window; windows reach the game through their services
@@ -292,18 +275,33 @@ void TGameMain::FormShow() {
   FMessageWindow = std::make_unique<TLcfMessageWindow>(FWindowServices);
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
-  // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
+  // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug. A
+  //    slot a test filled before the run keeps its scene.
   FField = std::make_unique<TLcfFieldScene>(FContext, *FInterpreter);
   FInterpreter->Host = FField.get();
   FContext.Field = FField.get();
   FField->DrawPanorama = [this](TGlintBoard& board) {
-    FMapHost->DrawPanorama(board, FMapState->DisplayX, FMapState->DisplayY);
+    FMapHost->DrawPanorama(board, FSaveData->Map.DisplayX, FSaveData->Map.DisplayY);
   };
-  if (!Scene(SceneField)) SetScene(SceneField, FField.get());  // a test may have put its own there
   PartyPosition = [this](int& x, int& y) {
-    x = FParty->ScreenX();
-    y = FParty->ScreenY() - 8;
+    x = FSaveData->Party.ScreenX();
+    y = FSaveData->Party.ScreenY() - 8;
   };
+  FSaveScene = std::make_unique<TLcfSaveFileScene>(FContext, *FSaveData, FWindowServices);
+  FSaveScene->ResumeField = [this] { ResumeAfterLoad(); };
+  FTitle = std::make_unique<TLcfTitleScene>(FContext, *FSaveData, *FSaveScene, FWindowServices);
+  FTitle->ShowTitle = ShowTitle;
+  FTitle->TestPlay = TestPlayMode;
+  FTitle->StartNewGame = [this] { NewGame(); };
+  FTitle->CloseRequest = [this] {
+    FClosing = true;
+    throw EGlintDrawAbort();
+  };
+  FGameOver = std::make_unique<TLcfGameOverScene>(FContext);
+  const std::pair<int, IGameScene*> builtIn[] = {
+      {SceneField, FField.get()}, {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};
+  for (const auto& [number, scene] : builtIn)
+    if (!FScenes[number]) SetScene(number, scene);
 }
 
 void TGameMain::FormCloseQuery() {
@@ -316,6 +314,7 @@ void TGameMain::FormCloseQuery() {
 
 void TGameMain::FreeAudio() {
   if (FSystemAudio) FSystemAudio->Detach();
+  if (FMovieSound) FMovieSound->Detach();
   FAudio.reset();
 }
 
@@ -327,26 +326,23 @@ void TGameMain::FormDestroy() {
   if (FDisplay) {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
+    FDisplay->MovieSound = nullptr;
   }
+  FMovieSound.reset();
   FContext = TGameContext();
   FInput.reset();
   FMap.reset();
   FMapTree.reset();
   FDataBase.reset();
-  FTeleports.reset();
-  FPartyInfo.reset();
-  FPlayers.reset();
+  FGameOver.reset();
+  FTitle.reset();
+  FSaveScene.reset();
+  FSaveData.reset();
   FPartyHost.reset();
-  FSystem.reset();
   PartyPosition = nullptr;
   FField.reset();
   FInterpreter.reset();
-  FCommonEvents.reset();
-  FMapScripter.reset();
-  FMapState.reset();
   FMapHost.reset();
-  FParty.reset();
-  for (auto& vehicle : FVehicles) vehicle.reset();
   FSystemAudio.reset();
   FMessagePool.reset();
   FMessageWindow.reset();
@@ -361,13 +357,6 @@ void TGameMain::FormDestroy() {
   FDisplay.reset();
 }
 
-void TGameMain::ResetParty() {
-  // The actors first: the party's new members are looked up among them.
-  FPlayers->ResetAll();
-  FPartyInfo->ResetFromDataBase();
-  FTeleports->Reset();
-}
-
 void TGameMain::StartGame() {
   TGlintDraw& display = *FDisplay;
   if (FAudio) FAudio->StopMusic();
@@ -376,49 +365,48 @@ void TGameMain::StartGame() {
   display.Present();
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
-  FSystem->Reset();
-  ResetParty();
+  FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Close();
-  ResetCharacters();
-  FMapState->Reset();
-  FMapState->Events.Clear();
-  FMapScripter->Reset();
-  FCommonEvents->Setup();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
-  FSystem->CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
-  if (!BattleTestMode && FOptions.NewGame) NewGame();
+  FSaveData->System.CurrentScene = BattleTestMode ? SceneBattle : SceneTitle;
+  FPasses = 0;
+  // --load-save: the game starts from the file, as Continue would, without the title.
+  if (FFirstStart && !BattleTestMode && !FOptions.LoadSave.empty()) {
+    FSaveData->LoadFile(FOptions.LoadSave);
+    FSaveData->System.CurrentScene = SceneField;
+    FSaveData->System.CurrentMusic.Name.clear();
+    ResumeAfterLoad();
+  } else if (!BattleTestMode && FOptions.NewGame) NewGame();
+  if (FFirstStart) WriteSaveOuts(false);  // those of frame 0
+  FFirstStart = false;
 }
 
 void TGameMain::NewGame() {
-  FSystem->CurrentScene = SceneField;
-  const TLcfMapStartPosition& start = FMapTree->Origins;
-  const int32_t map = start.StartMap(TLcfMapStartPosition::vhParty);
-  if (map == 0) throw EGameError("The game has no start position for the party");
-  FField->RequestTeleport(map, start.StartX(TLcfMapStartPosition::vhParty),
-                          start.StartY(TLcfMapStartPosition::vhParty), 0);
+  const TLcfgSaveData::TStart start = FSaveData->NewGame();
+  FSaveData->System.CurrentScene = SceneField;
+  FField->RequestTeleport(start.MapId, start.X, start.Y, 0);
   FField->PerformTeleport();
-  FField->FadeIn(3);
+  if (Scene(SceneField) == FField.get()) FField->FadeIn(3);  // a test's own field shows nothing
 }
 
-void TGameMain::ResetCharacters() {
-  FParty->Context = &FContext;
-  FParty->Reset();
-  for (auto& vehicle : FVehicles) {
-    vehicle->Context = &FContext;
-    vehicle->Reset();
-  }
+void TGameMain::ResumeAfterLoad() {
+  // The load entered the party's map; its music starts again, its events choose their
+  // pages, and the field fades in.
+  FSaveData->Party.PlayFieldMusic();
+  FSaveData->Map.Events.RefreshPages();
+  if (Scene(SceneField) == FField.get()) FField->FadeIn(3);
 }
 
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;
-  TLcfgSystem& system = *FSystem;
+  TLcfgSystem& system = FSaveData->System;
   for (;;) {
     if (BattleTestMode && system.CurrentScene != SceneBattle) {
       FClosing = true;  // the battle test is over
@@ -426,6 +414,7 @@ void TGameMain::GlintDrawMain() {
     }
     const uint8_t scene = system.CurrentScene;
     system.CountFrame();
+    ++FPasses;
     FInput->Update();
     if (IGameScene* running = Scene(system.CurrentScene)) running->Update();
     if (system.CurrentScene != scene) {
@@ -443,14 +432,22 @@ void TGameMain::GlintDrawMain() {
 }
 
 void TGameMain::EndOfPass() {
-  if (OnPassEnd) OnPassEnd();
-  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
-         FShots[FNextShot].Frame <= static_cast<int64_t>(FSystem->Frames())) {
+  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 && FShots[FNextShot].Frame <= FPasses) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
       throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
     ++FNextShot;
   }
-  if (FOptions.Frames >= 0 && static_cast<int64_t>(FSystem->Frames()) >= FOptions.Frames) throw EGameStop();
+  WriteSaveOuts(false);
+  if (OnPass) OnPass();
+  if (FOptions.Frames >= 0 && FPasses >= FOptions.Frames) throw EGameStop();
+}
+
+void TGameMain::WriteSaveOuts(bool final) {
+  while (FNextSaveOut < FSaveOuts.size() &&
+         (final || (FSaveOuts[FNextSaveOut].Frame >= 0 && FSaveOuts[FNextSaveOut].Frame <= FPasses))) {
+    FSaveData->SaveFile(FSaveOuts[FNextSaveOut].FileName);
+    ++FNextSaveOut;
+  }
 }
 
 void TGameMain::WriteFinalScreenshots() {
@@ -492,6 +489,14 @@ int TGameMain::Run() {
     status = 1;
   }
   WriteFinalScreenshots();
+  if (status == 0 && FSaveData) {
+    try {
+      WriteSaveOuts(true);
+    } catch (const std::exception& error) {
+      ReportError(error.what());
+      status = 1;
+    }
+  }
   FormCloseQuery();
   return status;
 }

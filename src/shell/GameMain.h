@@ -25,21 +25,18 @@ class TLcfDataBase;
 class TLcfMap;
 class TLcfMapTree;
 class TLcfgSystem;
-class TLcfgParty;
-class TLcfgShip;
-class TLcfgPlayer;
-class TLcfgPartyInfo;
-class TLcfgTeleport;
-class TLcfgMap;
-class TLcfgScripter;
-class TLcfgCommonEvent;
 class TEventInterpreter;
 class TLcfFieldScene;
 class TGameMapHost;
+class TLcfgSaveData;
+class TLcfTitleScene;
+class TLcfSaveFileScene;
+class TLcfGameOverScene;
 class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
 class TGameAssets;
+class TMovieSoundHarmony;
 class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
@@ -89,7 +86,9 @@ class TGameMain : public TSceneHost {
 
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
-  TLcfgSystem& System() override { return *FSystem; }
+  TLcfgSystem& System() override;
+  // The save data: every run-time state object, the save slots and their files.
+  TLcfgSaveData& SaveData() { return *FSaveData; }
   TGameRandom& Random() override { return FRandom; }
   // What the run-time state reaches beyond itself (data, services, the other state objects).
   TGameContext& Context() override { return FContext; }
@@ -103,8 +102,6 @@ class TGameMain : public TSceneHost {
   bool IsKeyDown(int virtualKey) override { return FPlatform.IsKeyDown(virtualKey); }
   bool HasScene(int number) const override { return Scene(number) != nullptr; }
   std::function<void(int& x, int& y)> PartyPosition;
-  // Called at the end of every pass of the frame loop (scenario tests look in here).
-  std::function<void()> OnPassEnd;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
   TLcfSystemGraphic& SystemGraphic() { return *FSystemGraphic; }
@@ -126,6 +123,10 @@ class TGameMain : public TSceneHost {
   void NewGame();
   // The field scene, created with the scenes.
   TLcfFieldScene& Field() { return *FField; }
+  // After a game was loaded (load screen, --load-save): the field takes over.
+  void ResumeAfterLoad();
+  // Called at the end of every pass of the frame loop (tests look in here).
+  std::function<void()> OnPass;
 
  private:
   Platform::TPlatform& FPlatform;
@@ -138,23 +139,15 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TAudioHarmony> FAudio;
   TAssetLookup FAssetLookup;
   std::unique_ptr<TGameAssets> FAssets;
+  std::unique_ptr<TMovieSoundHarmony> FMovieSound;  // movies' sound into the audio front end
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudioHarmony> FSystemAudio;  // the system state's requests to the audio front end
-  std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
+  std::unique_ptr<TLcfgSaveData> FSaveData;    // owns the system state and the other state objects
   std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
-  std::unique_ptr<TLcfgParty> FParty;          // likewise the party sprite and the vehicles
-  std::array<std::unique_ptr<TLcfgShip>, 3> FVehicles;
-  // The actors, the party and the teleport list, held here with the system state.
-  std::unique_ptr<TLcfgPlayer> FPlayers;
-  std::unique_ptr<TLcfgPartyInfo> FPartyInfo;
-  std::unique_ptr<TLcfgTeleport> FTeleports;
   std::unique_ptr<TPartyHost> FPartyHost;
   std::unique_ptr<TGameMapHost> FMapHost;      // chipsets and the panorama of the map state
-  std::unique_ptr<TLcfgMap> FMapState;         // likewise the map state, the map interpreter
-  std::unique_ptr<TLcfgScripter> FMapScripter;  // and the common events
-  std::unique_ptr<TLcfgCommonEvent> FCommonEvents;
   std::unique_ptr<TEventInterpreter> FInterpreter;
   std::unique_ptr<TLcfFieldScene> FField;
   TGameRandom FRandom;
@@ -162,20 +155,27 @@ class TGameMain : public TSceneHost {
   TWindowServices FWindowServices;
   std::array<std::unique_ptr<IGameScene>, SceneCount> FOwnedScenes;
   std::array<IGameScene*, SceneCount> FScenes{};
+  std::unique_ptr<TLcfSaveFileScene> FSaveScene;
+  std::unique_ptr<TLcfTitleScene> FTitle;
+  std::unique_ptr<TLcfGameOverScene> FGameOver;
+  // Passes of the frame loop since the game (re)started: --frames, --screenshot and
+  // --save-out count these, whatever frame count a loaded save brings.
+  int64_t FPasses = 0;
+  bool FFirstStart = true;
+  size_t FNextSaveOut = 0;
+  std::vector<TScreenshotRequest> FSaveOuts;
   bool FClosing = false;
   size_t FNextShot = 0;
   std::vector<TScreenshotRequest> FShots;
 
   void FormCreate();
   void FormShow();
-  // The actors, the party and the teleport list as a new game has them.
-  void ResetParty();
   void FormCloseQuery();
   void FormDestroy();
   void FreeAudio();
-  void ResetCharacters();
   void EndOfPass();
   void WriteFinalScreenshots();
+  void WriteSaveOuts(bool final);
   void ReportError(const std::string& message);
 };
 

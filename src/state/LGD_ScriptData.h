@@ -128,6 +128,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   TGameContext* Context = nullptr;
 
   TLcfgBaseScripter() { Reset(); }
+  TLcfgBaseScripter(const TLcfgBaseScripter&) = delete;
+  TLcfgBaseScripter& operator=(const TLcfgBaseScripter&) = delete;
   const TCatalogFields* Fields() const override;
   // While a command runs, its frames stay alive until it returns, even when the
   // command resets this interpreter (a parallel event whose page it changes).
@@ -148,6 +150,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void PushCommonEvent(int32_t commonEventId);
   // Ends the top frame (the end line and the end-event-processing command).
   virtual void EndFrame();
+  // What an answer given later (a choice, into a frame's branch byte) holds on to: it
+  // finds nothing once the interpreter is gone (its event left with the map).
+  std::weak_ptr<TLcfgBaseScripter* const> Handle() const { return Self; }
 
   // Held by the interpreter around one command (see Reset).
   void BeginCommand() { ++Executing; }
@@ -168,6 +173,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   uint8_t KeyVariableLow = 0;
   int Executing = 0;
   std::vector<std::unique_ptr<TCatalogItem>> Retired;
+  std::shared_ptr<TLcfgBaseScripter* const> Self = std::make_shared<TLcfgBaseScripter* const>(this);
 };
 
 // The map interpreter: runs started map events and automatic common events, one at a time.

@@ -87,7 +87,7 @@ struct TEventWorld : TFieldFixture, TFieldServices {
 
 struct TTimedMembers : TRecordingMembers {
   int32_t Timer[2] = {0, 0};
-  int32_t TimerFrames(int which) const override { return Timer[which]; }
+  int32_t TimerFramesLeft(int which) const override { return Timer[which]; }
 };
 
 TEST(Event, PageIsChosenByItsConditions) {

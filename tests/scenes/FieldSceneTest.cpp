@@ -66,7 +66,7 @@ struct TDemoRun {
   int Run() { return Main->Run(); }
   // Runs `body` once, at the end of the pass of frame `frame`, inside the running game.
   void At(uint32_t frame, std::function<void()> body) {
-    Main->OnPassEnd = [this, frame, body = std::move(body), done = false]() mutable {
+    Main->OnPass = [this, frame, body = std::move(body), done = false]() mutable {
       if (done || Main->System().Frames() < frame) return;
       done = true;
       body();
@@ -158,7 +158,7 @@ struct TInnMembers : TPartyMembers {
   void RunStepEffects() override {}
   bool HoldsItem(int32_t) const override { return false; }
   bool HasActor(int32_t) const override { return false; }
-  int32_t TimerFrames(int) const override { return 0; }
+  int32_t TimerFramesLeft(int) const override { return 0; }
   std::function<void()> OnRecover;
   void RecoverAll() override {
     ++Recoveries;
@@ -198,7 +198,8 @@ TEST(FieldScene, GameOverOnlyWhenNobodyStands) {
     });
     ASSERT_EQ(run.Run(), 0);
     EXPECT_EQ(run.Main->System().CurrentScene, alive ? SceneField : SceneGameOver) << alive;
-    EXPECT_EQ(run.Main->Display().Board().Brightness, alive ? 100 : 0) << alive;
+    // The field stays lit while someone stands; else the game-over screen has faded in.
+    EXPECT_EQ(run.Main->Display().Board().Brightness, 100) << alive;
   }
 }
 
