@@ -11,7 +11,8 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # Without a display the run starts a new game at once, so that the screenshot shows it.
   echo "No display: running headless for 10 seconds, screenshot in build/run.png"
-  exec build/tassel "${args[@]}" --headless --no-package-check --frames 600 --screenshot build/run.png "$@"
+  exec build/tassel "${args[@]}" --new-game --headless --no-package-check --frames 600 --screenshot build/run.png "$@"
 fi
 exec build/tassel "${args[@]}" --window "$@"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "BenchGoals.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
@@ -131,4 +132,15 @@ BENCHMARK(BM_LoadMapTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataBase)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    auto megabytes = [&](const char* name) { return r.Counter(name, "bytes_per_second") / 1e6; };
+    PrintGoal("records: load the database", megabytes("BM_LoadDataBase"), "MB/s", TGoal::AtLeast, 300);
+    PrintGoal("records: save the database", megabytes("BM_SaveDataBase"), "MB/s", TGoal::AtLeast, 100);
+    PrintGoal("records: load the map tree", megabytes("BM_LoadMapTree"), "MB/s", TGoal::AtLeast, 150);
+    PrintGoal("records: load the largest map", megabytes("BM_LoadMap"), "MB/s", TGoal::AtLeast, 150);
+    PrintGoal("records: database, tree and map", 1000 * r.Time("BM_LoadGameStart"), "ms", TGoal::AtMost, 30);
+    PrintGoal("records: memcpy of the database", megabytes("BM_Memcpy"), "MB/s", TGoal::None);
+  });
+}

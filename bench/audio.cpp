@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "BenchGoals.h"
+
 #include "../tests/audio/AudioFixtures.h"
 #include "audio/AudioHarmony.h"
 
@@ -154,4 +156,12 @@ BENCHMARK(BM_SynthGameTune)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthDenseSong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholePathTuneAndEffects)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// One iteration renders one second of audio: its processor time is the share of a core.
+int main(int argc, char** argv) {
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    PrintGoal("audio: MIDI music and 8 effects", 100 * r.Time("BM_WholePathTuneAndEffects"), "%core",
+              TGoal::AtMost, 5);
+    PrintGoal("audio: wave music and 8 effects", 100 * r.Time("BM_MixerWaveMusicAndEffects"), "%core",
+              TGoal::None);
+  });
+}

@@ -1,12 +1,15 @@
 // Full-screen sheet-to-board blits against a memcpy of the board's bytes in the same
-// run. Goals: opaque at most 8x, transparent 12x, alpha-blended 25x the memcpy.
+// run, in every form of the row loop the processor has (--blit=<form> measures one).
+// Goals for every form above the plain loop: opaque at most 8x, transparent 12x,
+// alpha-blended 25x the memcpy.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
-#include "graphics/GlintRows.h"
+#include "BenchGoals.h"
+#include "BlitForms.h"
 #include "graphics/GlintSheet.h"
 
 namespace {
@@ -40,44 +43,31 @@ void BM_MemcpyBoard(benchmark::State& state) {
   }
 }
 
-void Blit(benchmark::State& state, bool transparent, int opacity) {
+struct TMode {
+  const char* Name;
+  bool Transparent;
+  int Opacity;
+  double Goal;
+};
+const TMode Modes[] = {{"opaque", false, 255, 8}, {"transparent", true, 255, 12}, {"alpha", true, 128, 25}};
+
+std::string BlitName(const TMode& mode, TGlintRowForm form) {
+  return std::string("BM_Blit_") + mode.Name + "/" + GlintRowFormName(form);
+}
+
+void Blit(benchmark::State& state, const TMode& mode, TGlintRowForm form) {
   Fixture& f = Shared();
-  f.sheet.Transparent = transparent;
-  f.sheet.Opacity = opacity;
-  for (auto _ : state) {
-    f.board.Draw(0, 0, f.sheet, f.sheet.GetRect());
-    benchmark::DoNotOptimize(f.board.ScanLine(0));
-    benchmark::ClobberMemory();
-  }
+  f.sheet.Transparent = mode.Transparent;
+  f.sheet.Opacity = mode.Opacity;
+  WithForm(form, [&] {
+    for (auto _ : state) {
+      f.board.Draw(0, 0, f.sheet, f.sheet.GetRect());
+      benchmark::DoNotOptimize(f.board.ScanLine(0));
+      benchmark::ClobberMemory();
+    }
+  });
   f.sheet.Transparent = false;
   f.sheet.Opacity = 255;
-}
-
-void BM_BlitOpaque(benchmark::State& state) {
-  Blit(state, false, 255);
-}
-void BM_BlitTransparent(benchmark::State& state) {
-  Blit(state, true, 255);
-}
-void BM_BlitAlpha(benchmark::State& state) {
-  Blit(state, true, 128);
-}
-
-// The same blits through the plain per-pixel loop (what processors without the vector
-// form run).
-void ScalarBlit(benchmark::State& state, bool transparent, int opacity) {
-  GlintUseVectorRows(false);
-  Blit(state, transparent, opacity);
-  GlintUseVectorRows(true);
-}
-void BM_ScalarOpaque(benchmark::State& state) {
-  ScalarBlit(state, false, 255);
-}
-void BM_ScalarTransparent(benchmark::State& state) {
-  ScalarBlit(state, true, 255);
-}
-void BM_ScalarAlpha(benchmark::State& state) {
-  ScalarBlit(state, true, 128);
 }
 
 void BM_StretchDouble(benchmark::State& state) {
@@ -98,40 +88,24 @@ void BM_RotateEighth(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MemcpyBoard);
-BENCHMARK(BM_BlitOpaque);
-BENCHMARK(BM_BlitTransparent);
-BENCHMARK(BM_BlitAlpha);
-BENCHMARK(BM_ScalarOpaque);
-BENCHMARK(BM_ScalarTransparent);
-BENCHMARK(BM_ScalarAlpha);
-BENCHMARK(BM_StretchDouble);
-BENCHMARK(BM_RotateEighth);
-
-// Prints each blit as a ratio to the memcpy measured in this run.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Reporter : benchmark::ConsoleReporter {
-    double Memcpy = 0;
-    std::vector<std::pair<std::string, double>> Times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run& run : runs) {
-        const double t = run.GetAdjustedCPUTime();
-        if (run.benchmark_name() == "BM_MemcpyBoard") Memcpy = t;
-        Times.emplace_back(run.benchmark_name(), t);
-      }
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Memcpy > 0) {
-    std::printf(
-        "\nRatio to a memcpy of the board (goals: opaque <= 8, transparent <= 12, alpha <= 25);\n"
-        "vector rows %s on this processor:\n",
-        GlintVectorRowsAvailable() ? "used" : "NOT available, the plain loop is measured");
-    for (const auto& [name, t] : reporter.Times)
-      std::printf("  %-22s %6.2fx\n", name.c_str(), t / reporter.Memcpy);
-  }
-  benchmark::Shutdown();
-  return 0;
+  const std::vector<TGlintRowForm> forms = BenchForms(argc, argv);
+  benchmark::RegisterBenchmark("BM_MemcpyBoard", BM_MemcpyBoard);
+  for (TGlintRowForm form : forms)
+    for (const TMode& mode : Modes)
+      benchmark::RegisterBenchmark(BlitName(mode, form).c_str(),
+                                   [&mode, form](benchmark::State& state) { Blit(state, mode, form); });
+  benchmark::RegisterBenchmark("BM_StretchDouble", BM_StretchDouble);
+  benchmark::RegisterBenchmark("BM_RotateEighth", BM_RotateEighth);
+  return RunWithGoals(argc, argv, [&](const TGoalReporter& r) {
+    for (TGlintRowForm form : forms)
+      for (const TMode& mode : Modes)
+        PrintGoal(std::string("blit ") + mode.Name + ", " + GlintRowFormName(form),
+                  r.Ratio(BlitName(mode, form), "BM_MemcpyBoard"), "x",
+                  form == TGlintRowForm::Plain ? TGoal::None : TGoal::AtMost, mode.Goal);
+    PrintGoal(std::string("stretch x2, ") + GlintRowFormName(GlintRowFormInUse()),
+              r.Ratio("BM_StretchDouble", "BM_MemcpyBoard"), "x", TGoal::None);
+    PrintGoal(std::string("rotate, ") + GlintRowFormName(GlintRowFormInUse()),
+              r.Ratio("BM_RotateEighth", "BM_MemcpyBoard"), "x", TGoal::None);
+  });
 }

@@ -12,6 +12,7 @@
 
 #include "../tests/graphics/ImageFixtures.h"
 #include "../tests/graphics/PngWriter.h"
+#include "BenchGoals.h"
 #include "graphics/GlintImage.h"
 #include "graphics/GlintXyz.h"
 
@@ -126,4 +127,11 @@ BENCHMARK(BM_Xyz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bmp8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PngRgbaFewColours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PngRgbaQuantised)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    for (const char* name : {"BM_PngPaletted", "BM_Xyz", "BM_Bmp8", "BM_PngRgbaFewColours", "BM_PngRgbaQuantised"})
+      PrintGoal(std::string("image: ") + (name + 3) + " / zlib inflate", r.Ratio(name, "BM_InflateOnly"), "x",
+                TGoal::None);
+  });
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "resources/GR_System.h"
 #include "base/TextEncoding.h"
 
@@ -88,4 +89,11 @@ BENCHMARK(BM_ScreenBoardMemcpy);
 BENCHMARK(BM_MessageWindowWestern);
 BENCHMARK(BM_MessageWindowJapanese);
 BENCHMARK(BM_MessageWindowJapaneseUncached);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    for (const char* name : {"BM_MessageWindowWestern", "BM_MessageWindowJapanese", "BM_MessageWindowJapaneseUncached"})
+      PrintGoal(std::string("text: ") + (name + 3) + " / board memcpy", r.Ratio(name, "BM_ScreenBoardMemcpy"), "x",
+                TGoal::None);
+  });
+}

@@ -1,12 +1,17 @@
 // Both tile layers of a full screen (21 x 16 cells with the display between cells),
 // with water, animated tiles and autotiles, against a memcpy of the board's bytes in
-// the same run. The field frame's budget depends on this figure.
+// the same run, in every form of the blit row loop the processor has (--blit=<form>
+// measures one). The field frame's budget depends on this figure; the goal for every
+// form above the plain loop is at most 20x the memcpy.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "BenchGoals.h"
+#include "BlitForms.h"
 
 #include "database/LD_Map.h"
 #include "state/GameContext.h"
@@ -81,39 +86,35 @@ void BM_MemcpyBoard(benchmark::State& state) {
   }
 }
 
-void BM_TileLayers(benchmark::State& state) {
+std::string TilesName(TGlintRowForm form) {
+  return std::string("BM_TileLayers/") + GlintRowFormName(form);
+}
+
+void TileLayers(benchmark::State& state, TGlintRowForm form) {
   Fixture& f = Shared();
   uint32_t counter = 0;
-  for (auto _ : state) {
-    f.Map.DrawLayer(f.Board, 0, counter);
-    f.Map.DrawLayer(f.Board, 1, counter);
-    ++counter;
-    benchmark::DoNotOptimize(f.Board.ScanLine(0));
-    benchmark::ClobberMemory();
-  }
+  WithForm(form, [&] {
+    for (auto _ : state) {
+      f.Map.DrawLayer(f.Board, 0, counter);
+      f.Map.DrawLayer(f.Board, 1, counter);
+      ++counter;
+      benchmark::DoNotOptimize(f.Board.ScanLine(0));
+      benchmark::ClobberMemory();
+    }
+  });
 }
 
 }  // namespace
 
-BENCHMARK(BM_MemcpyBoard);
-BENCHMARK(BM_TileLayers);
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Reporter : benchmark::ConsoleReporter {
-    double Memcpy = 0, Tiles = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run& run : runs) {
-        if (run.benchmark_name() == "BM_MemcpyBoard") Memcpy = run.GetAdjustedCPUTime();
-        if (run.benchmark_name() == "BM_TileLayers") Tiles = run.GetAdjustedCPUTime();
-      }
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Memcpy > 0 && reporter.Tiles > 0)
-    std::printf("\nBoth tile layers of a full screen: %.2fx a memcpy of the board\n",
-                reporter.Tiles / reporter.Memcpy);
-  benchmark::Shutdown();
-  return 0;
+  const std::vector<TGlintRowForm> forms = BenchForms(argc, argv);
+  benchmark::RegisterBenchmark("BM_MemcpyBoard", BM_MemcpyBoard);
+  for (TGlintRowForm form : forms)
+    benchmark::RegisterBenchmark(TilesName(form).c_str(),
+                                 [form](benchmark::State& state) { TileLayers(state, form); });
+  return RunWithGoals(argc, argv, [&](const TGoalReporter& r) {
+    for (TGlintRowForm form : forms)
+      PrintGoal(std::string("tile layers, ") + GlintRowFormName(form), r.Ratio(TilesName(form), "BM_MemcpyBoard"),
+                "x", form == TGlintRowForm::Plain ? TGoal::None : TGoal::AtMost, 20);
+  });
 }

@@ -9,6 +9,7 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 find_package(Threads REQUIRED)
 
 if(NOT TARGET SDL2::SDL2)
@@ -19,4 +20,4 @@ endif()
 
 add_library(tassel_deps INTERFACE)
 target_link_libraries(tassel_deps INTERFACE ZLIB::ZLIB nlohmann_json::nlohmann_json
-  PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::MPG123 PkgConfig::FREETYPE PkgConfig::PNG PkgConfig::IMAGEQUANT Threads::Threads)
+  PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::MPG123 PkgConfig::FREETYPE PkgConfig::PNG PkgConfig::IMAGEQUANT PkgConfig::FFMPEG Threads::Threads)

@@ -23,6 +23,24 @@ function(tassel_add_test_dir sub)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
+# Tests this configuration leaves out for lack of a tool or an option, each with the
+# reason; the configure step lists them at its end (scripts/setup.sh shows it).
+function(tassel_left_out tests reason)
+  set_property(GLOBAL APPEND PROPERTY TASSEL_LEFT_OUT "${tests}: ${reason}")
+endfunction()
+
+function(tassel_report_left_out)
+  get_property(left_out GLOBAL PROPERTY TASSEL_LEFT_OUT)
+  if(NOT left_out)
+    message(STATUS "Tests left out: none")
+    return()
+  endif()
+  message(STATUS "Tests left out:")
+  foreach(line ${left_out})
+    message(STATUS "  ${line}")
+  endforeach()
+endfunction()
+
 # A command-line test of one of the programs, labelled with its subsystem.
 function(tassel_add_command_test name label)
   add_test(NAME ${name} COMMAND ${ARGN})

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev nlohmann-json3-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libsndfile1-dev libmpg123-dev
-  libpng-dev libimagequant-dev
+  libpng-dev libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev xfonts-shinonome xfonts-base xfonts-wqy xfonts-baekmuk
   libgtk-3-dev xvfb xauth
 )
@@ -30,5 +30,6 @@ fi
 
 BUILD_DIR="${1:-build}"
 shift || true
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# The configure step's output ends with the tests it left out and why.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -1,6 +1,5 @@
 #include "audio/AudioCheck.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "audio/MP3Player.h"
 #include "audio/MidiPlay.h"
 #include "audio/WavePlayer.h"
+#include "base/TextHelpers.h"
 
 std::string MusicFileProblem(const std::string& fileName) {
   try {
@@ -27,9 +27,7 @@ std::string MusicFileProblem(const std::string& fileName) {
       LoadWaveFile(fileName);
       return "";
     }
-    std::string extension = std::filesystem::path(fileName).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string extension = FoldAsciiCase(std::filesystem::path(fileName).extension().string());
     if (IsOggData(reinterpret_cast<const uint8_t*>(magic), sizeof magic) || extension == ".mp3") {
       TMP3Player::OpenFile(fileName);
       return "";

@@ -111,7 +111,7 @@ bool TLcfEventCondition::CompareHolds(int32_t value) const {
     case 5:
       return value != VariableValue;
   }
-  return false;
+  return true;  // a comparison this format does not have does not hold the page back
 }
 
 const TCatalogFields* TLcfEventPageItem::Fields() const {

@@ -1,5 +1,6 @@
 #include "graphics/GlintDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,4 +136,41 @@ void TGlintDraw::Idle() {
     throw;
   }
   FBusy = false;
+}
+
+void TGlintDraw::PlayMovie(const std::string& fileName, int left, int top, int width, int height) {
+  // However the movie ends (its end, F12, a close request, an error), its sound stops,
+  // the rectangle empties and timing starts afresh, since the movie took its own time.
+  struct TEnd {
+    TGlintDraw& Display;
+    bool SoundOpen = false;
+    ~TEnd() {
+      if (SoundOpen) Display.MovieSound->Close();
+      Display.FMovieRect = TRect{};
+      Display.ResetTiming();
+    }
+  } end{*this};
+  const int rate = MovieSound ? MovieSound->Open() : 0;
+  end.SoundOpen = MovieSound != nullptr;
+  TGlintMovie movie(fileName, rate);
+  if (width <= 0 || height <= 0) {
+    width = movie.Width();
+    height = movie.Height();
+  }
+  FMovieRect = Bounds(left, top, width, height);
+  // The movie's clock follows the display's, but a long stall (the window dragged, the
+  // program inactive) pauses it instead of skipping pictures.
+  int64_t clock = 0, last = Elapsed();
+  for (;;) {
+    movie.Advance(clock);
+    const std::vector<int16_t> sound = movie.TakeSound();
+    if (!sound.empty() && MovieSound) MovieSound->Push(sound.data(), sound.size() / 2);
+    if (movie.HasPicture()) movie.Draw(FBoard, FMovieRect);
+    Present();
+    if (movie.Finished(clock)) break;
+    Wait();
+    const int64_t now = Elapsed();
+    clock += std::clamp<int64_t>(now - last, 0, 100);
+    last = now;
+  }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The display: owns the 320 x 240 screen board, shows it through the platform in a
 // window or full screen, paces the game to a fixed frame rate with frame skipping,
-// runs the per-frame callback and handles the display hot keys (F4 / Alt+Enter screen
-// mode, F5 zoom, F12 reset).
+// runs the per-frame callback, handles the display hot keys (F4 / Alt+Enter screen
+// mode, F5 zoom, F12 reset) and plays movies into a rectangle of the screen.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "graphics/GlintMovie.h"
 #include "graphics/GlintSheet.h"
 #include "platform/Platform.h"
 #include "base/Errors.h"
@@ -49,6 +51,9 @@ class TGlintDraw {
   // Every platform event, after the display's own key handling.
   std::function<void(const Platform::Event&)> OnEvent;
 
+  // Where a movie's sound goes (the audio front end); none: movies play silently.
+  IMovieSound* MovieSound = nullptr;
+
   TGlintBoard& Board() { return FBoard; }
   Platform::TPlatform& PlatformLayer() { return FPlatform; }
 
@@ -62,6 +67,13 @@ class TGlintDraw {
   // The idle handler: runs OnMain and one Wait; a reset leaving OnMain ends the call quietly.
   void Idle();
   bool Busy() const { return FBusy; }
+  // Plays a movie file into (left, top, width, height) of the screen (the movie's own
+  // size when width or height is not positive), frame by frame on the display's clock,
+  // until it ends; F12 (the reset signal) and a close request end it early. The last
+  // picture stays on the screen. Raises EGameError when the file cannot be played.
+  void PlayMovie(const std::string& fileName, int left, int top, int width, int height);
+  // The rectangle of the movie playing, empty when none plays.
+  TRect MovieRect() const { return FMovieRect; }
   // Frames presented during the last whole second.
   int FramesPerSecond() const { return FLastSecondFrames; }
   int64_t PresentedFrames() const { return FPresentedTotal; }
@@ -83,6 +95,7 @@ class TGlintDraw {
   int FSecondFrames = 0;
   int FLastSecondFrames = 0;
   int64_t FPresentedTotal = 0;
+  TRect FMovieRect;
 
   void ApplyScreenMode();
   void HandleKey(const Platform::Event& event);

@@ -136,6 +136,7 @@ void TGlintSheet::Clear() {
   std::fill(Pixels.begin(), Pixels.end(), 0);
   Palette.fill(TGlintPaletteEntry{});
   ColorTable.fill(0);
+  ++ColorTableVersion;
 }
 
 void TGlintSheet::FreePixels() {
@@ -153,6 +154,7 @@ void TGlintSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t
 }
 
 void TGlintSheet::UpdateColorTable() {
+  ++ColorTableVersion;
   const TGlintColorControl& c1 = *ColorControl1;
   const TGlintColorControl& c2 = *ColorControl2;
   const int R = ClampInt(c1.Red + c2.Red - 100, 0, 200);

@@ -71,6 +71,10 @@ class TGlintSheet {
   std::vector<uint8_t> Pixels;  // Width x Height indices, top row first
   std::array<TGlintPaletteEntry, 256> Palette{};
   std::array<uint16_t, 256> ColorTable{};
+  // Counts the rebuilds of ColorTable (UpdateColorTable, Clear), so that colours worked
+  // out from it ahead of time can tell when they are stale. Write the table only
+  // through those two.
+  uint64_t ColorTableVersion = 0;
   int Width = 0;
   int Height = 0;
   bool Transparent = false;  // index 0 is never drawn

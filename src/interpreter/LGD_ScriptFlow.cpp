@@ -14,26 +14,19 @@
 
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
-#include "interpreter/LGD_Scripter.h"
+#include "interpreter/ScriptCommands.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
 
-namespace {
+using namespace ScriptCommands;
 
-constexpr uint8_t BodyRan = 255;
+namespace {
 
 int32_t LineCount(const TLcfgScriptData& frame) {
   return frame.LineCount();
 }
 const TLcfEventScriptLine& LineAt(const TLcfgScriptData& frame, int32_t index) {
   return frame.Script.Lines[static_cast<size_t>(index)];
-}
-
-// The branch byte of the line's level (a shared scratch byte for indents out of range).
-uint8_t& BranchByte(TCommandCall& c) {
-  const int32_t k = c.Indent();
-  if (k >= 0 && k < TLcfgScriptData::MaxBranchSlots) c.Frame.EnsureBranchSlots(k + 1);
-  return c.Frame.Branch(k);
 }
 
 void DoNothing(TCommandCall&) {}
@@ -59,18 +52,6 @@ void CaseLine(TCommandCall& c, int32_t value) {
     result = BodyRan;
   else
     TEventInterpreter::SkipToIndent(c.Frame, c.Line);
-}
-
-// V(i, j): the value p_j, or the variable p_j.
-int32_t ValueOperand(const TCommandCall& c, int i, int j) {
-  switch (c.Param(i)) {
-    case 0:
-      return c.Param(j);
-    case 1:
-      return c.Context().Sys().GetVariable(c.Param(j));
-    default:
-      return 0;
-  }
 }
 
 bool Compare(int32_t value, int32_t with, int32_t how) {
@@ -101,6 +82,8 @@ bool BranchCondition(TCommandCall& c) {
       return Compare(system.GetVariable(c.Param(1)), ValueOperand(c, 2, 3), c.Param(4));
     case 8:
       return c.Frame.StartedByAction != 0;
+    case 9:
+      return c.Context().Audio && c.Context().Audio->HasMusicEnded();
     default:
       return false;
   }

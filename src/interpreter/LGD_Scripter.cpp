@@ -7,6 +7,8 @@
 #include "input/MultiInput.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
 namespace {
@@ -18,13 +20,26 @@ bool IsMessageCommand(int32_t code) {
 // Skipped commands are logged once per code and script, so a loop cannot flood the log.
 constexpr size_t MaxReported = 4096;
 
-// The characters' side: forced routes and the party's vehicles (none on the map yet).
-bool AnyForcedRouteRunning(const TGameContext&) {
+// A forced move route of a character of the map has not run through yet.
+bool AnyForcedRouteRunning(const TGameContext& context) {
+  if (!context.Map) return false;
+  const TLcfgMap& map = *context.Map;
+  for (int i = 0; i < map.CharacterCount(); ++i)
+    if (const TLcfgCharacter* c = map.CharacterAt(i))
+      if (c->RouteActive && !c->RouteDone) return true;
   return false;
 }
-void EndPartyForcedRoute(TGameContext&) {}
-bool PartyBoardingOrLanding(const TGameContext&) {
-  return false;
+void EndPartyForcedRoute(TGameContext& context) {
+  if (context.Party) context.Party->EndForcedRoute();
+}
+// The party steps onto or off a vehicle, or the airship rises or lands.
+bool PartyBoardingOrLanding(const TGameContext& context) {
+  if (context.Party && (context.Party->Boarding || context.Party->Unboarding)) return true;
+  const TLcfgShip* airship = context.Vehicle(TLcfgShip::vkAirship);
+  return airship && (airship->RiseCounter > 0 || airship->LandCounter > 0);
+}
+void RefreshPages(TGameContext& context) {
+  if (context.Map) context.Map->Events.RefreshPages();
 }
 
 // The inn's question was answered into the branch byte of the inn command's level:
@@ -46,6 +61,9 @@ const TCommandTable& StandardCommands() {
   static const TCommandTable table = [] {
     TCommandTable t;
     AddFlowCommands(t);
+    AddFieldCommands(t);
+    AddMessageCommands(t);
+    AddValueCommands(t);
     return t;
   }();
   return table;
@@ -173,6 +191,24 @@ void TEventInterpreter::Report(const std::string& message) {
     std::cerr << "tassel: " << message << "\n";
 }
 
+TLcfgCharacter& TEventInterpreter::TargetCharacter(int32_t value, const TLcfgScriptData& frame) {
+  switch (value) {
+    case 10001:
+      return Context.TheParty();
+    case 10002:
+    case 10003:
+    case 10004:
+      if (TLcfgShip* vehicle = Context.Vehicle(value - 10001)) return *vehicle;
+      RaiseAssertion("LGD_Scripter", __LINE__);
+    case ThisEvent:
+      value = frame.EventId;
+      break;
+    default:
+      break;
+  }
+  return Context.CurrentMap().Events.Get(value);
+}
+
 void TEventInterpreter::SkipToIndent(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   const int32_t count = frame.LineCount();
   if (frame.NextLine < 0) frame.NextLine = count;
@@ -213,6 +249,7 @@ bool TEventInterpreter::WaitStatesHold(TLcfgBaseScripter& s) {
     const int32_t code = KeyCode(s, true);
     TLcfgSystem& system = Context.Sys();
     system.SetVariable(s.KeyVariable, code);
+    RefreshPages(Context);
     if (system.GetVariable(s.KeyVariable) == 0) return true;
     s.WaitKeyInput = 0;
     if (s.TimingEnabled) system.SetVariable(s.TimingVariable, s.TimingCount / 6);
@@ -241,8 +278,16 @@ bool TEventInterpreter::ExecuteCommand(TLcfgBaseScripter& scripter) {
       if (window->HasSheet() && (window->ClosingStep() == 0 || !window->AlreadyShown)) return false;
   const int32_t index = frame->NextLine++;
   if (TCommandHandler handler = Commands.Find(line->Code)) {
-    TCommandCall call{*this, scripter, *frame, *line, index};
-    handler(call);
+    // The frame and its line outlive the command even if it resets this interpreter.
+    scripter.BeginCommand();
+    try {
+      TCommandCall call{*this, scripter, *frame, *line, index};
+      handler(call);
+    } catch (...) {
+      scripter.EndCommand();
+      throw;
+    }
+    scripter.EndCommand();
   } else {
     Skip(*frame, *line, index);
   }
@@ -272,6 +317,14 @@ bool TEventInterpreter::TakeStartedWork(TLcfgScripter& scripter) {
   if (Context.CommonEvents)
     if (TLcfgCommonEventItem* common = Context.CommonEvents->FirstAutoStartReady()) {
       scripter.PushCommonEvent(common->ID);
+      clearFace();
+    }
+  // A started map event's frame goes on top, so it runs first.
+  if (Context.Map)
+    if (TLcfgEventItem* event = Context.Map->Events.TakeStarted()) {
+      TLcfgScriptData& frame = scripter.PushFrame(
+          event->ID, event->Page->Script, TScriptOrigin::OfMapEvent(event->MapId, event->ID, event->Page->ID));
+      frame.StartedByAction = event->StartedByAction;
       clearFace();
     }
   return scripter.IsRunning();

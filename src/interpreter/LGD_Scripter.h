@@ -21,6 +21,7 @@
 #include "state/LGD_ScriptData.h"
 
 class TLcfEventScriptLine;
+class TLcfgCharacter;
 
 // What the interpreter asks of the scenes and the program around it. Everything has a
 // harmless default, so a test or a tool builds only what it needs.
@@ -36,6 +37,9 @@ class TScriptHost {
   // The field's inn sequence, game-over check and pending teleport.
   virtual void RunInn() {}
   virtual void CheckGameOver() {}
+  virtual void RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_t direction) {
+    (void)mapId, (void)x, (void)y, (void)direction;
+  }
   virtual void PerformTeleport() {}
 };
 
@@ -76,6 +80,9 @@ class TCommandTable {
 const TCommandTable& StandardCommands();
 // The families.
 void AddFlowCommands(TCommandTable& table);
+void AddFieldCommands(TCommandTable& table);
+void AddMessageCommands(TCommandTable& table);
+void AddValueCommands(TCommandTable& table);
 
 // Counts the command codes of scripts that the table does not carry out (for
 // `tassel --check`), with the first place each one is used.
@@ -125,6 +132,12 @@ class TEventInterpreter : public TScriptRunner {
   void RunMapFrame(TLcfgScripter& scripter);
   // A parallel interpreter's work for one frame.
   void RunParallel(TLcfgBaseScripter& scripter) override;
+
+  // The character a command's operand names: 10001 the party, 10002..10004 the boat,
+  // the ship and the airship, 10005 the frame's own event, else the map event of that
+  // ID (the table error when the map has none).
+  static constexpr int32_t ThisEvent = 10005;
+  TLcfgCharacter& TargetCharacter(int32_t value, const TLcfgScriptData& frame);
 
   // Moves NextLine forward to the next line with the indent of `line`, or to the end
   // of the script.

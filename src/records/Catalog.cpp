@@ -299,59 +299,71 @@ void LoadDescribed(TLcfReadStream& stream, const TCatalogVarData& d, size_t leng
   }
 }
 
+// One chunk of each kind, as both the table's walk and the described (custom) fields
+// write them. Integers, bytes and reals are left out at their default unless `always`.
+void WriteIntChunk(TLcfWriteStream& stream, int field, int32_t value, int32_t defaultValue, bool always) {
+  if (value == defaultValue && !always) return;
+  stream.WritePacked(field);
+  WritePackedInt(stream, value, true);
+}
+void WriteByteChunk(TLcfWriteStream& stream, int field, uint8_t value, uint8_t defaultValue, bool always) {
+  if (value == defaultValue && !always) return;
+  stream.WritePacked(field);
+  stream.WritePacked(1);
+  stream.WriteByte(value);
+}
+void WriteRealChunk(TLcfWriteStream& stream, int field, const void* data, double defaultValue, bool always) {
+  double value;
+  std::memcpy(&value, data, 8);
+  if (value == defaultValue && !always) return;
+  stream.WritePacked(field);
+  stream.WritePacked(8);
+  stream.WriteBytes(data, 8);
+}
+void WriteFixedChunk(TLcfWriteStream& stream, int field, const void* data, int32_t size) {
+  stream.WritePacked(field);
+  stream.WritePacked(size);
+  stream.WriteBytes(data, static_cast<size_t>(size));
+}
+void WriteStringChunk(TLcfWriteStream& stream, int field, std::string_view bytes, bool skipEmpty) {
+  if (skipEmpty && bytes.empty()) return;
+  stream.WritePacked(field);
+  WritePackedString(stream, bytes);
+}
+void WriteObjectChunk(TLcfWriteStream& stream, int field, TCatalogObject& object) {
+  stream.WritePacked(field);
+  const size_t place = stream.ReserveLength();
+  object.SaveToStream(stream);
+  stream.FillLength(place);
+}
+
 void SaveDescribed(TLcfWriteStream& stream, int field, const TCatalogVarData& d) {
   switch (d.Kind) {
-    case ckInteger: {
-      int32_t value = *static_cast<int32_t*>(d.Data);
-      if (value == d.DefaultInt && !d.Always) break;
-      stream.WritePacked(field);
-      WritePackedInt(stream, value, true);
+    case ckInteger:
+      WriteIntChunk(stream, field, *static_cast<const int32_t*>(d.Data), d.DefaultInt, d.Always);
       break;
-    }
     case ckFixed:
-      stream.WritePacked(field);
-      stream.WritePacked(d.Size);
-      stream.WriteBytes(d.Data, static_cast<size_t>(d.Size));
+      WriteFixedChunk(stream, field, d.Data, d.Size);
       break;
     case ckBlock: {
       const auto* buffer = static_cast<const std::string*>(d.Data);
-      size_t size = std::min(buffer->size(), static_cast<size_t>(std::max(d.Size, 0)));
-      stream.WritePacked(field);
-      WritePackedString(stream, std::string_view(*buffer).substr(0, size));
+      const size_t size = std::min(buffer->size(), static_cast<size_t>(std::max(d.Size, 0)));
+      WriteStringChunk(stream, field, std::string_view(*buffer).substr(0, size), false);
       break;
     }
-    case ckString: {
-      const auto* text = static_cast<const std::string*>(d.Data);
-      if (d.SkipEmpty && text->empty()) break;
-      stream.WritePacked(field);
-      WritePackedString(stream, *text);
+    case ckString:
+      WriteStringChunk(stream, field, *static_cast<const std::string*>(d.Data), d.SkipEmpty);
       break;
-    }
     case ckRecord:
-    case ckList: {
-      stream.WritePacked(field);
-      const size_t place = stream.ReserveLength();
-      static_cast<TCatalogObject*>(d.Data)->SaveToStream(stream);
-      stream.FillLength(place);
+    case ckList:
+      WriteObjectChunk(stream, field, *static_cast<TCatalogObject*>(d.Data));
       break;
-    }
-    case ckByte: {
-      uint8_t value = *static_cast<const uint8_t*>(d.Data);
-      if (value == d.DefaultByte && !d.Always) break;
-      stream.WritePacked(field);
-      stream.WritePacked(1);
-      stream.WriteByte(value);
+    case ckByte:
+      WriteByteChunk(stream, field, *static_cast<const uint8_t*>(d.Data), d.DefaultByte, d.Always);
       break;
-    }
-    case ckReal: {
-      double value;
-      std::memcpy(&value, d.Data, 8);
-      if (value == d.DefaultReal && !d.Always) break;
-      stream.WritePacked(field);
-      stream.WritePacked(8);
-      stream.WriteBytes(d.Data, 8);
+    case ckReal:
+      WriteRealChunk(stream, field, d.Data, d.DefaultReal, d.Always);
       break;
-    }
     default:
       break;
   }
@@ -427,55 +439,32 @@ void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
       continue;
     }
     const void* data = entry.In(*this);
+    const bool always = entry.Has(TCatalogField::ffAlways);
     switch (entry.Kind) {
-      case ckInteger: {
-        const int32_t value = *static_cast<const int32_t*>(data);
-        if (value == entry.DefaultInt && !entry.Has(TCatalogField::ffAlways)) break;
-        stream.WritePacked(field);
-        WritePackedInt(stream, value, true);
+      case ckInteger:
+        WriteIntChunk(stream, field, *static_cast<const int32_t*>(data), entry.DefaultInt, always);
         break;
-      }
-      case ckByte: {
-        const uint8_t value = *static_cast<const uint8_t*>(data);
-        if (value == static_cast<uint8_t>(entry.DefaultInt) && !entry.Has(TCatalogField::ffAlways)) break;
-        stream.WritePacked(field);
-        stream.WritePacked(1);
-        stream.WriteByte(value);
+      case ckByte:
+        WriteByteChunk(stream, field, *static_cast<const uint8_t*>(data), static_cast<uint8_t>(entry.DefaultInt),
+                       always);
         break;
-      }
-      case ckReal: {
-        double value;
-        std::memcpy(&value, data, 8);
-        if (value == entry.DefaultReal && !entry.Has(TCatalogField::ffAlways)) break;
-        stream.WritePacked(field);
-        stream.WritePacked(8);
-        stream.WriteBytes(data, 8);
+      case ckReal:
+        WriteRealChunk(stream, field, data, entry.DefaultReal, always);
         break;
-      }
       case ckFixed:
-        stream.WritePacked(field);
-        stream.WritePacked(entry.Size);
-        stream.WriteBytes(data, static_cast<size_t>(entry.Size));
+        WriteFixedChunk(stream, field, data, entry.Size);
         break;
       case ckBlock:
-        stream.WritePacked(field);
-        WritePackedString(stream, *static_cast<const std::string*>(data));
+        WriteStringChunk(stream, field, *static_cast<const std::string*>(data), false);
         break;
-      case ckString: {
-        const auto& text = *static_cast<const std::string*>(data);
-        if (text.empty() && entry.Has(TCatalogField::ffSkipEmpty)) break;
-        stream.WritePacked(field);
-        WritePackedString(stream, text);
+      case ckString:
+        WriteStringChunk(stream, field, *static_cast<const std::string*>(data),
+                         entry.Has(TCatalogField::ffSkipEmpty));
         break;
-      }
       case ckRecord:
-      case ckList: {
-        stream.WritePacked(field);
-        const size_t place = stream.ReserveLength();
-        static_cast<TCatalogObject*>(const_cast<void*>(data))->SaveToStream(stream);
-        stream.FillLength(place);
+      case ckList:
+        WriteObjectChunk(stream, field, *static_cast<TCatalogObject*>(const_cast<void*>(data)));
         break;
-      }
       default:
         break;
     }

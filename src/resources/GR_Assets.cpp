@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/TextEncoding.h"
 #include "base/TextHelpers.h"
+#include "graphics/GlintDraw.h"
 #include "graphics/GlintSheet.h"
 #include "resources/GR_BuiltinSkin.h"
 
@@ -99,4 +100,25 @@ std::string TGameAssets::FindFile(const std::string& name, const char* folder, T
   Warn(folder, name, "not found in the game folder or the shared package",
        kind == TAssetKind::Music ? "silence" : kind == TAssetKind::Sound ? "not played" : "not shown");
   return "";
+}
+
+bool TGameAssets::PlayMovie(TGlintDraw& display, const std::string& name, int left, int top, int width,
+                            int height) {
+  const std::string file = FindFile(name, "Movie", TAssetKind::Movie);
+  if (file.empty()) {
+    if (Strict && !name.empty()) throw EGameError("Cannot open file \"" + FLookup.Find(name, "Movie", TAssetKind::Movie) + "\"");
+    return false;
+  }
+  try {
+    display.PlayMovie(file, left, top, width, height);
+    return true;
+  } catch (const EGlintDrawReset&) {
+    throw;
+  } catch (const EGlintDrawAbort&) {
+    throw;
+  } catch (const std::exception& error) {
+    if (Strict) throw;
+    Warn("Movie", name, error.what(), "not shown");
+    return false;
+  }
 }

@@ -8,6 +8,7 @@
 #include "base/AssetLookup.h"
 
 class TGlintSheet;
+class TGlintDraw;
 
 // Resolves `name` among the picture files of `folder` (game folder, then the shared
 // package) and loads it into the sheet, its (originX, originY) at the sheet's corner;
@@ -50,6 +51,11 @@ class TGameAssets {
   // The file of a music, sound or movie; "" for an empty name, and "" after a warning
   // when the game folder and the package hold none.
   std::string FindFile(const std::string& name, const char* folder, TAssetKind kind);
+  // Plays a movie of the "Movie" folder on the display (see TGlintDraw::PlayMovie).
+  // When it cannot be found or played: strict, the error is raised; else a warning and
+  // the game goes on. F12 and a close request still end the movie and go on as they
+  // do. True when the movie played.
+  bool PlayMovie(TGlintDraw& display, const std::string& name, int left, int top, int width, int height);
   // A warning about an asset, once per kind, folder and name (letter case aside);
   // `outcome` says what happens instead ("silence", "not shown").
   void Warn(const char* folder, const std::string& name, const std::string& problem, const std::string& outcome);

@@ -275,6 +275,7 @@ void TLcfChipSetGraphic::UpperTilePosition(int u, int& x, int& y) {
 
 void TLcfChipSetGraphic::RebuildTiles() {
   const TGlintSheet& s = TileSheet;
+  ColoursValid = false;
   const bool waterSolid = s.IsRectSolid(Rect(0, 0, 96, 64)) && s.IsRectSolid(Rect(0, 64, 48, 128));
   for (int k = 0; k < 3; ++k) Tiles[k] = TTileRecord{0, 0, -1, false, waterSolid};
   for (int a = 0; a < 3; ++a) {
@@ -368,13 +369,24 @@ TLcfChipSetGraphic::TQuarters TLcfChipSetGraphic::AutotileQuarters(int32_t id) {
   return q;
 }
 
+bool TLcfChipSetGraphic::ReadyToCopy(TGlintBoard& board) {
+  // Translucent tiles (tile events) blend through the board's blit instead.
+  if (TileSheet.Opacity < 255) return false;
+  TileSheet.TakeBrightness(board.Brightness);
+  if (!ColoursValid || ColoursVersion != TileSheet.ColorTableVersion ||
+      Colours.size() != static_cast<size_t>(TileSheet.Width) * TileSheet.Height)
+    ResolveColours();
+  return true;
+}
+
 void TLcfChipSetGraphic::CopyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h) {
-  // The field draws hundreds of small pieces a frame: an opaque sheet takes this
-  // direct path (the same result as the board's blit, without its per-call set-up).
-  if (TileSheet.Opacity < 255) {
+  if (ReadyToCopy(board))
+    CopyReadyPiece(board, x, y, sx, sy, w, h);
+  else
     board.Draw(x, y, TileSheet, Bounds(sx, sy, w, h));
-    return;
-  }
+}
+
+void TLcfChipSetGraphic::CopyReadyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h) {
   if (x < 0) {
     sx -= x;
     w += x;
@@ -385,13 +397,51 @@ void TLcfChipSetGraphic::CopyPiece(TGlintBoard& board, int x, int y, int sx, int
     h += y;
     y = 0;
   }
-  w = std::min(w, board.Width() - x);
-  h = std::min(h, board.Height() - y);
-  if (w <= 0 || h <= 0) return;
-  TileSheet.TakeBrightness(board.Brightness);
-  const TGlintRowWrite how{TileSheet.ColorTable.data(), TileSheet.Transparent, 0};
-  GlintWriteRect(how, board.ScanLine(y) + x, board.Width(), TileSheet.ScanLine(sy) + sx, TileSheet.Width, w,
-                 h);
+  w = std::min({w, board.Width() - x, TileSheet.Width - sx});
+  h = std::min({h, board.Height() - y, TileSheet.Height - sy});
+  if (w <= 0 || h <= 0 || sx < 0 || sy < 0) return;
+  const size_t at = static_cast<size_t>(sy) * TileSheet.Width + sx;
+  const uint8_t* holes = TileSheet.Transparent && HasHoles(sx, sy, w, h) ? TileSheet.Pixels.data() + at : nullptr;
+  GlintCopyRect(board.ScanLine(y) + x, board.Width(), Colours.data() + at, holes, TileSheet.Width, w, h);
+}
+
+bool TLcfChipSetGraphic::CopyWholeQuarters(TGlintBoard& board, int x, int y, const TQuarters& q, int baseX8,
+                                           int baseY8) {
+  if (x < 0 || y < 0 || x + 16 > board.Width() || y + 16 > board.Height()) return false;
+  ptrdiff_t at[4];
+  bool holes = false;
+  for (int corner = 0; corner < 4; ++corner) {
+    const int sx = (baseX8 + q.XY[2 * corner]) * 8, sy = (baseY8 + q.XY[2 * corner + 1]) * 8;
+    if (sx + 8 > TileSheet.Width || sy + 8 > TileSheet.Height) return false;
+    at[corner] = static_cast<ptrdiff_t>(sy) * TileSheet.Width + sx;
+    holes = holes || (TileSheet.Transparent && HasHoles(sx, sy, 8, 8));
+  }
+  GlintCopyQuarters(board.ScanLine(y) + x, board.Width(), Colours.data(), holes ? TileSheet.Pixels.data() : nullptr,
+                    TileSheet.Width, at);
+  return true;
+}
+
+void TLcfChipSetGraphic::ResolveColours() {
+  const TGlintSheet& s = TileSheet;
+  Colours.resize(static_cast<size_t>(s.Width) * s.Height);
+  const TGlintRowWrite how{s.ColorTable.data(), false, 0};
+  GlintWriteRect(how, Colours.data(), s.Width, s.Pixels.data(), s.Width, s.Width, s.Height);
+  BlockColumns = (s.Width + 7) / 8;
+  BlockHoles.assign(static_cast<size_t>(BlockColumns) * ((s.Height + 7) / 8), 0);
+  for (int y = 0; y < s.Height; ++y) {
+    const uint8_t* row = s.ScanLine(y);
+    for (int x = 0; x < s.Width; ++x)
+      if (row[x] == 0) BlockHoles[static_cast<size_t>(y / 8) * BlockColumns + x / 8] = 1;
+  }
+  ColoursVersion = s.ColorTableVersion;
+  ColoursValid = true;
+}
+
+bool TLcfChipSetGraphic::HasHoles(int sx, int sy, int w, int h) const {
+  for (int by = sy / 8; by <= (sy + h - 1) / 8; ++by)
+    for (int bx = sx / 8; bx <= (sx + w - 1) / 8; ++bx)
+      if (BlockHoles[static_cast<size_t>(by) * BlockColumns + bx]) return true;
+  return false;
 }
 
 void TLcfChipSetGraphic::DrawPiece(TGlintBoard& board, int x, int y, int size, int sx, int sy) {
@@ -415,14 +465,21 @@ void TLcfChipSetGraphic::DrawQuarters(TGlintBoard& board, int x, int y, int size
     return;
   }
   static constexpr int kCornerX[4] = {0, 1, 0, 1}, kCornerY[4] = {0, 0, 1, 1};
+  const bool ready = size == 16 && ReadyToCopy(board);
+  if (ready && CopyWholeQuarters(board, x, y, q, baseX8, baseY8)) return;
   for (int corner = 0; corner < 4; ++corner) {
+    const int cx = x + 8 * kCornerX[corner], cy = y + 8 * kCornerY[corner];
+    const int sx = (baseX8 + v[2 * corner]) * 8, sy = (baseY8 + v[2 * corner + 1]) * 8;
+    if (ready) {
+      CopyReadyPiece(board, cx, cy, sx, sy, 8, 8);
+      continue;
+    }
     if (size == 16) {
-      CopyPiece(board, x + 8 * kCornerX[corner], y + 8 * kCornerY[corner], (baseX8 + v[2 * corner]) * 8,
-                (baseY8 + v[2 * corner + 1]) * 8, 8, 8);
+      board.Draw(cx, cy, TileSheet, Bounds(sx, sy, 8, 8));
       continue;
     }
     board.StretchDraw(Bounds(x + half * kCornerX[corner], y + half * kCornerY[corner], half, half), TileSheet,
-                      Bounds((baseX8 + v[2 * corner]) * 8, (baseY8 + v[2 * corner + 1]) * 8, 8, 8));
+                      Bounds(sx, sy, 8, 8));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/GlintSheet.h"
 
@@ -49,7 +50,7 @@ class TLcfChipSetGraphic {
   void SetChipSet(const std::string& graphicName, int32_t animationType, int32_t animationSpeed);
   // Loads the picture unless it is the one loaded already, then rebuilds the records.
   void LoadImage(const std::string& name);
-  // Rebuilds the per-tile records from TileSheet's pixels.
+  // Rebuilds the per-tile records from TileSheet's pixels; call it whenever they change.
   void RebuildTiles();
 
   const TTileRecord& Tile(int index) const { return Tiles[static_cast<size_t>(index)]; }
@@ -86,6 +87,26 @@ class TLcfChipSetGraphic {
  private:
   std::array<TTileRecord, TileCount> Tiles{};
   std::array<TUpperTileRecord, UpperTileCount> UpperTiles{};
+
+  // The field draws hundreds of small pieces a frame from one picture whose colours
+  // rarely change: the picture is looked up through its colour table once (again when
+  // the table's version, the picture or its size changes) and pieces are copied from
+  // there. With it, for each 8 x 8 block whether it holds index 0 (only those need the
+  // transparent copy).
+  std::vector<uint16_t> Colours;
+  uint64_t ColoursVersion = 0;
+  bool ColoursValid = false;
+  std::vector<uint8_t> BlockHoles;
+  int BlockColumns = 0;
+
+  void ResolveColours();
+  bool HasHoles(int sx, int sy, int w, int h) const;
+  // Brings the colours up to date; false when the sheet is translucent and pieces go
+  // through the board's blending blit instead.
+  bool ReadyToCopy(TGlintBoard& board);
+  void CopyReadyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h);
+  // The four quarters of a tile wholly on the board in one go; false when clipped.
+  bool CopyWholeQuarters(TGlintBoard& board, int x, int y, const TQuarters& q, int baseX8, int baseY8);
 
   void DrawPiece(TGlintBoard& board, int x, int y, int size, int sx, int sy);
   void CopyPiece(TGlintBoard& board, int x, int y, int sx, int sy, int w, int h);

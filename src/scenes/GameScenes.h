@@ -61,6 +61,16 @@ class TSceneHost {
     (void)x;
     (void)y;
   }
+  // A key read directly from the keyboard (F9 and F10 in test play).
+  virtual bool IsKeyDown(int virtualKey) {
+    (void)virtualKey;
+    return false;
+  }
+  // The program has a scene object for that number.
+  virtual bool HasScene(int number) const {
+    (void)number;
+    return false;
+  }
 };
 
 // What the frame loop asks of a scene. Scenes switch only by assigning CurrentScene.
@@ -72,6 +82,8 @@ class IGameScene {
   virtual void Reset() = 0;
   // The program the scene runs in; given when the scene takes its slot.
   virtual void SetHost(TSceneHost* host) { (void)host; }
+  // Drawn this frame even when the frame loop lags (a closing message window's last step).
+  virtual bool DrawsWhileLagging() const { return false; }
 };
 
 enum class TTransitionDirection { In, Out };

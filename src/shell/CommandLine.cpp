@@ -21,16 +21,17 @@ int64_t ParseInteger(const std::string& option, const std::string& value, int64_
   return n;
 }
 
-TScreenshotRequest ParseScreenshot(const std::string& value) {
+// [FRAME:]FILE of --screenshot and --save-out.
+TScreenshotRequest ParseFrameFile(const std::string& option, const std::string& value) {
   TScreenshotRequest request;
   const size_t colon = value.find(':');
   if (colon != std::string::npos && colon > 0 && value.find_first_not_of("0123456789") == colon) {
-    request.Frame = ParseInteger("--screenshot", value.substr(0, colon), 0, INT64_MAX);
+    request.Frame = ParseInteger(option, value.substr(0, colon), 0, INT64_MAX);
     request.FileName = value.substr(colon + 1);
   } else {
     request.FileName = value;
   }
-  if (request.FileName.empty()) throw ECommandLineError{"--screenshot needs a file name"};
+  if (request.FileName.empty()) throw ECommandLineError{option + " needs a file name"};
   return request;
 }
 
@@ -96,8 +97,16 @@ const std::map<std::string, TOptionSpec>& Options() {
       {"--map-snapshot",
        {true, [](TGameOptions& o, const std::string& v) { o.MapSnapshot = ParseMapSnapshot(v); }}},
       {"--no-events", {false, [](TGameOptions& o, const std::string&) { o.NoEvents = true; }}},
+      {"--new-game", {false, [](TGameOptions& o, const std::string&) { o.NewGame = true; }}},
       {"--screenshot",
-       {true, [](TGameOptions& o, const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }}},
+       {true,
+        [](TGameOptions& o, const std::string& v) {
+          o.Screenshots.push_back(ParseFrameFile("--screenshot", v));
+        }}},
+      {"--load-save", {true, [](TGameOptions& o, const std::string& v) { o.LoadSave = v; }}},
+      {"--save-out",
+       {true,
+        [](TGameOptions& o, const std::string& v) { o.SaveOuts.push_back(ParseFrameFile("--save-out", v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
       {"--seed",
        {true,
@@ -201,6 +210,10 @@ Options:
   --screenshot [FRAME:]FILE
                           write the screen as PNG after frame FRAME, or when the run
                           stops; may be given several times
+  --load-save FILE        start the game from a save file (as Continue, without the title)
+  --save-out [FRAME:]FILE write the game's state as a save file after frame FRAME, or
+                          when the run stops (0: right after --load-save, before the
+                          first frame); may be given several times
   --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
   --battle-test TROOP[,LAYOUT,CONDITION,TERRAIN]
@@ -214,6 +227,7 @@ Options:
                           there, else the top-left) with the animations at frame
                           FRAME, write it to the --screenshot FILE and exit
   --no-events             with --map-snapshot: the tiles alone, no characters
+  --new-game              start a new game at once, as the title's first command does
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database

@@ -43,6 +43,8 @@ struct TGameOptions {
   int64_t Frames = -1;  // stop cleanly after this many frames (-1: run until closed)
   std::string InputScript;
   std::vector<TScreenshotRequest> Screenshots;
+  std::string LoadSave;                      // --load-save: start from this save file
+  std::vector<TScreenshotRequest> SaveOuts;  // --save-out: the game's state as save files
   std::string AudioOut;  // headless: a WAVE file of everything the run played
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
@@ -51,6 +53,7 @@ struct TGameOptions {
   bool NoEvents = false;  // --no-events (map snapshots)
   std::optional<TBattleTestRequest> BattleTest;  // --battle-test
   int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
+  bool NewGame = false;  // --new-game: start a new game at once, as the title's first command
   bool Check = false;  // --check: report on the game folder instead of playing
   bool ShowHelp = false;
   bool ShowVersion = false;

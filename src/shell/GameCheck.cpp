@@ -11,6 +11,7 @@
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintImage.h"
+#include "graphics/GlintMovie.h"
 #include "interpreter/LGD_Scripter.h"
 #include "graphics/GlintSheet.h"
 #include "base/TextEncoding.h"
@@ -227,9 +228,15 @@ std::string FoundFileProblem(const TAssetReference& reference, const TAssetMatch
       std::string conversion;
       return LoadProblem(match.Path, conversion);
     }
-    default:
-      return "";
+    case TAssetKind::Movie:
+      try {
+        TGlintMovie movie(match.Path, 0);
+        return "";
+      } catch (const std::exception& error) {
+        return error.what();
+      }
   }
+  return "";
 }
 
 }  // namespace

@@ -20,16 +20,20 @@
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
 #include "base/UserConfig.h"
+#include "interpreter/LGD_Scripter.h"
 #include "scenes/LS_Battle.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Title.h"
 #include "scenes/MessageWindow.h"
+#include "shell/FieldWiring.h"
+#include "shell/MovieSound.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
 #include "state/LGD_Party.h"
-#include "state/LGD_Ship.h"
-#include "state/LGD_PartyInfo.h"
-#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
-#include "state/LGD_Teleport.h"
+#include "state/SaveData.h"
 
 namespace fs = std::filesystem;
 
@@ -119,13 +123,19 @@ std::string ResolveGameFolder(const std::string& requested) {
 TGameMain::TGameMain(Platform::TPlatform& platform, const TGameOptions& options)
     : FPlatform(platform), FOptions(options) {
   RunningGame = this;
+  // Requests at the end of the run go last.
+  const auto byFrame = [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
+    const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
+    return key(a.Frame) < key(b.Frame);
+  };
   FShots = options.Screenshots;
-  std::stable_sort(FShots.begin(), FShots.end(),
-                   [](const TScreenshotRequest& a, const TScreenshotRequest& b) {
-                     // Shots at the end of the run go last.
-                     const auto key = [](int64_t f) { return f < 0 ? INT64_MAX : f; };
-                     return key(a.Frame) < key(b.Frame);
-                   });
+  std::stable_sort(FShots.begin(), FShots.end(), byFrame);
+  FSaveOuts = options.SaveOuts;
+  std::stable_sort(FSaveOuts.begin(), FSaveOuts.end(), byFrame);
+}
+
+TLcfgSystem& TGameMain::System() {
+  return FSaveData->System;
 }
 
 TGameMain::~TGameMain() {
@@ -195,6 +205,8 @@ void TGameMain::FormShow() {
   } catch (const std::exception&) {
     FAudio.reset();  // no sound at all, as without a device
   }
+  FMovieSound = std::make_unique<TMovieSoundHarmony>(FAudio.get());
+  FDisplay->MovieSound = FMovieSound.get();
   // 2. the random generator
   FRandom.Seed(FOptions.Seed ? *FOptions.Seed
                            : static_cast<uint32_t>(
@@ -231,35 +243,32 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.Assets = FAssets.get();
-  FSystem = std::make_unique<TLcfgSystem>();
-  FSystem->Context = &FContext;
-  FContext.System = FSystem.get();
-  ConnectSystemState(*FSystem, *FSystemGraphic, *FAssets);
-  FSystem->Reset();
   FContext.Input = FInput.get();
   FContext.SystemGraphic = FSystemGraphic.get();
   FContext.TestPlay = TestPlayMode;
-  //    the party sprite and the boat, the ship and the airship
-  FParty = std::make_unique<TLcfgParty>();
-  FContext.Party = FParty.get();
-  for (int kind = 1; kind <= 3; ++kind) {
-    FVehicles[kind - 1] = std::make_unique<TLcfgShip>(kind);
-    FContext.Vehicles[kind - 1] = FVehicles[kind - 1].get();
-  }
-  ResetCharacters();
   FPartyHost = std::make_unique<TShellPartyHost>(*FAssets);
   FContext.PartyHost = FPartyHost.get();
-  FPlayers = std::make_unique<TLcfgPlayer>();
-  FPlayers->Context = &FContext;
-  FContext.Players = FPlayers.get();
-  FPartyInfo = std::make_unique<TLcfgPartyInfo>();
-  FPartyInfo->Context = &FContext;
-  FContext.PartyInfo = FPartyInfo.get();
-  FContext.Members = FPartyInfo.get();  // what the party sprite and the events ask
-  FTeleports = std::make_unique<TLcfgTeleport>();
-  FTeleports->Context = &FContext;
-  FContext.Teleports = FTeleports.get();
-  ResetParty();
+  //    the save data: the system state, the party sprite and the vehicles, the actors,
+  //    the party, the teleport list, the map state, the map interpreter and the common
+  //    events
+  FSaveData = std::make_unique<TLcfgSaveData>(FContext);
+  FSaveData->SaveFolder = SaveFolderFor(GameFolder, !ProgramReadOnly);
+  if (FOptions.Headless) {
+    // A headless run stamps its saves with its virtual clock, from 1 January 2000, so
+    // that it repeats byte for byte.
+    FSaveData->Clock = [this] { return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0; };
+  }
+  ConnectSystemState(FSaveData->System, *FSystemGraphic, *FAssets);
+  FSaveData->ResetAll();
+  //    the map host (chipsets and panorama of the map state) and the interpreter
+  FMapHost = std::make_unique<TGameMapHost>(
+      *FDataBase, [this](TGlintSheet& sheet, const char* folder, const std::string& name, bool fills) {
+        FAssets->LoadPicture(sheet, folder, name, fills ? TStandIn::Placeholder : TStandIn::Nothing);
+      });
+  FSaveData->Map.Host = FMapHost.get();
+  FMapHost->ConnectLoaders(FSaveData->Map);
+  FInterpreter = std::make_unique<TEventInterpreter>(FContext);
+  FContext.Scripts = FInterpreter.get();
   // 7. message pool and message window; windows reach the game through their services
   FWindowData = std::make_unique<TGameWindowData>(FContext);
   ConnectWindowServices(FWindowServices, *this, FWindowData.get());
@@ -267,12 +276,52 @@ void TGameMain::FormShow() {
   FMessageWindow = std::make_unique<TLcfMessageWindow>(FWindowServices);
   FContext.MessagePool = FMessagePool.get();
   FContext.MessageWindow = FMessageWindow.get();
-  // 8. scenes (AdoptScene): field, menu, battle, shop, name, save file, title, game over, debug
+  // 8. scenes: field, menu, battle, shop, name, save file, title, game over, debug. A
+  //    slot a test filled before the run keeps its scene.
+  FField = std::make_unique<TLcfFieldScene>(FContext, *FInterpreter);
+  FInterpreter->Host = FField.get();
+  FContext.Field = FField.get();
+  FField->DrawPanorama = [this](TGlintBoard& board) {
+    FMapHost->DrawPanorama(board, FSaveData->Map.DisplayX, FSaveData->Map.DisplayY);
+  };
+  PartyPosition = [this](int& x, int& y) {
+    x = FSaveData->Party.ScreenX();
+    y = FSaveData->Party.ScreenY() - 8;
+  };
+  FSaveScene = std::make_unique<TLcfSaveFileScene>(FContext, *FSaveData, FWindowServices);
+  FSaveScene->ResumeField = [this] { ResumeAfterLoad(); };
+  FTitle = std::make_unique<TLcfTitleScene>(FContext, *FSaveData, *FSaveScene, FWindowServices);
+  FTitle->ShowTitle = ShowTitle;
+  FTitle->TestPlay = TestPlayMode;
+  FTitle->StartNewGame = [this] { NewGame(); };
+  FTitle->CloseRequest = [this] {
+    FClosing = true;
+    throw EGlintDrawAbort();
+  };
+  FGameOver = std::make_unique<TLcfGameOverScene>(FContext);
   FBattleScene = std::make_unique<TLcfBattleScene>(FContext, FWindowServices);
   FBattleScene->SetHost(this);
   FBattleScene->BattleTestMode = BattleTestMode;
-  // A scene put in the slot before the start (a test's) stays there.
-  if (!FScenes[SceneBattle]) SetScene(SceneBattle, FBattleScene.get());
+  FField->PassBattle = [this](const TBattleRequest& request) {
+    TLcfBattleScene& battle = *FBattleScene;
+    battle.TroopId = request.TroopId;
+    battle.BackdropName = request.BackdropName;
+    battle.BackdropLayout = 0;
+    battle.BattleTerrain = request.BattleTerrain;
+    battle.BattleCondition = request.Condition;
+    battle.FirstStrike = request.FirstStrike;
+    battle.EscapeEnabled = request.EscapeAllowed;
+    battle.DefeatContinues = request.DefeatContinues;
+    battle.EventBattle = false;
+    battle.ResultTarget = nullptr;
+    battle.ScreenWasErased = request.ScreenWasErased;
+  };
+  FBattleScene->OnReturnToField = [this](int result) { ReturnFromBattle(result); };
+  const std::pair<int, IGameScene*> builtIn[] = {
+      {SceneField, FField.get()}, {SceneBattle, FBattleScene.get()},
+       {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};
+  for (const auto& [number, scene] : builtIn)
+    if (!FScenes[number]) SetScene(number, scene);
 }
 
 void TGameMain::FormCloseQuery() {
@@ -285,6 +334,7 @@ void TGameMain::FormCloseQuery() {
 
 void TGameMain::FreeAudio() {
   if (FSystemAudio) FSystemAudio->Detach();
+  if (FMovieSound) FMovieSound->Detach();
   FAudio.reset();
 }
 
@@ -296,20 +346,24 @@ void TGameMain::FormDestroy() {
   if (FDisplay) {
     FDisplay->OnEvent = nullptr;
     FDisplay->OnWaitTick = nullptr;
+    FDisplay->MovieSound = nullptr;
   }
   FBattleScene.reset();
+  FMovieSound.reset();
   FContext = TGameContext();
   FInput.reset();
   FMap.reset();
   FMapTree.reset();
   FDataBase.reset();
-  FTeleports.reset();
-  FPartyInfo.reset();
-  FPlayers.reset();
+  FGameOver.reset();
+  FTitle.reset();
+  FSaveScene.reset();
+  FSaveData.reset();
   FPartyHost.reset();
-  FSystem.reset();
-  FParty.reset();
-  for (auto& vehicle : FVehicles) vehicle.reset();
+  PartyPosition = nullptr;
+  FField.reset();
+  FInterpreter.reset();
+  FMapHost.reset();
   FSystemAudio.reset();
   FMessagePool.reset();
   FMessageWindow.reset();
@@ -321,15 +375,7 @@ void TGameMain::FormDestroy() {
   for (int number : {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle,
                      SceneGameOver, SceneDebug})
     FOwnedScenes[number].reset();
-  FBattleScene.reset();
   FDisplay.reset();
-}
-
-void TGameMain::ResetParty() {
-  // The actors first: the party's new members are looked up among them.
-  FPlayers->ResetAll();
-  FPartyInfo->ResetFromDataBase();
-  FTeleports->Reset();
 }
 
 void TGameMain::StartGame() {
@@ -340,34 +386,49 @@ void TGameMain::StartGame() {
   display.Present();
   // The run-time state is reset to a new game's, the message pool cleared and the
   // message window closed here.
-  FSystem->Reset();
-  ResetParty();
+  FSaveData->ResetAll();
   FMessagePool->Clear();
   FMessageWindow->Close();
-  ResetCharacters();
   for (int number :
        {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveFile, SceneTitle, SceneGameOver}) {
     if (FScenes[number]) FScenes[number]->Reset();
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
+  FPasses = 0;
   if (BattleTestMode)
     SetUpBattleTest();
   else
-    FSystem->CurrentScene = SceneTitle;
+    FSaveData->System.CurrentScene = SceneTitle;
+  // --load-save: the game starts from the file, as Continue would, without the title.
+  if (FFirstStart && !BattleTestMode && !FOptions.LoadSave.empty()) {
+    FSaveData->LoadFile(FOptions.LoadSave);
+    FSaveData->System.CurrentScene = SceneField;
+    FSaveData->System.CurrentMusic.Name.clear();
+    ResumeAfterLoad();
+  } else if (!BattleTestMode && FOptions.NewGame) NewGame();
+  if (FFirstStart) WriteSaveOuts(false);  // those of frame 0
+  FFirstStart = false;
 }
 
-void TGameMain::ResetCharacters() {
-  FParty->Context = &FContext;
-  FParty->Reset();
-  for (auto& vehicle : FVehicles) {
-    vehicle->Context = &FContext;
-    vehicle->Reset();
-  }
+void TGameMain::NewGame() {
+  const TLcfgSaveData::TStart start = FSaveData->NewGame();
+  FSaveData->System.CurrentScene = SceneField;
+  FField->RequestTeleport(start.MapId, start.X, start.Y, 0);
+  FField->PerformTeleport();
+  if (Scene(SceneField) == FField.get()) FField->FadeIn(3);  // a test's own field shows nothing
+}
+
+void TGameMain::ResumeAfterLoad() {
+  // The load entered the party's map; its music starts again, its events choose their
+  // pages, and the field fades in.
+  FSaveData->Party.PlayFieldMusic();
+  FSaveData->Map.Events.RefreshPages();
+  if (Scene(SceneField) == FField.get()) FField->FadeIn(3);
 }
 
 void TGameMain::SetUpBattleTest() {
-  FSystem->CurrentScene = SceneBattle;
+  FSaveData->System.CurrentScene = SceneBattle;
   TLcfBattleScene& battle = *FBattleScene;
   battle.EscapeEnabled = true;
   const TBattleTestRequest request = FOptions.BattleTest ? *FOptions.BattleTest : PositionalBattleTest(FOptions.Positional);
@@ -381,11 +442,11 @@ void TGameMain::SetUpBattleTest() {
     battle.BackdropName = terrain->BackdropName;
   else
     battle.BackdropName = data.System.BattleTestBackdrop;
-  TLcfgPartyInfo& party = *FPartyInfo;
+  TLcfgPartyInfo& party = FSaveData->PartyInfo;
   while (party.MemberCount() > 0) party.RemoveMember(party.Members.front());
   for (size_t i = 0; i < data.System.BattleTestParty.Count(); ++i) {
     const TLcfTestPlayerItem& entry = *data.System.BattleTestParty.ItemAt(i);
-    TLcfgPlayerItem* actor = FPlayers->Find(entry.ActorID);
+    TLcfgPlayerItem* actor = FSaveData->Actors.Find(entry.ActorID);
     if (!actor) continue;
     party.AddMember(entry.ActorID);
     actor->LoseLevels(actor->Level - 1);
@@ -397,21 +458,35 @@ void TGameMain::SetUpBattleTest() {
   }
   for (int32_t item = 1; item <= static_cast<int32_t>(data.Items.Count()); ++item)
     if (party.CanUseItemNow(item)) party.GainItem(item, 99);
-  FSystem->PlayMusic(FSystem->BattleMusic());
-  FSystem->PlaySound(FSystem->SystemSound(4));
+  FSaveData->System.PlayMusic(FSaveData->System.BattleMusic());
+  FSaveData->System.PlaySound(FSaveData->System.SystemSound(4));
+}
+
+void TGameMain::ReturnFromBattle(int result) {
+  // A lost battle that no event started, with the database's defeat handling: the party
+  // may be taken somewhere, and the defeat's common event runs.
+  const TLcfBattle& settings = FDataBase->Battle;
+  if (result == TLcfBattleScene::brDefeat && !FBattleScene->EventBattle && settings.DefeatHandling != 0) {
+    if (settings.DefeatTeleport) {
+      FField->RequestTeleport(settings.DefeatMap, settings.DefeatX, settings.DefeatY, settings.DefeatDirection);
+      FField->PerformTeleport();
+    }
+    FDataBase->CommonEvents.Get(settings.DefeatCommonEvent);  // raises the table's error when it is missing
+    FSaveData->MapScripter.PushCommonEvent(settings.DefeatCommonEvent);
+  }
+  FField->UpdateEventsOnce();
+  FField->Started = 0;  // the field fades in again, however the battle was started
 }
 
 void TGameMain::NestedFrame() {
-  ++FNestedFrames;
+  ++FPasses;
   EndOfPass();
 }
-
-int64_t TGameMain::RunFrames() const { return static_cast<int64_t>(FSystem->Frames()) + FNestedFrames; }
 
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;
-  TLcfgSystem& system = *FSystem;
+  TLcfgSystem& system = FSaveData->System;
   for (;;) {
     if (BattleTestMode && system.CurrentScene != SceneBattle) {
       FClosing = true;  // the battle test is over
@@ -424,14 +499,16 @@ void TGameMain::GlintDrawMain() {
     }
     const uint8_t scene = system.CurrentScene;
     system.CountFrame();
+    ++FPasses;
     FInput->Update();
     if (IGameScene* running = Scene(system.CurrentScene)) running->Update();
     if (system.CurrentScene != scene) {
       EndOfPass();
       continue;  // the pass that switches scenes is not drawn
     }
-    if (display.Lag() < display.MaxLag() / 2 || (system.CurrentScene == SceneField && FieldForceDraw)) {
-      if (IGameScene* running = Scene(system.CurrentScene)) running->Draw();
+    IGameScene* running = Scene(system.CurrentScene);
+    if (display.Lag() < display.MaxLag() / 2 || (running && running->DrawsWhileLagging())) {
+      if (running) running->Draw();
       display.Present();
     }
     display.Wait();
@@ -440,13 +517,22 @@ void TGameMain::GlintDrawMain() {
 }
 
 void TGameMain::EndOfPass() {
-  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 &&
-         FShots[FNextShot].Frame <= RunFrames()) {
+  while (FNextShot < FShots.size() && FShots[FNextShot].Frame >= 0 && FShots[FNextShot].Frame <= FPasses) {
     if (!WriteBoardPng(FDisplay->Board(), FShots[FNextShot].FileName))
       throw EGameError("Cannot write the screenshot " + FShots[FNextShot].FileName);
     ++FNextShot;
   }
-  if (FOptions.Frames >= 0 && RunFrames() >= FOptions.Frames) throw EGameStop();
+  WriteSaveOuts(false);
+  if (OnPass) OnPass();
+  if (FOptions.Frames >= 0 && FPasses >= FOptions.Frames) throw EGameStop();
+}
+
+void TGameMain::WriteSaveOuts(bool final) {
+  while (FNextSaveOut < FSaveOuts.size() &&
+         (final || (FSaveOuts[FNextSaveOut].Frame >= 0 && FSaveOuts[FNextSaveOut].Frame <= FPasses))) {
+    FSaveData->SaveFile(FSaveOuts[FNextSaveOut].FileName);
+    ++FNextSaveOut;
+  }
 }
 
 void TGameMain::WriteFinalScreenshots() {
@@ -488,6 +574,14 @@ int TGameMain::Run() {
     status = 1;
   }
   WriteFinalScreenshots();
+  if (status == 0 && FSaveData) {
+    try {
+      WriteSaveOuts(true);
+    } catch (const std::exception& error) {
+      ReportError(error.what());
+      status = 1;
+    }
+  }
   FormCloseQuery();
   return status;
 }

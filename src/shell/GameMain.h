@@ -25,15 +25,18 @@ class TLcfDataBase;
 class TLcfMap;
 class TLcfMapTree;
 class TLcfgSystem;
-class TLcfgParty;
-class TLcfgShip;
-class TLcfgPlayer;
-class TLcfgPartyInfo;
-class TLcfgTeleport;
+class TEventInterpreter;
+class TLcfFieldScene;
+class TGameMapHost;
+class TLcfgSaveData;
+class TLcfTitleScene;
+class TLcfSaveFileScene;
+class TLcfGameOverScene;
 class TLcfSystemGraphic;
 class TAudioHarmony;
 class TSystemAudioHarmony;
 class TGameAssets;
+class TMovieSoundHarmony;
 class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
@@ -81,12 +84,12 @@ class TGameMain : public TSceneHost {
   void AdoptScene(int number, std::unique_ptr<IGameScene> scene);
   void SetScene(int number, IGameScene* scene);
   IGameScene* Scene(int number) const;
-  // Set by the field scene when it must be drawn even while the loop lags.
-  bool FieldForceDraw = false;
 
   // The run-time system state: the running scene and the frame counter live there.
   // Created with the save data when the form is shown.
-  TLcfgSystem& System() override { return *FSystem; }
+  TLcfgSystem& System() override;
+  // The save data: every run-time state object, the save slots and their files.
+  TLcfgSaveData& SaveData() { return *FSaveData; }
   TGameRandom& Random() override { return FRandom; }
   // What the run-time state reaches beyond itself (data, services, the other state objects).
   TGameContext& Context() override { return FContext; }
@@ -100,8 +103,10 @@ class TGameMain : public TSceneHost {
   // A frame run inside a scene's own loop counts for screenshots and --frames.
   void NestedFrame() override;
   // Frames of the run: passes of the frame loop and frames of the scenes' own loops.
-  int64_t RunFrames() const;
+  int64_t RunFrames() const { return FPasses; }
   TLcfBattleScene& BattleScene() { return *FBattleScene; }
+  bool IsKeyDown(int virtualKey) override { return FPlatform.IsKeyDown(virtualKey); }
+  bool HasScene(int number) const override { return Scene(number) != nullptr; }
   std::function<void(int& x, int& y)> PartyPosition;
   // The window skin, fonts and small interface pictures of the running game, created
   // with the system state and reloaded by it when the skin changes.
@@ -122,6 +127,17 @@ class TGameMain : public TSceneHost {
   // The battle test: the battle scene's parameters, the test party with its levels and
   // equipment, 99 of every item usable in battle, the battle music.
   void SetUpBattleTest();
+  // After a battle that returns to the field: defeat handling, the map's events once.
+  void ReturnFromBattle(int result);
+  // The title's first command: the state of a new game, the party on its start map and
+  // the field fading in. Raises an error when the game has no start position.
+  void NewGame();
+  // The field scene, created with the scenes.
+  TLcfFieldScene& Field() { return *FField; }
+  // After a game was loaded (load screen, --load-save): the field takes over.
+  void ResumeAfterLoad();
+  // Called at the end of every pass of the frame loop (tests look in here).
+  std::function<void()> OnPass;
 
  private:
   Platform::TPlatform& FPlatform;
@@ -134,40 +150,44 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TAudioHarmony> FAudio;
   TAssetLookup FAssetLookup;
   std::unique_ptr<TGameAssets> FAssets;
+  std::unique_ptr<TMovieSoundHarmony> FMovieSound;  // movies' sound into the audio front end
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudioHarmony> FSystemAudio;  // the system state's requests to the audio front end
-  std::unique_ptr<TLcfgSystem> FSystem;        // held here until the save data owns it
+  std::unique_ptr<TLcfgSaveData> FSaveData;    // owns the system state and the other state objects
   std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
-  std::unique_ptr<TLcfgParty> FParty;          // likewise the party sprite and the vehicles
-  std::array<std::unique_ptr<TLcfgShip>, 3> FVehicles;
-  // The actors, the party and the teleport list, held here with the system state.
-  std::unique_ptr<TLcfgPlayer> FPlayers;
-  std::unique_ptr<TLcfgPartyInfo> FPartyInfo;
-  std::unique_ptr<TLcfgTeleport> FTeleports;
   std::unique_ptr<TPartyHost> FPartyHost;
   std::unique_ptr<TLcfBattleScene> FBattleScene;
-  int64_t FNestedFrames = 0;
+  std::unique_ptr<TGameMapHost> FMapHost;      // chipsets and the panorama of the map state
+  std::unique_ptr<TEventInterpreter> FInterpreter;
+  std::unique_ptr<TLcfFieldScene> FField;
   TGameRandom FRandom;
   TGameContext FContext;
   TWindowServices FWindowServices;
   std::array<std::unique_ptr<IGameScene>, SceneCount> FOwnedScenes;
   std::array<IGameScene*, SceneCount> FScenes{};
+  std::unique_ptr<TLcfSaveFileScene> FSaveScene;
+  std::unique_ptr<TLcfTitleScene> FTitle;
+  std::unique_ptr<TLcfGameOverScene> FGameOver;
+  // Passes of the frame loop since the game (re)started: --frames, --screenshot and
+  // --save-out count these, whatever frame count a loaded save brings.
+  int64_t FPasses = 0;
+  bool FFirstStart = true;
+  size_t FNextSaveOut = 0;
+  std::vector<TScreenshotRequest> FSaveOuts;
   bool FClosing = false;
   size_t FNextShot = 0;
   std::vector<TScreenshotRequest> FShots;
 
   void FormCreate();
   void FormShow();
-  // The actors, the party and the teleport list as a new game has them.
-  void ResetParty();
   void FormCloseQuery();
   void FormDestroy();
   void FreeAudio();
-  void ResetCharacters();
   void EndOfPass();
   void WriteFinalScreenshots();
+  void WriteSaveOuts(bool final);
   void ReportError(const std::string& message);
 };
 

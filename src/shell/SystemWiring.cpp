@@ -74,3 +74,7 @@ void DisconnectSystemState(TLcfgSystem& system) {
 void TShellPartyHost::LoadFace(TGlintSheet& sheet, const std::string& name, int x, int y) {
   FAssets.LoadPicture(sheet, "FaceSet", name, TStandIn::Nothing, x, y);
 }
+
+bool TSystemAudioHarmony::MusicStoppedOrPlayedThrough() {
+  return !FAudio || !FAudio->IsMusicPlaying() || FAudio->HasMusicEnded();
+}

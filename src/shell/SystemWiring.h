@@ -37,6 +37,7 @@ class TSystemAudioHarmony : public TSystemAudio {
   bool HasMusicEnded() override;
   // The front end goes before this object: from then on nothing sounds.
   void Detach() { FAudio = nullptr; }
+  bool MusicStoppedOrPlayedThrough() override;
 
  private:
   TAudioHarmony* FAudio;

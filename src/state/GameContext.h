@@ -92,6 +92,15 @@ class TPartyMembers {
   virtual bool HoldsItem(int32_t item) const = 0;
   virtual bool HasActor(int32_t actor) const = 0;
   virtual int32_t TimerFramesLeft(int which) const = 0;  // 0 timer 1, 1 timer 2
+  // What the field asks: the timers' frame, whether a timer runs and is shown, the inn's
+  // recovery of every member and whether anyone still stands.
+  virtual void UpdateTimers() {}
+  virtual bool TimerShown(int which) const {
+    (void)which;
+    return false;
+  }
+  virtual void RecoverAll() {}
+  virtual bool AnyAlive() const { return true; }
 };
 
 struct TGameContext {

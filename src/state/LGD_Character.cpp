@@ -532,7 +532,7 @@ void TLcfgCharacter::EndForcedRoute() {
   RouteDone = 0;
 }
 
-void TLcfgCharacter::ExecuteRoute(TLcfMoveRoute& route, int32_t& index, bool forced) {
+void TLcfgCharacter::ExecuteRoute(const TLcfMoveRoute& route, int32_t& index, bool forced) {
   if ((forced && !RouteActive) || route.Commands.empty()) return;
   const int64_t length = static_cast<int64_t>(route.Count());
   // An index outside the route (from a save) starts it again rather than running on past its end.

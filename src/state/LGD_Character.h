@@ -164,7 +164,7 @@ class TLcfgCharacter : public TCatalogItem {
   void ForceRoute(const TLcfMoveRoute& commands, bool repeat, bool skippable, int32_t frequency);
   void EndForcedRoute();
   // Runs a route from `index` for as long as the character stands this frame.
-  void ExecuteRoute(TLcfMoveRoute& route, int32_t& index, bool forced);
+  void ExecuteRoute(const TLcfMoveRoute& route, int32_t& index, bool forced);
   void SetHidden(bool value);
 
  protected:

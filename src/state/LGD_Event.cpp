@@ -1,9 +1,13 @@
 #include "state/LGD_Event.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "base/GameRandom.h"
 #include "database/LD_Event.h"
 #include "database/LD_Map.h"
 #include "state/GameContext.h"
+#include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 
@@ -14,6 +18,7 @@ const TCatalogFields* TLcfgEventItem::Fields() const {
                                          LCF_BYTE(101, StartQueued, 0),
                                          LCF_INT(102, CustomRouteIndex, 0),
                                          LCF_BYTE(103, StartedByAction, 0),
+                                         LCF_RECORD(108, ParallelScripter),
                                      }};
   return &fields;
 }
@@ -22,7 +27,12 @@ void TLcfgEventItem::FindDefinition() {
   Definition = Context && Context->StoredMap ? Context->StoredMap->Events.Find(ID) : nullptr;
 }
 
+void TLcfgEventItem::ConnectScripter() {
+  ParallelScripter.Context = Context;
+}
+
 void TLcfgEventItem::Reset() {
+  ConnectScripter();
   TLcfgCharacter::Reset();
   FindDefinition();
   if (Definition) {
@@ -36,6 +46,7 @@ void TLcfgEventItem::Reset() {
 
 void TLcfgEventItem::AfterLoad() {
   TLcfgCharacter::AfterLoad();
+  ConnectScripter();
   FindDefinition();
   RefreshPage();
 }
@@ -113,6 +124,8 @@ void TLcfgEventItem::RefreshPage() {
   }
   if (!old || !page.MoveRoute.SameCommands(old->MoveRoute)) CustomRouteIndex = 0;
   Through = ThroughSaved;
+  // A parallel page begins its script from the top at its next update.
+  ParallelScripter.Reset();
 }
 
 bool TLcfgEventItem::Start() {
@@ -131,9 +144,129 @@ bool TLcfgEventItem::Start() {
   return true;
 }
 
+bool TLcfgEventItem::MapInterpreterRunning() const {
+  return Context && Context->FieldServices().InterpreterRunning();
+}
+
+bool TLcfgEventItem::StartByItself() {
+  StopCount = 0;
+  const bool started = Start();
+  StartedByAction = 0;
+  return started;
+}
+
+bool TLcfgEventItem::CheckTouchHere() {
+  if (MapInterpreterRunning() || !Context || !Context->Party) return false;
+  const TLcfgParty& party = *Context->Party;
+  if (party.X != X || party.Y != Y || Priority == 1 || Trigger() != trCollision || party.RouteActive) return false;
+  StartByItself();
+  return true;
+}
+
+bool TLcfgEventItem::CheckTouchAhead() {
+  if (MapInterpreterRunning() || !Context || !Context->Party || !Context->Map) return false;
+  const TLcfgMap& map = *Context->Map;
+  int64_t x = X, y = Y;
+  switch (MoveDirection) {
+    case dRight: case dUpRight: case dDownRight: ++x; break;
+    case dLeft: case dDownLeft: case dUpLeft: --x; break;
+    default: break;
+  }
+  switch (MoveDirection) {
+    case dUp: case dUpRight: case dUpLeft: --y; break;
+    case dDown: case dDownRight: case dDownLeft: ++y; break;
+    default: break;
+  }
+  const TLcfgParty& party = *Context->Party;
+  const int32_t ax = map.WrapX(static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)));
+  const int32_t ay = map.WrapY(static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+  if (party.X != ax || party.Y != ay || Priority != 1 || Trigger() != trCollision) return false;
+  StartByItself();
+  return true;
+}
+
+void TLcfgEventItem::Step(int direction) {
+  TLcfgCharacter::Step(direction);
+  if (RemainingMove == 0) CheckTouchAhead();
+}
+
 void TLcfgEventItem::DecideMove() {
   if (!Page) return;
   ExecuteRoute(Route, RouteIndex, true);
+  // An automatic event starts again whenever it stands and is not pending.
+  if (Trigger() == trAutoStart) {
+    Start();
+    StartedByAction = 0;
+  }
+  if (RemainingMove > 0) return;
+  CheckTouchHere();
+  // A command of the route or the start may have changed the page.
+  if (!Page || EventRunning || RouteActive || Page->MoveType == mtFixed || StopCount < MaxStopCount) return;
+  if (MapInterpreterRunning() && !(Context->System && Context->System->MessageKeepsEventsMoving)) return;
+  MoveByType();
+}
+
+void TLcfgEventItem::MoveByType() {
+  TGameRandom* random = Context ? Context->Random : nullptr;
+  const auto roll = [random](int n) { return random ? random->Int(n) : 0; };
+  const uint8_t saved = MoveDirection;
+  const int32_t wait = CharacterTables::FrequencyWait(Frequency);
+  const int type = Page->MoveType;
+  switch (type) {
+    case mtRandom:
+      switch (roll(10)) {
+        case 0: case 1: TurnLeft90(); break;
+        case 2: case 3: TurnRight90(); break;
+        case 4: Turn180(); break;
+        case 8: case 9:
+          // It stays put for a part of its wait (none at the highest frequency).
+          StopCount = roll(MaxStopCount);
+          return;
+        default: break;
+      }
+      Step(MoveDirection);
+      break;
+    case mtUpDown:
+    case mtLeftRight: {
+      const uint8_t first = type == mtUpDown ? dDown : dRight, second = type == mtUpDown ? dUp : dLeft;
+      if (MoveDirection != first && MoveDirection != second) MoveDirection = first;
+      Step(MoveDirection);
+      if (RemainingMove == 0 && StopCount >= wait + 20) {
+        Turn180();
+        Step(MoveDirection);
+      }
+      break;
+    }
+    case mtToward:
+    case mtAway:
+      if (!IsOnScreen()) {
+        RandomDirection();
+      } else {
+        const int r = roll(10);
+        if (r == 0)
+          RandomDirection();
+        else if (r >= 2)
+          type == mtToward ? TurnTowardParty() : TurnAwayFromParty();
+      }
+      Step(MoveDirection);
+      break;
+    case mtCustom:
+      ExecuteRoute(Page->MoveRoute, CustomRouteIndex, false);
+      return;
+    default:
+      return;  // an unknown movement type stays, as type 0
+  }
+  if (RemainingMove == 0) {
+    // Blocked: it keeps looking where it looked, until it has stood long enough.
+    if (StartQueued || StopCount >= wait + 60) {
+      StopCount = 0;
+    } else {
+      MoveDirection = saved;
+      if (!DirectionFixed) FacingDirection = saved;
+    }
+  } else {
+    MaxStopCount = type == mtRandom ? (roll(4) + 3) * wait / 5 : wait;
+  }
 }
 
 void TLcfgEventItem::UpdateFacing() {
@@ -142,6 +275,14 @@ void TLcfgEventItem::UpdateFacing() {
 
 void TLcfgEventItem::Update() {
   if (!Active || !Page) return;
+  // Not guarded by Updated: an out-of-turn update by another character's move test
+  // runs the parallel script once more in that frame.
+  if (Page->Trigger == trParallel) {
+    if (!ParallelScripter.IsRunning())
+      ParallelScripter.StartScript(ID, Page->Script, TScriptOrigin::OfMapEvent(MapId, ID, Page->ID));
+    if (Context && Context->Scripts) Context->Scripts->RunParallel(ParallelScripter);
+    if (!Active || !Page) return;  // the script erased the event or changed its page away
+  }
   TLcfgCharacter::Update();
 }
 
@@ -159,4 +300,18 @@ std::unique_ptr<TCatalogItem> TLcfgEvent::NewItem(int32_t id) const {
 
 void TLcfgEvent::RefreshPages() {
   for (size_t i = 0; i < Count(); ++i) ItemAt(i)->RefreshPage();
+}
+
+void TLcfgEvent::LoadFromStream(TLcfReadStream& stream) {
+  if (MapStateIsCurrent(Context)) TCatalog::LoadFromStream(stream);
+}
+
+TLcfgEventItem* TLcfgEvent::TakeStarted() {
+  for (size_t i = 0; i < Count(); ++i) {
+    TLcfgEventItem* event = ItemAt(i);
+    if (!event->StartQueued) continue;
+    event->StartQueued = 0;
+    if (event->Active && event->Page) return event;
+  }
+  return nullptr;
 }

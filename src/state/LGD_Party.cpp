@@ -596,29 +596,49 @@ void TLcfgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   RefreshSprite();
 }
 
+namespace {
+// Walks from the map towards the root until an entry says something of its own; a
+// broken tree (a parent loop) ends the walk after as many steps as it has entries.
+template <class TSays>
+const TLcfMapTreeItem* WalkTree(const TLcfMapTree& tree, int32_t mapId, TSays says) {
+  const TLcfMapTreeItem* entry = tree.Find(mapId);
+  for (size_t steps = 0; entry && steps <= tree.Count(); ++steps) {
+    if (says(*entry)) return entry;
+    if (entry->Parent == entry->ID) return nullptr;
+    entry = tree.Find(entry->Parent);
+  }
+  return nullptr;
+}
+
+const TLcfMapTreeItem* MapMusicEntry(const TLcfMapTree& tree, int32_t mapId) {
+  const TLcfMapTreeItem* entry = WalkTree(tree, mapId, [](const TLcfMapTreeItem& e) { return e.MusicType != 0; });
+  return entry && entry->MusicType == TLcfMapTreeItem::msOwn ? entry : nullptr;
+}
+}  // namespace
+
+void TLcfgParty::PlayFieldMusic() {
+  TGameContext& context = TheContext();
+  TLcfgSystem& system = context.Sys();
+  if (Aboard) {
+    system.PlayMusic(VehicleKind == vkAirship ? system.AirshipMusic()
+                     : VehicleKind == vkShip  ? system.ShipMusic()
+                                              : system.BoatMusic());
+  } else if (context.MapTree) {
+    if (const TLcfMapTreeItem* entry = MapMusicEntry(*context.MapTree, MapId)) system.PlayMusic(entry->Music);
+  }
+}
+
 void TLcfgParty::TakeOverMapSettings() {
   TGameContext& context = TheContext();
   if (!context.MapTree) return;
   const TLcfMapTree& tree = *context.MapTree;
   TLcfgSystem& system = context.Sys();
-  // Walks from the map towards the root until an entry says something of its own; a
-  // broken tree (a parent loop) ends the walk after as many steps as it has entries.
-  auto walk = [&](auto says) -> const TLcfMapTreeItem* {
-    const TLcfMapTreeItem* entry = tree.Find(MapId);
-    for (size_t steps = 0; entry && steps <= tree.Count(); ++steps) {
-      if (says(*entry)) return entry;
-      if (entry->Parent == entry->ID) return nullptr;
-      entry = tree.Find(entry->Parent);
-    }
-    return nullptr;
-  };
-  if (const TLcfMapTreeItem* entry = walk([](const TLcfMapTreeItem& e) { return e.MusicType != 0; })) {
-    if (entry->MusicType == TLcfMapTreeItem::msOwn) {
-      if (Aboard)
-        system.ReturnMusic.Assign(entry->Music);
-      else
-        system.PlayMusic(entry->Music);
-    }
+  auto walk = [&](auto says) { return WalkTree(tree, MapId, says); };
+  if (const TLcfMapTreeItem* entry = MapMusicEntry(tree, MapId)) {
+    if (Aboard)
+      system.ReturnMusic.Assign(entry->Music);
+    else
+      system.PlayMusic(entry->Music);
   }
   if (const TLcfMapTreeItem* entry = walk([](const TLcfMapTreeItem& e) { return e.Teleport != 0; }))
     system.TeleportAllowed = entry->Teleport == 1;

@@ -78,6 +78,9 @@ class TLcfgParty : public TLcfgCharacter {
   bool CanLandHere() const;
   // Serves a pending random encounter: the troop from the map's and its areas' lists.
   void StartEncounter();
+  // The music of the field as it is now (after loading a game): the vehicle's aboard,
+  // else the map's own.
+  void PlayFieldMusic();
 
  protected:
   void AfterLoad() override;

@@ -377,6 +377,23 @@ void TLcfgPartyInfo::UpdateTimers(bool inBattle) {
   }
 }
 
+bool TLcfgPartyInfo::TimerShown(int which) const {
+  return ValidTimer(which) && TimerRunning[which] && TimerVisible[which];
+}
+
+// ---------------------------------------------------------------- the inn and game over
+
+void TLcfgPartyInfo::RecoverAll() {
+  for (int position = 0; position < MemberCount(); ++position)
+    if (TLcfgPlayerItem* member = Member(position)) member->FullRecovery();
+}
+
+bool TLcfgPartyInfo::AnyAlive() const {
+  for (int position = 0; position < MemberCount(); ++position)
+    if (const TLcfgPlayerItem* member = Member(position); member && member->IsAlive()) return true;
+  return false;
+}
+
 // ---------------------------------------------------------------- counters and figures
 
 bool TLcfgPartyInfo::TurnConditionHolds(int32_t a, int32_t b) const {

@@ -87,7 +87,9 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TPartyMembers {
   void StopTimer(int which);
   int32_t TimerSeconds(int which) const;
   // One frame; in battle only the timers that run there.
-  void UpdateTimers(bool inBattle = false);
+  void UpdateTimers(bool inBattle);
+  void UpdateTimers() override { UpdateTimers(false); }
+  bool TimerShown(int which) const override;
 
   // ---- counters
   void CountBattle() { ++BattleCount; }
@@ -109,6 +111,8 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TPartyMembers {
   bool HoldsItem(int32_t item) const override { return HasItem(item); }
   bool HasActor(int32_t actor) const override { return IsMember(actor); }
   int32_t TimerFramesLeft(int which) const override { return ValidTimer(which) ? TimerFrames[which] : 0; }
+  void RecoverAll() override;
+  bool AnyAlive() const override;
 
   // ---- party figures
   int32_t AverageAgility() const;

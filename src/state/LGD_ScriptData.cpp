@@ -4,9 +4,16 @@
 
 #include "base/Errors.h"
 #include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_System.h"
+
+bool MapStateIsCurrent(const TGameContext* context) {
+  if (!context || !context->Party || !context->StoredMap) return true;
+  return context->Party->MapSaveCount == context->StoredMap->SaveCount;
+}
 
 const char* const kCallDepthMessage = "Event scripts call each other too deeply (more than 1000 calls)";
 
@@ -110,8 +117,16 @@ const TCatalogFields* TLcfgBaseScripter::Fields() const {
 }
 
 void TLcfgBaseScripter::Reset() {
+  if (Executing > 0) Stack.ClearInto(Retired);
   TCatalogBaseItem::Reset();
   TimingCount = 0;
+}
+
+void TLcfgBaseScripter::LoadFromStream(TLcfReadStream& stream) {
+  if (MapStateIsCurrent(Context))
+    TCatalogBaseItem::LoadFromStream(stream);
+  else
+    Reset();  // the map was edited since: its saved script positions mean nothing now
 }
 
 void TLcfgBaseScripter::AfterLoad() {
@@ -155,12 +170,21 @@ void TLcfgBaseScripter::EndTopFrame() {
   TLcfgScriptData* top = Stack.Top();
   if (!top) return;
   if (Stack.Count() == 1 && top->EventId != 0 && Context) {
+    // The event's script is over: it stops running and faces its way again.
+    if (Context->Map)
+      if (TLcfgEventItem* event = Context->Map->Events.Find(top->EventId)) {
+        event->UpdateFacing();
+        event->EventRunning = 0;
+      }
     if (Context->System) {
       Context->System->FaceName.clear();
       Context->System->LoadFace();
     }
   }
-  Stack.Pop();
+  if (Executing > 0)
+    Stack.PopInto(Retired);
+  else
+    Stack.Pop();
   WaitMessage = WaitAllMoves = WaitKeyInput = WaitDecision = TimingEnabled = 0;
   TimingCount = 0;
   WaitCount = 0;

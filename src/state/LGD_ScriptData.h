@@ -10,12 +10,20 @@
 // the last branch at that level went.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "database/LD_Event.h"
 #include "records/Catalog.h"
 
 struct TGameContext;
+
+// Whether saved run-time state of the current map (its events and the interpreters)
+// may be used: the party's map save counter equals the stored map's, so the map has
+// not been changed since the game was saved. Without a party or a stored map there is
+// nothing to compare, and the state is used.
+bool MapStateIsCurrent(const TGameContext* context);
 
 // Where a frame's script comes from; not saved, only used to name a script in messages.
 struct TScriptOrigin {
@@ -82,6 +90,16 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {
   void Pop() {
     if (!Items.empty()) Items.pop_back();
   }
+  // Moves the top frame, or every frame, out of the list into `bin`.
+  void PopInto(std::vector<std::unique_ptr<TCatalogItem>>& bin) {
+    if (Items.empty()) return;
+    bin.push_back(std::move(Items.back()));
+    Items.pop_back();
+  }
+  void ClearInto(std::vector<std::unique_ptr<TCatalogItem>>& bin) {
+    for (auto& item : Items) bin.push_back(std::move(item));
+    Items.clear();
+  }
 };
 
 // An interpreter's state: its frames and its wait states.
@@ -110,8 +128,14 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   TGameContext* Context = nullptr;
 
   TLcfgBaseScripter() { Reset(); }
+  TLcfgBaseScripter(const TLcfgBaseScripter&) = delete;
+  TLcfgBaseScripter& operator=(const TLcfgBaseScripter&) = delete;
   const TCatalogFields* Fields() const override;
+  // While a command runs, its frames stay alive until it returns, even when the
+  // command resets this interpreter (a parallel event whose page it changes).
   void Reset() override;
+  // The saved state is used only when the map is unchanged since (MapStateIsCurrent).
+  void LoadFromStream(TLcfReadStream& stream) override;
 
   bool IsRunning() const { return Stack.Count() > 0; }
   bool IsWaiting() const { return WaitCount > 0; }
@@ -126,6 +150,15 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void PushCommonEvent(int32_t commonEventId);
   // Ends the top frame (the end line and the end-event-processing command).
   virtual void EndFrame();
+  // What an answer given later (a choice, into a frame's branch byte) holds on to: it
+  // finds nothing once the interpreter is gone (its event left with the map).
+  std::weak_ptr<TLcfgBaseScripter* const> Handle() const { return Self; }
+
+  // Held by the interpreter around one command (see Reset).
+  void BeginCommand() { ++Executing; }
+  void EndCommand() {
+    if (--Executing == 0) Retired.clear();
+  }
 
  protected:
   void AfterLoad() override;
@@ -138,6 +171,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // The key-input variable as the format stores it: its low 8 bits only. The full
   // value goes to a chunk of our own beside it.
   uint8_t KeyVariableLow = 0;
+  int Executing = 0;
+  std::vector<std::unique_ptr<TCatalogItem>> Retired;
+  std::shared_ptr<TLcfgBaseScripter* const> Self = std::make_shared<TLcfgBaseScripter* const>(this);
 };
 
 // The map interpreter: runs started map events and automatic common events, one at a time.

@@ -38,6 +38,8 @@ class TSystemAudio {
   // reached its end at least once; what event scripts may ask.
   virtual int MusicPosition() { return 0; }
   virtual bool HasMusicEnded() { return false; }
+  // The music is not playing or has played through once (the inn waits for it).
+  virtual bool MusicStoppedOrPlayedThrough() { return true; }
 };
 
 // The window skin to show: the system graphic loads it.

@@ -3,7 +3,6 @@
 // events a test adds, one stored map, the run-time state and the interpreter, and two
 // commands of the tests' own that leave a trace of what ran.
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@
 #include "state/LGD_System.h"
 
 // One line of a test script.
-struct TLineSpec {
-  TLineSpec(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}, std::string text = {})
+struct TTestLine {
+  TTestLine(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}, std::string text = {})
       : Code(code), Indent(indent), Params(std::move(params)), Text(std::move(text)) {}
   int32_t Code;
   int32_t Indent;
@@ -31,14 +30,14 @@ constexpr int32_t kTrace = 90001, kCount = 90002;
 
 // The lines as given, then the end line unless the last one is already an end line
 // (raw: no end line is added).
-inline TLcfEventScriptList MakeScript(std::initializer_list<TLineSpec> lines, bool raw = false) {
+inline TLcfEventScriptList MakeScript(const std::vector<TTestLine>& lines, bool raw = false) {
   TLcfEventScriptList script;
-  for (const TLineSpec& spec : lines) {
+  for (const TTestLine& given : lines) {
     TLcfEventScriptLine& line = script.AddLine();
-    line.Code = spec.Code;
-    line.Indent = spec.Indent;
-    line.Params = spec.Params;
-    line.Text = spec.Text;
+    line.Code = given.Code;
+    line.Indent = given.Indent;
+    line.Params = given.Params;
+    line.Text = given.Text;
   }
   if (!raw && (script.Count() == 0 || script.Lines.back().Code != 0)) script.AddLine();
   return script;

@@ -19,21 +19,9 @@ void SetUpFlags(TLcfgSystem& system) {
 
 struct FlowCase {
   const char* Name;
-  std::vector<TLineSpec> Lines;
+  std::vector<TTestLine> Lines;
   Trace Expected;
 };
-
-TLcfEventScriptList ScriptOf(const std::vector<TLineSpec>& lines, bool raw = false) {
-  TLcfEventScriptList script;
-  for (const TLineSpec& spec : lines) {
-    TLcfEventScriptLine& line = script.AddLine();
-    line.Code = spec.Code;
-    line.Indent = spec.Indent;
-    line.Params = spec.Params;
-  }
-  if (!raw) script.AddLine();
-  return script;
-}
 
 }  // namespace
 
@@ -94,7 +82,7 @@ TEST(Scripter, FlowByIndentation) {
   for (const FlowCase& c : cases) {
     TScriptWorld world;
     SetUpFlags(world.System);
-    world.Run(ScriptOf(c.Lines), 2);
+    world.Run(MakeScript(c.Lines), 2);
     EXPECT_EQ(world.Trace(), c.Expected) << c.Name;
     EXPECT_FALSE(world.MapScripter.IsRunning()) << c.Name;
   }
@@ -103,7 +91,7 @@ TEST(Scripter, FlowByIndentation) {
 TEST(Scripter, ScriptsThatRunOutEndCleanly) {
   struct Case {
     const char* Name;
-    std::vector<TLineSpec> Lines;
+    std::vector<TTestLine> Lines;
     Trace Expected;
   };
   const Case cases[] = {
@@ -117,7 +105,7 @@ TEST(Scripter, ScriptsThatRunOutEndCleanly) {
   };
   for (const Case& c : cases) {
     TScriptWorld world;
-    world.Run(ScriptOf(c.Lines, true), 2);
+    world.Run(MakeScript(c.Lines, true), 2);
     EXPECT_EQ(world.Trace(), c.Expected) << c.Name;
     EXPECT_FALSE(world.MapScripter.IsRunning()) << c.Name;
   }

@@ -23,4 +23,6 @@ if(TARGET quillpatch_dialog)
   # GTK and its libraries keep caches for the whole process; leak checks look at our code only.
   set_tests_properties(patchtool_dialog patchtool_screenshot PROPERTIES RESOURCE_LOCK xvfb TIMEOUT 120
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/patchtool/dialog/lsan.supp")
+else()
+  tassel_left_out("patchtool_dialog, patchtool_screenshot" "TASSEL_GUI_TOOLS is OFF (the dialog needs GTK 3)")
 endif()

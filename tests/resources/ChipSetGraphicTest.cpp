@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "graphics/GlintRows.h"
 #include "resources/GR_ChipSet.h"
 
 namespace {
@@ -282,6 +283,76 @@ TEST(ChipSetGraphic, ScaledDrawingSplitsIntoHalves) {
   EXPECT_EQ(chips.QuarterAt(board, 15, 15), std::make_pair(x8 + 4, y8 + 0));
   EXPECT_EQ(chips.QuarterAt(board, 16, 0), std::make_pair(x8 + 3, y8 + 4));
   EXPECT_EQ(chips.QuarterAt(board, 31, 31), std::make_pair(x8 + 3, y8 + 5));
+}
+
+// Tiles are copied from colours looked up ahead of time: they follow every change of the
+// colour table (tone, board brightness), of the picture (with RebuildTiles), leave the
+// holes of a transparent sheet, clip at the board's edges, and a translucent sheet blends.
+TEST(ChipSetGraphic, DrawnColoursFollowTableAndPictureChanges) {
+  TLcfChipSetGraphic graphic;
+  graphic.Loader = nullptr;
+  TGlintSheet& s = graphic.TileSheet;
+  int x, y;
+  TLcfChipSetGraphic::LowerTilePosition(0, x, y);
+  s.FillRect(Bounds(x, y, 16, 16), 7);
+  s.FillRect(Bounds(x + 5, y + 6, 1, 1), 0);  // a hole
+  int ax8, ay8;
+  TLcfChipSetGraphic::AutotileBlock(0, ax8, ay8);
+  const auto q = TLcfChipSetGraphic::AutotileQuarters(4046);  // four separate quarters
+  const int qx = (ax8 + q.XY[0]) * 8, qy = (ay8 + q.XY[1]) * 8;  // the top-left one
+  s.FillRect(Bounds(ax8 * 8, ay8 * 8, 48, 64), 8);
+  s.FillRect(Bounds(qx + 2, qy + 3, 1, 1), 0);  // a hole
+  DistinctPalette(s);
+  graphic.RebuildTiles();
+  graphic.SetTransparent(true);
+
+  TGlintBoard board(32, 16);
+  board.FillRect(Bounds(0, 0, 32, 16), 255, 255, 255);
+  const uint16_t white = board.Pixel(0, 0);
+  auto draw = [&] {
+    graphic.DrawTile(board, 0, 0, 16, 5000, 0);
+    graphic.DrawTile(board, 16, 0, 16, 4046, 0);
+  };
+  draw();
+  EXPECT_EQ(board.Pixel(0, 0), s.ColorTable[7]);
+  EXPECT_EQ(board.Pixel(5, 6), white);
+  EXPECT_EQ(board.Pixel(31, 15), s.ColorTable[8]);
+  EXPECT_EQ(board.Pixel(18, 3), white);
+
+  s.ColorControl1->SetTone(40, 100, 160, 100, true);
+  const uint16_t toned = s.ColorTable[7];
+  draw();
+  EXPECT_EQ(board.Pixel(0, 0), toned);
+  EXPECT_NE(toned, white);
+
+  board.Brightness = 50;
+  draw();
+  EXPECT_NE(board.Pixel(0, 0), toned);
+  EXPECT_EQ(board.Pixel(0, 0), s.ColorTable[7]);
+  board.Brightness = 100;
+
+  s.FillRect(Bounds(x, y, 16, 16), 9);
+  s.FillRect(Bounds(ax8 * 8, ay8 * 8, 48, 64), 10);
+  graphic.RebuildTiles();
+  draw();
+  EXPECT_EQ(board.Pixel(5, 6), s.ColorTable[9]);
+  EXPECT_EQ(board.Pixel(31, 15), s.ColorTable[10]);
+  EXPECT_EQ(board.Pixel(18, 3), s.ColorTable[10]);
+
+  // Clipped at the top left: the tile's pixel (4, 4) lands on (0, 0); quarters too.
+  s.FillRect(Bounds(x + 4, y + 4, 1, 1), 11);
+  s.FillRect(Bounds(qx + 4, qy + 4, 1, 1), 12);
+  graphic.RebuildTiles();
+  graphic.DrawTile(board, -4, -4, 16, 5000, 0);
+  EXPECT_EQ(board.Pixel(0, 0), s.ColorTable[11]);
+  graphic.DrawTile(board, -4, -4, 16, 4046, 0);
+  EXPECT_EQ(board.Pixel(0, 0), s.ColorTable[12]);
+
+  // Translucent: half the tile's colour over black.
+  TGlintBoard dark(16, 16);
+  graphic.SetTransparency(4);  // opacity 135
+  graphic.DrawTile(dark, 0, 0, 16, 5000, 0);
+  EXPECT_EQ(dark.Pixel(1, 1), GlintBlend565(s.ColorTable[9], 0, 136));
 }
 
 TEST(ChipSetGraphic, LoadImageOnlyWhenTheNameChanges) {

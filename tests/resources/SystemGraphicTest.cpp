@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "resources/BoardPng.h"
+#include "GoldenImage.h"
 #include "resources/DemoSkin.h"
 #include "resources/GR_ExFont.h"
 #include "resources/GR_System.h"
@@ -391,7 +391,7 @@ TEST(SystemGraphicGolden, TwentyColours) {
   }
   demo.System.DrawText(window, 8, 216, "Half space:\x01|\x01| $$5  $F$G$H$I$J$K$L$M$N$O$P", 0);
   demo.Show(board, window, 0, 0);
-  BoardPng::ExpectMatchesGolden(board, "resources/golden/twenty_colours.png");
+  ExpectMatchesGolden(board, "resources/golden/twenty_colours.png");
 }
 
 TEST(SystemGraphicGolden, TextInEveryPageAndBothFonts) {
@@ -430,7 +430,7 @@ TEST(SystemGraphicGolden, TextInEveryPageAndBothFonts) {
   demo.System.SetCodePage(932);
   demo.System.DrawText(window, 8, y, "Broken bytes: \x82\x20 and \x82", 6);
   demo.Show(board, window, 0, 0);
-  BoardPng::ExpectMatchesGolden(board, "resources/golden/text_pages.png");
+  ExpectMatchesGolden(board, "resources/golden/text_pages.png");
 }
 
 TEST(SystemGraphicGolden, BoardPieces) {
@@ -469,5 +469,5 @@ TEST(SystemGraphicGolden, BoardPieces) {
     demo.System.DrawBattleCursorB(board, 220 + 20 * i, 160, 20 * i);
   }
   demo.System.DrawBattleNumber(board, 180, 190, 9876);
-  BoardPng::ExpectMatchesGolden(board, "resources/golden/board_pieces.png");
+  ExpectMatchesGolden(board, "resources/golden/board_pieces.png");
 }

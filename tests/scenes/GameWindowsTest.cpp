@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resources/BoardPng.h"
+#include "GoldenImage.h"
 #include "scenes/WindowFixtures.h"
 
 namespace {
@@ -398,5 +398,5 @@ TEST(GameWindowsGolden, ScrollingItemListWithCursorAndArrows) {
   EXPECT_EQ(items.CursorIndex, 31);
   EXPECT_EQ(items.TopRow, 4);
   items.Draw();
-  BoardPng::ExpectMatchesGolden(game.Screen, "scenes/golden/item_list.png");
+  ExpectMatchesGolden(game.Screen, "scenes/golden/item_list.png");
 }

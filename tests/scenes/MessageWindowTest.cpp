@@ -3,7 +3,7 @@
 #include <set>
 
 #include "input/MultiInput.h"
-#include "scenes/GoldenImage.h"
+#include "GoldenImage.h"
 #include "scenes/MessageWindow.h"
 #include "scenes/WindowFixtures.h"
 
@@ -613,5 +613,5 @@ TEST(MessageWindow, GoldenMessageWithFaceColoursAndChoices) {
     for (int x = 0; x < 320; ++x) n.Game.Screen.Pixel(x, y) = ((x / 16 + y / 16) % 2) ? Rgb565(6, 20, 6) : Rgb565(8, 26, 8);
   n.Window.Draw();
   std::vector<uint16_t> second = n.Game.Screen.Data();
-  ExpectMatchesGolden(ContactSheet({{&first, &second}}), "message_window");
+  ExpectMatchesGolden(ContactSheet({{&first, &second}}), "scenes/golden/message_window.png");
 }

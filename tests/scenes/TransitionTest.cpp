@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "scenes/GameScenes.h"
-#include "scenes/GoldenImage.h"
+#include "GoldenImage.h"
 #include "scenes/TestScene.h"
 #include "base/GameRandom.h"
 #include "state/LGD_System.h"
@@ -337,14 +337,14 @@ TEST(Transition, GoldenFrames) {
     cross.In(Transition::Fade, 100);
     fadeOut.Out(Transition::Fade);
     ExpectMatchesGolden(ContactSheet({pick(fadeIn.Shown()), pick(cross.Shown()), pick(fadeOut.Shown())}),
-                        "transition00");
+                        "scenes/golden/transition00.png");
   }
   for (int type = 1; type <= 18; ++type) {
     TEffectRun in, out;
     in.In(static_cast<uint8_t>(type));
     out.Out(static_cast<uint8_t>(type));
-    char name[32];
-    std::snprintf(name, sizeof name, "transition%02d", type);
+    char name[48];
+    std::snprintf(name, sizeof name, "scenes/golden/transition%02d.png", type);
     ExpectMatchesGolden(ContactSheet({pick(in.Shown()), pick(out.Shown())}), name);
   }
 }

@@ -197,6 +197,7 @@ TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
     l.Params = std::move(params);
   };
   line(11110, "Sign");
+  line(11560, "Intro");
   line(11550, "Ding");
   line(10710, "Cave", {0, 1, 1});  // a battle with its own background
   line(10710, "Not a name", {0, 1, 0});
@@ -207,22 +208,24 @@ TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
   Put("game/CharSet/Hero.xyz", Xyz);
   Put("game/Music/Theme.wav", TBytes{'R', 'I', 'F', 'F'});  // damaged
   Put("game/Sound/Ding.wav", TBytes{'n', 'o', 'p', 'e'});   // damaged
+  Put("game/Movie/Intro.avi", TBytes{'R', 'I', 'F', 'F'});  // damaged
   std::vector<std::string> lines;
   EXPECT_EQ(Run(lines), 1);
-  EXPECT_TRUE(Has(lines, "  9 named: 1 found, 6 missing, 2 failing"));
+  EXPECT_TRUE(Has(lines, "  10 named: 1 found, 6 missing, 3 failing"));
   EXPECT_TRUE(Has(lines, "    FAILED  Map0002.lmu (map 2): no such file"));
   EXPECT_TRUE(Has(lines, "    MISSING  picture FaceSet/Lost Face, named by actor 1 (face)"));
   EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Sky, named by troop 1, page 1, line 1"));
   EXPECT_TRUE(Has(lines, "    MISSING  music Music/Gone, named by map tree, map 1 (music)"));
   EXPECT_TRUE(Has(lines, "    MISSING  picture Picture/Sign, named by map 1, event 3, page 1, line 1"));
-  EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Cave, named by map 1, event 3, page 1, line 3"));
-  EXPECT_TRUE(Has(lines, "    MISSING  sound Sound/Boom, named by map 1, event 3, page 1, line 5 (move route)"));
+  EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Cave, named by map 1, event 3, page 1, line 4"));
+  EXPECT_TRUE(Has(lines, "    MISSING  sound Sound/Boom, named by map 1, event 3, page 1, line 6 (move route)"));
   EXPECT_TRUE(Has(lines, "    FAILED   sound Sound/Ding: Invalid wave file; named by system (decision sound); map 1, "
-                         "event 3, page 1, line 2"));
+                         "event 3, page 1, line 3"));
+  EXPECT_TRUE(Has(lines, "    FAILED   movie Movie/Intro: Cannot play movie"));
   EXPECT_TRUE(Has(lines, "    FAILED   music Music/Theme: Invalid wave file; named by system (title music)"));
   EXPECT_FALSE(Has(lines, "Not a name"));
   EXPECT_FALSE(Has(lines, "Hero")) << "found in the game folder, in any case";
-  EXPECT_EQ(lines.back(), "Summary: 10 checked, 9 failed, 0 match only with another case");
+  EXPECT_EQ(lines.back(), "Summary: 11 checked, 10 failed, 0 match only with another case");
 }
 
 TEST_F(GameCheck, ListsTheCommandsNotCarriedOut) {

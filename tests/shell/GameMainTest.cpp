@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/GlintImage.h"
+#include "graphics/MovieWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "resources/GR_Assets.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 #include "state/LGD_System.h"
@@ -191,6 +195,73 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
                             "tassel: warning: Sound/Gone" + notFound + "not played\n" +
                             "tassel: warning: FaceSet/Nobody" + notFound + "not shown\n");
     EXPECT_TRUE(platform.Messages().empty());
+  }
+}
+
+// A movie of the game's Movie folder plays on the screen with its sound in a headless
+// run, and its last picture is what the screenshot shows; a movie the game lacks is a
+// warning, and with --strict-assets an error.
+TEST(GameMain, MoviesPlayInHeadlessRunsAndReachTheScreenshot) {
+  TempGame game;
+  fixtures::TMovieRecipe recipe;
+  fs::create_directories(game.Folder / "Movie");
+  recipe.Path = (game.Folder / "Movie" / "Intro.avi").string();
+  recipe.Colour = [](int frame) { return frame < 5 ? fixtures::TRgb8{220, 30, 30} : fixtures::TRgb8{30, 220, 30}; };
+  ASSERT_TRUE(fixtures::WriteMovie(recipe));
+  const std::string shot = (game.Folder / "end.png").string();
+  for (bool strict : {false, true}) {
+    Platform::THeadlessPlatform platform;
+    platform.CaptureAudio(true);
+    TGameOptions options = Options(game.Folder, 3);
+    options.Screenshots.push_back({-1, shot});
+    options.StrictAssets = strict;
+    TGameMain main(platform, options);
+    RecordingScene title;
+    bool played = false;
+    uint64_t start = 0, end = 0;
+    int rate = 0;
+    title.OnUpdate = [&] {
+      if (title.Updates != 1) return;
+      rate = platform.AudioSampleRate();
+      start = platform.Milliseconds();
+      played = Game().Assets().PlayMovie(Game().Display(), "intro", 40, 30, 240, 180);
+      end = platform.Milliseconds();
+      Game().Assets().PlayMovie(Game().Display(), "Outro", 0, 0, 320, 240);
+    };
+    main.SetScene(SceneTitle, &title);
+    ::testing::internal::CaptureStderr();
+    const int status = main.Run();
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(played);
+    EXPECT_GE(end - start, 1000u);
+    if (strict) {
+      EXPECT_EQ(status, 1);
+      ASSERT_EQ(platform.Messages().size(), 1u);
+      EXPECT_NE(platform.Messages()[0].find("Outro"), std::string::npos) << platform.Messages()[0];
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(title.Updates, 3);
+    EXPECT_EQ(warnings,
+              "tassel: warning: Movie/Outro: not found in the game folder or the shared package; not shown\n");
+    // The screenshot: the movie's last (green) picture in its rectangle, black around it.
+    TGlintBitmap picture;
+    LoadImageFile(picture, shot);
+    const auto colour = [&](int x, int y) { return picture.Palette[picture.Pixels[size_t(y) * 320 + x]]; };
+    EXPECT_GT(colour(160, 120).Green, 180);
+    EXPECT_LT(colour(160, 120).Red, 70);
+    EXPECT_GT(colour(41, 31).Green, 150);
+    EXPECT_EQ(colour(39, 120).Green, 0);
+    EXPECT_EQ(colour(160, 211).Green, 0);
+    // Its tone was heard while it played.
+    const std::vector<int16_t>& sound = platform.RenderedAudio();
+    ASSERT_GT(rate, 0);
+    const size_t from = size_t(rate) * (start + 200) / 1000;
+    const size_t to = size_t(rate) * (start + 800) / 1000;
+    ASSERT_GT(sound.size(), 2 * to);
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(sound[2 * i]) * sound[2 * i];
+    EXPECT_NEAR(std::sqrt(sum / double(to - from)), 32767 * 0.5 / std::sqrt(2.0), 2000);
   }
 }
 

@@ -16,6 +16,8 @@ if(XVFB_RUN)
     # The system's display libraries (D-Bus) keep allocations until exit; our leaks are checked elsewhere.
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120
     RESOURCE_LOCK xvfb)
+else()
+  tassel_left_out(shell.window_under_xvfb "xvfb-run not found (package xvfb)")
 endif()
 
 tassel_add_command_test(shell.package_check shell

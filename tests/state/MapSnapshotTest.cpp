@@ -115,9 +115,9 @@ TEST(MapSnapshot, DemoMapsShowTheirEvents) {
     request.Y = c.Y;
     TGlintBoard with, without;
     std::string warnings;
-    DrawMapSnapshot(folder, request, with, warnings);
+    DrawMapSnapshot(TAssetLookup(folder), request, with, warnings);
     request.NoEvents = true;
-    DrawMapSnapshot(folder, request, without, warnings);
+    DrawMapSnapshot(TAssetLookup(folder), request, without, warnings);
     EXPECT_EQ(warnings, "") << "map " << c.Map;
     EXPECT_GT(DifferentPixels(with, without), c.AtLeast) << "map " << c.Map;
   }

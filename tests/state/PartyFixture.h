@@ -115,7 +115,7 @@ struct TPartyFixture {
 
   TPartyFixture() {
     BuildData();
-    System.DataBase = &Data.System;
+    System.Context = &Context;
     Context.DataBase = &Data;
     Context.Random = &Random;
     Context.System = &System;

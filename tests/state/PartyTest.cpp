@@ -425,7 +425,7 @@ TEST(Party, EnteringAMapTakesTheTreesSettings) {
   file.Upper.SetSize(30, 20);
   file.SaveToFile((folder.Path / "Map0002.lmu").string());
   TPartyField f;
-  f.Map.GameFolder = folder.Path.string() + "/";
+  f.Context.GameFolder = folder.Path.string() + "/";
   TLcfMapTreeItem& world = *f.Tree.Find(1);
   world.MusicType = TLcfMapTreeItem::msOwn;
   world.Music.Name = "Forest";

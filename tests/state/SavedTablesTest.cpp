@@ -9,6 +9,7 @@
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
+#include "state/SaveData.h"
 
 TEST(SavedState, EveryTableIsSound) {
   std::set<std::string> seen;
@@ -26,5 +27,9 @@ TEST(SavedState, EveryTableIsSound) {
   ExpectSoundTables(actor, seen);
   TLcfgTeleportItem teleport;
   ExpectSoundTables(teleport, seen);
+  TLcfgSaveHeader header;
+  ExpectSoundTables(header, seen);
+  TLcfgScripter scripter;
+  ExpectSoundTables(scripter, seen);
   EXPECT_TRUE(seen.count(typeid(TLcfgEventItem).name()));
 }

@@ -16,6 +16,8 @@ if(Python3_Interpreter_FOUND)
   tassel_add_command_test(demo_data_sources_current tools ${CMAKE_COMMAND}
     -DPYTHON=${Python3_EXECUTABLE} -DSOURCE=${CMAKE_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/demo-data-check
     -P ${CMAKE_SOURCE_DIR}/tests/tools/DemoDataCurrent.cmake)
+else()
+  tassel_left_out(demo_data_sources_current "python3 not found")
 endif()
 
 # The data tool's tests: a GoogleTest program linking the tool's library, and command

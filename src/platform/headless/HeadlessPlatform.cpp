@@ -64,21 +64,18 @@ std::vector<TScriptedEvent> ParseInputScript(const std::string& text) {
     if (!(words >> action)) fail("missing action");
     words >> argument >> extra;
 
-    uint64_t time = 0;
-    try {
-      size_t used = 0;
-      const unsigned long long frame = std::stoull(timeText, &used);
-      if (frame > 100000000ULL) fail("time out of range");
-      time = FrameTime(frame);
-      if (used < timeText.size()) {
-        if (timeText[used] != '+') fail("bad time '" + timeText + "'");
-        const unsigned long long ms = std::stoull(timeText.substr(used + 1));
-        if (ms > 1000000ULL) fail("time out of range");
-        time += ms;
-      }
-    } catch (const std::logic_error&) {
-      fail("bad time '" + timeText + "'");
-    }
+    // Digits only (stoull would take a sign and wrap "-1" round), then the ranges.
+    const size_t plus = timeText.find('+');
+    const std::string frameText = timeText.substr(0, plus);
+    const std::string msText = plus == std::string::npos ? "0" : timeText.substr(plus + 1);
+    auto digits = [](const std::string& s) {
+      return !s.empty() && s.size() <= 18 &&
+             std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(frameText) || !digits(msText)) fail("bad time '" + timeText + "'");
+    const unsigned long long frame = std::stoull(frameText), ms = std::stoull(msText);
+    if (frame > 100000000ULL || ms > 1000000ULL) fail("time out of range");
+    const uint64_t time = FrameTime(frame) + ms;
 
     TScriptedEvent event;
     event.Time = time;

@@ -1,0 +1,149 @@
+// The commands that change switches, variables and timers, and what the command
+// families share about operands.
+//
+// Variables hold values up to +-9,999,999; the arithmetic is done in 64 bits and the
+// result clamped, so no operation overflows, and a division or remainder by 0 divides
+// by 1 instead.
+
+#include <algorithm>
+#include <limits>
+
+#include "base/GameRandom.h"
+#include "interpreter/ScriptCommands.h"
+#include "state/LGD_System.h"
+
+namespace ScriptCommands {
+
+uint8_t& BranchByte(TCommandCall& c) {
+  const int32_t k = c.Indent();
+  if (k >= 0 && k < TLcfgScriptData::MaxBranchSlots) c.Frame.EnsureBranchSlots(k + 1);
+  return c.Frame.Branch(k);
+}
+
+int32_t ValueOperand(const TCommandCall& c, int i, int j) {
+  switch (c.Param(i)) {
+    case 0:
+      return c.Param(j);
+    case 1:
+      return c.Context().Sys().GetVariable(c.Param(j));
+    default:
+      return 0;
+  }
+}
+
+void RefreshPages(TGameContext&) {}
+
+bool IdRange(const TCommandCall& c, int32_t ceiling, int32_t& first, int32_t& last) {
+  switch (c.Param(0)) {
+    case 1:
+      first = c.Param(1);
+      last = c.Param(2);
+      break;
+    case 2:
+      first = last = c.Context().Sys().GetVariable(c.Param(1));
+      break;
+    default:
+      first = last = c.Param(1);
+      break;
+  }
+  if (last < first) return false;
+  // IDs outside the state's arrays would be ignored one by one: cut the range instead.
+  first = std::max(first, 1);
+  last = std::min(last, ceiling);
+  return first <= last;
+}
+
+}  // namespace ScriptCommands
+
+using namespace ScriptCommands;
+
+namespace {
+
+constexpr int64_t VariableLimit = 9999999;
+
+void Switches(TCommandCall& c) {
+  TLcfgSystem& system = c.Context().Sys();
+  int32_t first, last;
+  const int32_t how = c.Param(3);
+  if (IdRange(c, TLcfgSystem::MaxSwitches, first, last) && how >= 0 && how <= 2) {
+    for (int32_t id = first; id <= last; ++id) {
+      const uint8_t value = how == 0 ? 1 : how == 1 ? 0 : !system.GetSwitch(id);
+      system.SetSwitch(id, value);
+    }
+  }
+  RefreshPages(c.Context());
+}
+
+// A uniform random integer between a and b inclusive, in either order.
+int64_t RandomBetween(TGameRandom& random, int32_t a, int32_t b) {
+  const int64_t low = std::min(a, b), span = static_cast<int64_t>(std::max(a, b)) - low;
+  if (span == 0) return low;
+  if (span < std::numeric_limits<int>::max()) return low + random.Int(static_cast<int>(span + 1));
+  return low + std::min(span, static_cast<int64_t>(random.Real() * static_cast<double>(span + 1)));
+}
+
+// The operand of the variable command, evaluated anew for each target.
+int64_t VariableOperand(TCommandCall& c) {
+  TGameContext& context = c.Context();
+  const TLcfgSystem& system = context.Sys();
+  const int32_t p5 = c.Param(5), p6 = c.Param(6);
+  switch (c.Param(4)) {
+    case 0:
+      return p5;
+    case 1:
+      return system.GetVariable(p5);
+    case 2:
+      return system.GetVariable(system.GetVariable(p5));
+    case 3:
+      return RandomBetween(context.Rand(), p5, p6);
+    case 7:
+      switch (p5) {
+        case 3:
+          return system.SaveCount;
+        case 8:
+          return context.Audio ? context.Audio->MusicPosition() : 0;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}
+
+int64_t Operate(int64_t x, int64_t a, int32_t operation) {
+  switch (operation) {
+    case 0:
+      return a;
+    case 1:
+      return x + a;
+    case 2:
+      return x - a;
+    case 3:
+      return x * a;
+    case 4:
+      return x / (a == 0 ? 1 : a);  // truncates toward zero
+    case 5:
+      return x % (a == 0 ? 1 : a);  // the sign of x
+    default:
+      return x;
+  }
+}
+
+void Variables(TCommandCall& c) {
+  TLcfgSystem& system = c.Context().Sys();
+  int32_t first, last;
+  if (IdRange(c, TLcfgSystem::MaxVariables, first, last)) {
+    for (int32_t id = first; id <= last; ++id) {
+      const int64_t x = Operate(system.GetVariable(id), VariableOperand(c), c.Param(3));
+      system.SetVariable(id, static_cast<int32_t>(std::clamp(x, -VariableLimit, VariableLimit)));
+    }
+  }
+  RefreshPages(c.Context());
+}
+
+}  // namespace
+
+void AddValueCommands(TCommandTable& t) {
+  t.Set(10210, Switches);
+  t.Set(10220, Variables);
+}

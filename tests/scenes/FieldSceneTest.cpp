@@ -1,0 +1,304 @@
+// The field scene playing the demo game headless: a new game starts on the start map,
+// the party walks by input, steps through a door onto another map with the teleport's
+// fades, and the field's procedures keep their rules (no blackout with transition 20, a
+// teleport asked for by a parallel script waits for the end of the frame, scenes and
+// battles this program lacks yet leave play in the field).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "scenes/LS_Battle.h"
+#include "scenes/LS_Field.h"
+#include "shell/GameMain.h"
+#include "shell/ShellFixtures.h"
+#include "database/LD_Map.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_System.h"
+
+namespace fs = std::filesystem;
+
+#ifdef TASSEL_DEMO_DATA
+namespace {
+
+fs::path DemoFolder() {
+  return fs::path(TASSEL_BINARY_DIR) / "games" / "demo";
+}
+
+// Counts the presented frames that are entirely black.
+class TCountingPlatform : public Platform::THeadlessPlatform {
+ public:
+  int Presents = 0, BlackPresents = 0;
+  void Present(const uint16_t* pixels, int width, int height, int pitch) override {
+    THeadlessPlatform::Present(pixels, width, height, pitch);
+    ++Presents;
+    bool black = true;
+    for (int y = 0; y < height && black; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[y * pitch + x] != 0) {
+          black = false;
+          break;
+        }
+    BlackPresents += black;
+  }
+};
+
+struct TDemoRun {
+  TCountingPlatform Platform;
+  TGameOptions Options;
+  std::unique_ptr<TGameMain> Main;
+  std::function<void(TGameMain&)> EachFrame;  // after the field's update
+
+  explicit TDemoRun(int frames, const std::string& input = "", const fs::path& folder = DemoFolder()) {
+    Options.GameFolder = folder.string();
+    Options.Headless = true;
+    Options.Window = true;
+    Options.NoPackageCheck = true;
+    Options.NewGame = true;
+    Options.Frames = frames;
+    Options.Seed = 3;
+    if (!input.empty()) {
+      Platform.SetScript(Platform::ParseInputScript(input));
+    }
+    Main = std::make_unique<TGameMain>(Platform, Options);
+  }
+  int Run() { return Main->Run(); }
+  // Runs `body` once, at the end of the pass of frame `frame`, inside the running game.
+  void At(uint32_t frame, std::function<void()> body) {
+    Main->OnPass = [this, frame, body = std::move(body), done = false]() mutable {
+      if (done || Main->System().Frames() < frame) return;
+      done = true;
+      body();
+    };
+  }
+  TLcfgParty& Party() { return *Main->Context().Party; }
+};
+
+TEST(FieldScene, ANewGameStartsOnTheStartMapAndThePartyWalks) {
+  TDemoRun run(150, "60 down Left\n100 up Left\n");
+  ASSERT_EQ(run.Run(), 0);
+  TLcfgParty& party = run.Party();
+  EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
+  EXPECT_EQ(party.MapId, 1);
+  EXPECT_EQ(party.Y, 10);
+  EXPECT_LT(party.X, 14) << "it walked left from its start at 14";
+  EXPECT_GT(party.X, 8);
+  EXPECT_EQ(run.Main->Display().Board().Brightness, 100);
+}
+
+TEST(FieldScene, TheSouthGateTakesThePartyToTheWorldMapThroughAFade) {
+  TDemoRun run(260, "60 down Down\n400 up Down\n");
+  ASSERT_EQ(run.Run(), 0);
+  TLcfgParty& party = run.Party();
+  EXPECT_EQ(party.MapId, 2);
+  EXPECT_EQ(party.X, 9);
+  EXPECT_GE(party.Y, 29);
+  EXPECT_GT(run.Platform.BlackPresents, 0) << "the screen went dark between the maps";
+  EXPECT_EQ(run.Main->Display().Board().Brightness, 100);
+  EXPECT_FALSE(run.Main->Context().MapScripter->IsRunning());
+}
+
+TEST(FieldScene, TeleportWithTransition20MovesThePartyWithoutBlackout) {
+  for (uint8_t erase : {uint8_t{20}, uint8_t{0}}) {
+    TDemoRun run(80);
+    int waited = -1, black = -1;
+    run.At(60, [&] {
+      TLcfFieldScene& field = run.Main->Field();
+      run.Main->System().SetTransition(0, erase);
+      const uint64_t start = run.Platform.Milliseconds();
+      const int blackBefore = run.Platform.BlackPresents;
+      field.RequestTeleport(2, 20, 20, 2);
+      field.PerformTeleport();
+      waited = static_cast<int>((run.Platform.Milliseconds() - start) * 60 / 1000);
+      black = run.Platform.BlackPresents - blackBefore;
+    });
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Party().MapId, 2);
+    EXPECT_EQ(run.Party().X, 20);
+    EXPECT_EQ(run.Party().FacingDirection, TLcfgCharacter::dRight);
+    if (erase == 20) {
+      EXPECT_LT(waited, 45) << "no erase, only the show transition";
+      EXPECT_EQ(black, 0);
+    } else {
+      EXPECT_GT(waited, 60) << "an erase and a show of 41 frames each";
+      EXPECT_GT(black, 0);
+    }
+  }
+}
+
+TEST(FieldScene, AParallelScriptsTeleportWaitsForTheEndOfTheFrame) {
+  TDemoRun run(140);
+  run.At(40, [&] {
+    // The sign of the start map becomes a parallel event that teleports.
+    TLcfEventPageItem& page = *run.Main->Map().Events.Find(1)->Pages.Find(1);
+    page.Trigger = TLcfgEventItem::trParallel;
+    page.Script.Clear();
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = 10810;
+    line.Params = {2, 20, 21, 3};
+    page.Script.AddLine();
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Party().MapId, 2);
+  EXPECT_EQ(run.Party().Y, 21);
+  EXPECT_EQ(run.Party().FacingDirection, TLcfgCharacter::dDown);
+}
+
+// Members that answer what the inn and the game-over check ask.
+struct TInnMembers : TPartyMembers {
+  bool Alive = true;
+  int Recoveries = 0;
+  int Count() const override { return 1; }
+  bool LeaderSprite(std::string&, int32_t&, int32_t&) const override { return false; }
+  bool HasTerrainGuard(int) const override { return false; }
+  void DamageNoKill(int, int32_t) override {}
+  void Heal(int, int32_t) override {}
+  void CountStep() override {}
+  void RunStepEffects() override {}
+  bool HoldsItem(int32_t) const override { return false; }
+  bool HasActor(int32_t) const override { return false; }
+  int32_t TimerFramesLeft(int) const override { return 0; }
+  std::function<void()> OnRecover;
+  void RecoverAll() override {
+    ++Recoveries;
+    if (OnRecover) OnRecover();
+  }
+  bool AnyAlive() const override { return Alive; }
+};
+
+TEST(FieldScene, TheInnRecoversThePartyInTheDarkAndTheMusicComesBack) {
+  TDemoRun run(80);
+  TInnMembers members;
+  std::string musicBefore;
+  int brightnessDuring = -1, brightnessAtRecovery = -1;
+  members.OnRecover = [&] { brightnessAtRecovery = run.Main->Display().Board().Brightness; };
+  run.At(50, [&] {
+    run.Main->Context().Members = &members;
+    TLcfgSystem& system = run.Main->System();
+    musicBefore = system.CurrentMusic.Name;
+    run.Main->Field().RunInn();
+    brightnessDuring = run.Main->Display().Board().Brightness;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(members.Recoveries, 1);
+  EXPECT_EQ(brightnessAtRecovery, 0) << "the screen is dark while the party sleeps";
+  EXPECT_EQ(brightnessDuring, 100) << "it fades back in";
+  EXPECT_EQ(run.Main->System().CurrentMusic.Name, musicBefore);
+}
+
+TEST(FieldScene, GameOverOnlyWhenNobodyStands) {
+  for (bool alive : {true, false}) {
+    TDemoRun run(70);
+    TInnMembers members;
+    members.Alive = alive;
+    run.At(50, [&] {
+      run.Main->Context().Members = &members;
+      run.Main->Field().CheckGameOver();
+    });
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Main->System().CurrentScene, alive ? SceneField : SceneGameOver) << alive;
+    // The field stays lit while someone stands; else the game-over screen has faded in.
+    EXPECT_EQ(run.Main->Display().Board().Brightness, 100) << alive;
+  }
+}
+
+TEST(FieldScene, ATeleportOnAnErasedScreenLeavesItErased) {
+  TDemoRun run(60);
+  int presents = -1;
+  run.At(50, [&] {
+    TLcfFieldScene& field = run.Main->Field();
+    run.Main->Display().Board().Brightness = 0;
+    presents = run.Platform.Presents;
+    field.RequestTeleport(1, 3, 3, 0);
+    field.PerformTeleport();
+    EXPECT_EQ(run.Party().X, 3);
+    EXPECT_EQ(run.Main->Display().Board().Brightness, 0);
+    EXPECT_EQ(run.Platform.Presents, presents) << "nothing shown";
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_GE(presents, 0);
+}
+
+TEST(FieldScene, MissingScenesAndBattlesLeavePlayInTheField) {
+  TDemoRun run(60);
+  std::vector<std::string> log;
+  bool ran = false;
+  run.At(40, [&] {
+    TLcfFieldScene& field = run.Main->Field();
+    field.Log = [&log](const std::string& line) { log.push_back(line); };
+    TLcfgSystem& system = run.Main->System();
+    // A game without a battle scene (a test's build): the battle counts as won.
+    run.Main->SetScene(SceneBattle, nullptr);
+    TEncounterBattle battle;
+    battle.TroopId = 1;
+    field.StartBattle(battle);
+    EXPECT_EQ(system.CurrentScene, SceneField);
+    // The party asks for the menu: there is none yet, so the field goes on.
+    system.CurrentScene = SceneMenu;
+    field.Update();
+    EXPECT_EQ(system.CurrentScene, SceneField);
+    system.CurrentScene = SceneMenu;
+    field.Update();
+    ran = true;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(log.size(), 2u) << "one line per battle, one per scene";
+  EXPECT_NE(log[0].find("troop 1"), std::string::npos);
+  EXPECT_NE(log[1].find("scene 1"), std::string::npos);
+}
+
+// A random encounter hands its troop to the battle scene; the won battle returns to the
+// field with the troop's gold.
+TEST(FieldScene, AnEncounterFightsItsTroopAndReturnsToTheField) {
+  std::string taps;
+  for (int frame = 60; frame < 20000; frame += 6) taps += std::to_string(frame) + " tap Enter\n";
+  TDemoRun run(3000, taps);
+  int sceneAtStart = -1;
+  int32_t troop = 0, goldBefore = -1;
+  run.At(40, [&] {
+    goldBefore = run.Main->Context().ThePartyInfo().Gold;
+    TEncounterBattle battle;
+    battle.TroopId = 1;
+    run.Main->Field().StartBattle(battle);
+    sceneAtStart = run.Main->System().CurrentScene;
+    troop = run.Main->BattleScene().TroopId;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(sceneAtStart, SceneBattle);
+  EXPECT_EQ(troop, 1);
+  EXPECT_EQ(run.Main->BattleScene().LastResult, TLcfBattleScene::brVictory);
+  EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
+  EXPECT_EQ(run.Main->Context().ThePartyInfo().Gold, goldBefore + 12) << "two slimes, 6 gold each";
+  EXPECT_EQ(run.Main->Display().Board().Brightness, 100) << "the field shows itself again";
+}
+
+// A minute of play on every real game of the corpus: a new game, then a walk in every
+// direction with the decision key now and then and a cancel (the menu) once in a while.
+TEST(FieldScene, EveryCorpusGamePlaysAMinuteOfAWalk) {
+  const fs::path corpus(TASSEL_CORPUS_DIR);
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::string walk;
+  const char* directions[] = {"Down", "Right", "Up", "Left", "Right", "Down", "Left", "Up"};
+  for (int i = 0, frame = 30; frame < 3550; ++i, frame += 55) {
+    const std::string key = directions[i % 8];
+    walk += std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 45) + " up " + key + "\n";
+    if (i % 3 == 0) walk += std::to_string(frame + 48) + " tap Enter\n";
+    if (i % 7 == 6) walk += std::to_string(frame + 50) + " tap Escape\n";
+  }
+  int games = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!fs::exists(entry.path() / "Tassel.ldb")) continue;
+    ++games;
+    TDemoRun run(3600, walk, entry.path());
+    EXPECT_EQ(run.Run(), 0) << entry.path();
+    EXPECT_GE(run.Main->System().Frames(), 3600u) << entry.path();
+  }
+  EXPECT_GT(games, 0);
+}
+
+}  // namespace
+#endif
