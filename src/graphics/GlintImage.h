@@ -12,6 +12,13 @@
 // pictures are a few hundred pixels wide; the cap keeps a damaged or hostile size
 // field from asking for gigabytes.
 constexpr uint64_t MaxImagePixels = uint64_t{1} << 25;
+// Deflate gives at most 1032 bytes of output per byte of input (its longest match in the
+// shortest code). A compressed picture whose data could not fill its stated size even so
+// is damaged, and is refused before its pixels are allocated (a file of a hundred bytes
+// must not take hundreds of megabytes to show a blank picture).
+inline bool CompressedDataCanFill(uint64_t rawBytes, uint64_t compressedBytes) {
+  return rawBytes <= compressedBytes * 1032 + 4096;
+}
 // Largest picture file read into memory.
 constexpr uint64_t MaxImageFileBytes = uint64_t{256} << 20;
 

@@ -95,6 +95,9 @@ bool RunLibpng(TPngJob& job, TGlintBitmap& bitmap) {
   const png_uint_32 width = png_get_image_width(job.Png, job.Info);
   const png_uint_32 height = png_get_image_height(job.Png, job.Info);
   if (width == 0 || height == 0 || uint64_t(width) * height > MaxImagePixels) png_error(job.Png, "too large");
+  // The rows as stored, each with its filter byte, against the whole file as data.
+  const uint64_t stored = uint64_t(height) * (uint64_t(png_get_rowbytes(job.Png, job.Info)) + 1);
+  if (!CompressedDataCanFill(stored, job.Size)) png_error(job.Png, "more rows than the data can hold");
   const int bits = ChooseOutput(job.Png, job.Info);
   png_set_interlace_handling(job.Png);
   png_read_update_info(job.Png, job.Info);

@@ -37,7 +37,8 @@ void TGlintXyz::LoadFromMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t
   int width = data[4] | data[5] << 8;
   int height = data[6] | data[7] << 8;
   uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > MaxImagePixels) throw EInvalidGraphic("Invalid XYZ Image");
+  if (pixels > MaxImagePixels || !CompressedDataCanFill(PaletteBytes + pixels, size - 8))
+    throw EInvalidGraphic("Invalid XYZ Image");
   // The stream is inflated in one call, so its size must fit zlib's 32-bit counters.
   if (size - 8 > 0xFFFFFFFFu) throw EInvalidGraphic("Invalid XYZ Image");
 

@@ -234,6 +234,8 @@ TEST(GlintPng, MalformedStructureIsInvalid) {
       {"zero width", Concat({sig, PngChunk("IHDR", IhdrData(0, 4, 8, 3)), plte, idat, iend})},
       {"zero height", Concat({sig, PngChunk("IHDR", IhdrData(4, 0, 8, 3)), plte, idat, iend})},
       {"gigapixel", Concat({sig, PngChunk("IHDR", IhdrData(100000, 100000, 8, 3)), plte, idat, iend})},
+      // 64 MB of pixels from a file of a hundred bytes: no data could fill them.
+      {"far more rows than data", Concat({sig, PngChunk("IHDR", IhdrData(4000, 4000, 8, 6)), idat, iend})},
       {"width 2^31", Concat({sig, PngChunk("IHDR", IhdrData(0x80000000u, 1, 8, 2)), idat, iend})},
       {"PLTE of 771 bytes", Concat({sig, ihdr, PngChunk("PLTE", TBytes(771, 1)), idat, iend})},
       {"chunk length past the end", lengthPastEnd},

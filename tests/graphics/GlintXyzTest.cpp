@@ -72,6 +72,8 @@ TEST(GlintXyz, Errors) {
       {"header cut", TBytes(good.begin(), good.begin() + 6), "Invalid XYZ Image", true},
       // 768 + 65535 x 65535 does not fit 32 bits; far above the size cap anyway.
       {"65535 x 65535", XyzFile(65535, 65535, Compress({1, 2, 3})), "Invalid XYZ Image", true},
+      // 16 MB of pixels from a stream of a dozen bytes.
+      {"far more pixels than data", XyzFile(4096, 4096, Compress({1, 2, 3})), "Invalid XYZ Image", true},
       {"truncated stream", truncated, "Zlib Error", false},
       {"damaged stream", damaged, "Zlib Error", false},
       {"more data than the image", XyzFile(2, 2, Compress(TBytes(768 + 5, 1))), "Zlib Error", false},
