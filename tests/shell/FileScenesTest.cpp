@@ -16,6 +16,7 @@
 #include "scenes/LS_Title.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
 
@@ -175,4 +176,52 @@ TEST_F(FileScenes, ADamagedLoadSaveEndsWithItsReason) {
   EXPECT_EQ(main.Run(), 1);
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_NE(platform.Messages()[0].find("bad.lsd"), std::string::npos) << platform.Messages()[0];
+}
+
+// The whole way on the demo game: New Game on the title, a walk, a save from the field;
+// then, in a second run, Continue loads it and play goes on where it was saved.
+TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
+  const fs::path demo = Root / "demo";
+  fs::copy(fs::path(TASSEL_BINARY_DIR) / "games" / "demo", demo, fs::copy_options::recursive);
+  TGameOptions options = Options(400);
+  options.GameFolder = demo.string();
+  options.NoPackageCheck = true;
+  int32_t map = 0, x = -1, y = -1;
+  {
+    Platform::THeadlessPlatform platform;
+    // Frames of the virtual clock: New Game, a walk down, then the save screen's decision.
+    platform.SetScript(Platform::ParseInputScript("60 tap Enter\n220 down Down\n250 up Down\n330 tap Enter\n"));
+    TGameMain main(platform, options);
+    bool opened = false;
+    main.OnPass = [&] {
+      if (opened || platform.Milliseconds() < 300 * 1000 / 60 || main.System().CurrentScene != SceneField) return;
+      opened = true;
+      const TLcfgParty& party = main.SaveData().Party;
+      map = party.MapId, x = party.X, y = party.Y;
+      auto* saves = dynamic_cast<TLcfSaveFileScene*>(main.Scene(SceneSaveFile));
+      saves->SaveMode = true;
+      main.System().CurrentScene = SceneSaveFile;
+    };
+    ASSERT_EQ(main.Run(), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(main.System().CurrentScene, SceneField);
+    ASSERT_TRUE(fs::is_regular_file(demo / "Save01.lsd"));
+  }
+  ASSERT_GT(map, 0);
+  {
+    TLcfMapTree tree;
+    tree.LoadFromFile((demo / "Tassel.lmt").string());
+    EXPECT_NE(y, tree.Origins.StartY(0)) << "the party walked before it saved";
+  }
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript("60 tap Down\n62 tap Enter\n120 tap Enter\n"));
+  options.Frames = 200;
+  TGameMain main(platform, options);
+  ASSERT_EQ(main.Run(), 0);
+  EXPECT_EQ(main.System().CurrentScene, SceneField);
+  const TLcfgParty& party = main.SaveData().Party;
+  EXPECT_EQ(party.MapId, map);
+  EXPECT_EQ(party.X, x);
+  EXPECT_EQ(party.Y, y);
+  EXPECT_EQ(main.Display().Board().Brightness, 100) << "the field has faded in";
 }
