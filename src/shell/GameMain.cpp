@@ -421,7 +421,14 @@ void TGameMain::NewGame() {
 
 void TGameMain::ResumeAfterLoad() {
   // The load entered the party's map; its music starts again, its events choose their
-  // pages, and the field fades in.
+  // pages, and the field fades in. A game saved at the title has the party on no map: it
+  // goes to the start position as a new game's would.
+  if (FSaveData->Party.MapId == 0) {
+    const TLcfMapStartPosition& origins = FMapTree->Origins;
+    if (origins.StartMap(0) == 0) throw EGameError("The game has no start position for the party");
+    FField->RequestTeleport(origins.StartMap(0), origins.StartX(0), origins.StartY(0), 0);
+    FField->PerformTeleport();
+  }
   FSaveData->Party.PlayFieldMusic();
   FSaveData->Map.Events.RefreshPages();
   if (Scene(SceneField) == FField.get()) FField->FadeIn(3);

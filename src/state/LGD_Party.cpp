@@ -66,7 +66,9 @@ void TLcfgParty::AfterLoad() {
   TLcfgCharacter::AfterLoad();
   SavedSpeed = ClampSpeed(SavedSpeed);
   CameraSpeed = ClampPanStep(CameraSpeed);
-  if (Context && Context->Map) Context->Map->EnterMap(true);
+  // A game saved before the party entered any map (at the title) has no map to enter;
+  // the field takes it to its start when it resumes.
+  if (Context && Context->Map && MapId != 0) Context->Map->EnterMap(true);
 }
 
 void TLcfgParty::BeforeSave() {

@@ -225,3 +225,30 @@ TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
   EXPECT_EQ(party.Y, y);
   EXPECT_EQ(main.Display().Board().Brightness, 100) << "the field has faded in";
 }
+
+// A state written at the title, before any map was entered, loads with the party taken
+// to its start position.
+TEST_F(FileScenes, AGameSavedAtTheTitleLoadsOntoTheStartMap) {
+  const fs::path demo = fs::path(TASSEL_BINARY_DIR) / "games" / "demo";
+  TGameOptions options = Options(3);
+  options.GameFolder = demo.string();
+  options.NoPackageCheck = true;
+  options.SaveOuts = {{0, (Root / "title.lsd").string()}};
+  {
+    Platform::THeadlessPlatform platform;
+    TGameMain main(platform, options);
+    ASSERT_EQ(main.Run(), 0);
+    EXPECT_EQ(main.System().CurrentScene, SceneTitle);
+  }
+  options.SaveOuts.clear();
+  options.LoadSave = (Root / "title.lsd").string();
+  options.Frames = 30;
+  Platform::THeadlessPlatform platform;
+  TGameMain main(platform, options);
+  ASSERT_EQ(main.Run(), 0);
+  TLcfMapTree tree;
+  tree.LoadFromFile((demo / "Tassel.lmt").string());
+  EXPECT_EQ(main.System().CurrentScene, SceneField);
+  EXPECT_EQ(main.SaveData().Party.MapId, tree.Origins.StartMap(0));
+  EXPECT_EQ(main.SaveData().Party.X, tree.Origins.StartX(0));
+}
