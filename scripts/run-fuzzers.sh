@@ -28,7 +28,7 @@ for exe in "${exes[@]}"; do
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   echo "fuzzing $name for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" UBSAN_OPTIONS=halt_on_error=0:print_stacktrace=0 \
-    "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
     -print_final_stats=1 "$work" "${seeds[@]}" >"$work.log" 2>&1 || {
       tail -n 60 "$work.log"
       echo "fuzzer $name failed"

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,9 @@ bool RunLibpng(TPngJob& job, TGlintBitmap& bitmap) {
   png_set_read_fn(job.Png, &job, ReadBytes);
   // Checksums are not checked: a file that decodes is shown.
   png_set_crc_action(job.Png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  // No chunk is longer than the file: a damaged length must not make libpng allocate
+  // gigabytes before the read fails (ancillary chunks above the cap are skipped).
+  png_set_chunk_malloc_max(job.Png, std::max<size_t>(job.Size, size_t{1} << 16));
   png_read_info(job.Png, job.Info);
   const png_uint_32 width = png_get_image_width(job.Png, job.Info);
   const png_uint_32 height = png_get_image_height(job.Png, job.Info);
