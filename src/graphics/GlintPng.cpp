@@ -92,8 +92,13 @@ bool RunLibpng(TPngJob& job, TGlintBitmap& bitmap) {
   png_set_read_fn(job.Png, &job, ReadBytes);
   // Checksums are not checked: a file that decodes is shown.
   png_set_crc_action(job.Png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-  // No chunk is longer than the file: a damaged length must not make libpng allocate
-  // gigabytes before the read fails (ancillary chunks above the cap are skipped).
+  // The ancillary chunks are passed over unread: nothing here uses their texts, colour
+  // profiles or times, and libpng would allocate what a damaged length asks (gigabytes)
+  // before the read fails.
+  static const png_byte kIgnored[] =
+      "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+  png_set_keep_unknown_chunks(job.Png, PNG_HANDLE_CHUNK_NEVER, kIgnored, (sizeof kIgnored) / 5);
+  png_set_keep_unknown_chunks(job.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_chunk_malloc_max(job.Png, std::max<size_t>(job.Size, size_t{1} << 16));
   png_read_info(job.Png, job.Info);
   const png_uint_32 width = png_get_image_width(job.Png, job.Info);
