@@ -251,6 +251,32 @@ TEST(FieldScene, MissingScenesAndBattlesLeavePlayInTheField) {
   EXPECT_NE(log[1].find("scene 1"), std::string::npos);
 }
 
+// The action key, facing the village sign, shows its message; a second press closes it.
+TEST(FieldScene, TheActionKeyTowardTheSignShowsItsMessage) {
+  // Input frames are frames of the virtual clock, about 55 ahead of the passes here (the
+  // new game's fade-in runs on it).
+  TDemoRun run(260, "150 tap Enter\n250 tap Enter\n");
+  bool shownAt150 = false, lines2 = false;
+  run.At(40, [&] {
+    TLcfgParty& party = run.Party();
+    party.SetPosition(party.MapId, 13, 22);  // below the sign at 13, 21
+    party.MoveDirection = party.FacingDirection = TLcfgCharacter::dUp;
+  });
+  int pass = 0;
+  auto previous = run.Main->OnPass;
+  run.Main->OnPass = [&] {
+    previous();
+    if (++pass == 150) {
+      shownAt150 = run.Main->Context().Message().HasSheet();
+      lines2 = run.Main->Context().Message().LineCount() == 2;
+    }
+  };
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_TRUE(shownAt150) << "the sign's message is shown";
+  EXPECT_TRUE(lines2) << "its two lines";
+  EXPECT_FALSE(run.Main->Context().Message().HasSheet()) << "the second press closed it";
+}
+
 // A random encounter hands its troop to the battle scene; the won battle returns to the
 // field with the troop's gold.
 TEST(FieldScene, AnEncounterFightsItsTroopAndReturnsToTheField) {
