@@ -16,6 +16,8 @@
 #include "database/LD_Map.h"
 #include "interpreter/ScriptCommands.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 using namespace ScriptCommands;
@@ -73,17 +75,59 @@ bool Compare(int32_t value, int32_t with, int32_t how) {
   }
 }
 
+// "at least" when how is 0, else "at most".
+bool AtLeastOrMost(int32_t value, int32_t bound, int32_t how) {
+  return how == 0 ? value >= bound : value <= bound;
+}
+
+bool ActorCondition(TCommandCall& c) {
+  TGameContext& context = c.Context();
+  const TLcfgPlayerItem* actor = Actor(context, c.Param(1));
+  if (!actor) return false;
+  const int32_t p3 = c.Param(3);
+  switch (c.Param(2)) {
+    case 0:
+      return context.PartyInfo && context.PartyInfo->IsMember(actor->ID);
+    case 1:
+      return actor->GetName() == c.Line.Text;
+    case 2:
+      return actor->Level >= p3;
+    case 3:
+      return actor->Hp >= p3;
+    case 4:
+      return actor->HasSkill(p3);
+    case 5:
+      return p3 > 0 && actor->IsEquipped(p3);
+    case 6:
+      return actor->HasState(p3);
+    default:
+      return false;
+  }
+}
+
 bool BranchCondition(TCommandCall& c) {
-  const TLcfgSystem& system = c.Context().Sys();
+  TGameContext& context = c.Context();
+  const TLcfgSystem& system = context.Sys();
+  const TLcfgPartyInfo* party = context.PartyInfo;
   switch (c.Param(0)) {
     case 0:
       return (system.GetSwitch(c.Param(1)) != 0) == (c.Param(2) == 0);
     case 1:
       return Compare(system.GetVariable(c.Param(1)), ValueOperand(c, 2, 3), c.Param(4));
+    case 2:
+      return party && AtLeastOrMost(party->TimerSeconds(0), c.Param(1), c.Param(2));
+    case 3:
+      return party && AtLeastOrMost(party->Gold, c.Param(1), c.Param(2));
+    case 4:
+      return party && party->HasItem(c.Param(1)) == (c.Param(2) == 0);
+    case 5:
+      return ActorCondition(c);
     case 8:
       return c.Frame.StartedByAction != 0;
     case 9:
-      return c.Context().Audio && c.Context().Audio->HasMusicEnded();
+      return context.Audio && context.Audio->HasMusicEnded();
+    case 10:
+      return party && AtLeastOrMost(party->TimerSeconds(1), c.Param(1), c.Param(2));
     default:
       return false;
   }

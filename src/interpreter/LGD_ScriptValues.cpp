@@ -10,7 +10,11 @@
 
 #include "base/GameRandom.h"
 #include "interpreter/ScriptCommands.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
+#include "state/PartyHost.h"
 
 namespace ScriptCommands {
 
@@ -31,7 +35,20 @@ int32_t ValueOperand(const TCommandCall& c, int i, int j) {
   }
 }
 
-void RefreshPages(TGameContext&) {}
+void RefreshPages(TGameContext& context) {
+  if (context.Map) context.Map->Events.RefreshPages();
+}
+
+int64_t RandomBetween(TGameRandom& random, int32_t a, int32_t b) {
+  const int64_t low = std::min(a, b), span = static_cast<int64_t>(std::max(a, b)) - low;
+  if (span == 0) return low;
+  if (span < std::numeric_limits<int>::max()) return low + random.Int(static_cast<int>(span + 1));
+  return low + std::min(span, static_cast<int64_t>(random.Real() * static_cast<double>(span + 1)));
+}
+
+TLcfgPlayerItem* Actor(TGameContext& context, int32_t id) {
+  return context.Players ? context.Players->Find(id) : nullptr;
+}
 
 bool IdRange(const TCommandCall& c, int32_t ceiling, int32_t& first, int32_t& last) {
   switch (c.Param(0)) {
@@ -74,12 +91,90 @@ void Switches(TCommandCall& c) {
   RefreshPages(c.Context());
 }
 
-// A uniform random integer between a and b inclusive, in either order.
-int64_t RandomBetween(TGameRandom& random, int32_t a, int32_t b) {
-  const int64_t low = std::min(a, b), span = static_cast<int64_t>(std::max(a, b)) - low;
-  if (span == 0) return low;
-  if (span < std::numeric_limits<int>::max()) return low + random.Int(static_cast<int>(span + 1));
-  return low + std::min(span, static_cast<int64_t>(random.Real() * static_cast<double>(span + 1)));
+int32_t ActorValue(const TLcfgPlayerItem* actor, int32_t which) {
+  if (!actor) return 0;
+  switch (which) {
+    case 0:
+      return actor->Level;
+    case 1:
+      return actor->Exp;
+    case 2:
+      return actor->Hp;
+    case 3:
+      return actor->Sp;
+    case 4:
+      return actor->GetMaxHp();
+    case 5:
+      return actor->GetMaxSp();
+    case 6:
+      return actor->GetAttack();
+    case 7:
+      return actor->GetDefence();
+    case 8:
+      return actor->GetSpirit();
+    case 9:
+      return actor->GetAgility();
+    default:
+      return which >= 10 && which < 10 + TLcfgPlayerItem::Slots ? actor->EquipmentAt(which - 10) : 0;
+  }
+}
+
+int32_t MonsterValue(const TLcfgUnitItem* monster, int32_t which) {
+  if (!monster) return 0;
+  switch (which) {
+    case 0:
+      return monster->Hp;
+    case 1:
+      return monster->Sp;
+    case 2:
+      return monster->GetMaxHp();
+    case 3:
+      return monster->GetMaxSp();
+    case 4:
+      return monster->GetAttack();
+    case 5:
+      return monster->GetDefence();
+    case 6:
+      return monster->GetSpirit();
+    case 7:
+      return monster->GetAgility();
+    default:
+      return 0;
+  }
+}
+
+// Figures of the game as a whole.
+int32_t GameValue(const TGameContext& context, int32_t which) {
+  const TLcfgPartyInfo* party = context.PartyInfo;
+  switch (which) {
+    case 3:
+      return context.Sys().SaveCount;
+    case 8:
+      return context.Audio ? context.Audio->MusicPosition() : 0;
+    default:
+      break;
+  }
+  if (!party) return 0;
+  switch (which) {
+    case 0:
+      return party->Gold;
+    case 1:
+      return party->TimerSeconds(0);
+    case 2:
+      return party->MemberCount();
+    case 4:
+      return party->BattleCount;
+    case 5:
+      return party->VictoryCount;
+    case 6:
+      return party->DefeatCount;
+    case 7:
+      return party->EscapeCount;
+    case 9:
+      return party->TimerSeconds(1);
+    default:
+      return 0;
+  }
 }
 
 // The operand of the variable command, evaluated anew for each target.
@@ -96,15 +191,15 @@ int64_t VariableOperand(TCommandCall& c) {
       return system.GetVariable(system.GetVariable(p5));
     case 3:
       return RandomBetween(context.Rand(), p5, p6);
+    case 4:
+      if (!context.PartyInfo) return 0;
+      return p6 == 0 ? context.PartyInfo->ItemInInventory(p5) : p6 == 1 ? context.PartyInfo->ItemEquipped(p5) : 0;
+    case 5:
+      return ActorValue(Actor(context, p5), p6);
     case 7:
-      switch (p5) {
-        case 3:
-          return system.SaveCount;
-        case 8:
-          return context.Audio ? context.Audio->MusicPosition() : 0;
-        default:
-          return 0;
-      }
+      return GameValue(context, p5);
+    case 8:
+      return MonsterValue(context.Host().Monster(p5), p6);
     default:
       return 0;
   }
@@ -141,9 +236,34 @@ void Variables(TCommandCall& c) {
   RefreshPages(c.Context());
 }
 
+void Timer(TCommandCall& c) {
+  TGameContext& context = c.Context();
+  if (!context.PartyInfo) return;
+  const int which = c.Param(5) == 0 ? 0 : 1;
+  TLcfgPartyInfo& party = *context.PartyInfo;
+  switch (c.Param(0)) {
+    case 0:
+      if (c.Param(1) == 0)
+        party.SetTimer(which, c.Param(2));
+      else if (c.Param(1) == 1)
+        party.SetTimer(which, context.Sys().GetVariable(c.Param(2)));
+      break;
+    case 1:
+      party.StartTimer(which, c.Param(3) != 0, c.Param(4) != 0);
+      break;
+    case 2:
+      party.StopTimer(which);
+      break;
+    default:
+      break;
+  }
+  RefreshPages(context);
+}
+
 }  // namespace
 
 void AddValueCommands(TCommandTable& t) {
   t.Set(10210, Switches);
   t.Set(10220, Variables);
+  t.Set(10230, Timer);
 }

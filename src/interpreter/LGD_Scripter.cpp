@@ -64,6 +64,7 @@ const TCommandTable& StandardCommands() {
     AddFieldCommands(t);
     AddMessageCommands(t);
     AddValueCommands(t);
+    AddPartyCommands(t);
     return t;
   }();
   return table;

@@ -83,6 +83,7 @@ void AddFlowCommands(TCommandTable& table);
 void AddFieldCommands(TCommandTable& table);
 void AddMessageCommands(TCommandTable& table);
 void AddValueCommands(TCommandTable& table);
+void AddPartyCommands(TCommandTable& table);
 
 // Counts the command codes of scripts that the table does not carry out (for
 // `tassel --check`), with the first place each one is used.

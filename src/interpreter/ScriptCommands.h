@@ -6,7 +6,13 @@
 
 #include "interpreter/LGD_Scripter.h"
 
+class TGameRandom;
+class TLcfgPlayerItem;
+
 namespace ScriptCommands {
+
+// The value of the system state's current scene while the field runs.
+constexpr uint8_t FieldScene = 0;
 
 // A branch body that has run: the cases after it are passed over.
 constexpr uint8_t BodyRan = 255;
@@ -25,5 +31,11 @@ void RefreshPages(TGameContext& context);
 // (p0 = 1 the range p1 ... p2, 2 the ID in variable p1, else p1 alone), cut to
 // 1 ... ceiling. False when nothing is left.
 bool IdRange(const TCommandCall& c, int32_t ceiling, int32_t& first, int32_t& last);
+
+// A uniform random integer between a and b inclusive, in either order.
+int64_t RandomBetween(TGameRandom& random, int32_t a, int32_t b);
+
+// The actor with this ID, or nullptr.
+TLcfgPlayerItem* Actor(TGameContext& context, int32_t id);
 
 }  // namespace ScriptCommands

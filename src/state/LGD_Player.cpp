@@ -91,6 +91,8 @@ void TLcfgPlayerItem::Reset() {
   BattleAuto = false;
   RequestedRow = 0;
   LastBattleCommand = 0;
+  ComboCommand = 0;
+  ComboCount = 1;
   BattleItems.clear();
 }
 

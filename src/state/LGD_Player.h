@@ -58,6 +58,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   bool BattleAuto = false;
   int32_t RequestedRow = 0;
   int32_t LastBattleCommand = 0;
+  // The battle command that a script made repeat, and how many times it is carried out.
+  int32_t ComboCommand = 0;
+  int32_t ComboCount = 1;
   struct TBattleItem {
     int32_t Id = 0;
     int32_t Count = 0;
