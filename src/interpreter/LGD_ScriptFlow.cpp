@@ -16,6 +16,7 @@
 #include "database/LD_Map.h"
 #include "interpreter/ScriptCommands.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
@@ -122,6 +123,10 @@ bool BranchCondition(TCommandCall& c) {
       return party && party->HasItem(c.Param(1)) == (c.Param(2) == 0);
     case 5:
       return ActorCondition(c);
+    case 6:
+      return c.Interpreter.TargetCharacter(c.Param(1), c.Frame).FacingDirection == c.Param(2);
+    case 7:
+      return context.Party && context.Party->VehicleKind == int64_t{c.Param(1)} + 1;
     case 8:
       return c.Frame.StartedByAction != 0;
     case 9:
@@ -278,6 +283,7 @@ void KeyInput(TCommandCall& c) {
   }
   TGameContext& context = c.Context();
   context.Sys().SetVariable(s.KeyVariable, c.Interpreter.KeyCode(s, false));
+  RefreshPages(context);
 }
 
 }  // namespace

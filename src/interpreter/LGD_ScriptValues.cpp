@@ -10,6 +10,7 @@
 
 #include "base/GameRandom.h"
 #include "interpreter/ScriptCommands.h"
+#include "state/LGD_Character.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -143,6 +144,27 @@ int32_t MonsterValue(const TLcfgUnitItem* monster, int32_t which) {
   }
 }
 
+int32_t CharacterValue(const TLcfgCharacter& character, int32_t which) {
+  // The facing as the keys of a numeric keypad show it.
+  static constexpr int32_t KeypadFacing[4] = {8, 6, 2, 4};
+  switch (which) {
+    case 0:
+      return character.MapId;
+    case 1:
+      return character.X;
+    case 2:
+      return character.Y;
+    case 3:
+      return character.FacingDirection < 4 ? KeypadFacing[character.FacingDirection] : 0;
+    case 4:
+      return character.ScreenX();
+    case 5:
+      return character.ScreenY();
+    default:
+      return 0;
+  }
+}
+
 // Figures of the game as a whole.
 int32_t GameValue(const TGameContext& context, int32_t which) {
   const TLcfgPartyInfo* party = context.PartyInfo;
@@ -196,6 +218,8 @@ int64_t VariableOperand(TCommandCall& c) {
       return p6 == 0 ? context.PartyInfo->ItemInInventory(p5) : p6 == 1 ? context.PartyInfo->ItemEquipped(p5) : 0;
     case 5:
       return ActorValue(Actor(context, p5), p6);
+    case 6:
+      return CharacterValue(c.Interpreter.TargetCharacter(p5, c.Frame), p6);
     case 7:
       return GameValue(context, p5);
     case 8:

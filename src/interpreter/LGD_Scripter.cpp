@@ -5,6 +5,7 @@
 
 #include "database/LD_DataBase.h"
 #include "input/MultiInput.h"
+#include "interpreter/ScriptCommands.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
@@ -37,9 +38,6 @@ bool PartyBoardingOrLanding(const TGameContext& context) {
   if (context.Party && (context.Party->Boarding || context.Party->Unboarding)) return true;
   const TLcfgShip* airship = context.Vehicle(TLcfgShip::vkAirship);
   return airship && (airship->RiseCounter > 0 || airship->LandCounter > 0);
-}
-void RefreshPages(TGameContext& context) {
-  if (context.Map) context.Map->Events.RefreshPages();
 }
 
 // The inn's question was answered into the branch byte of the inn command's level:
@@ -250,7 +248,7 @@ bool TEventInterpreter::WaitStatesHold(TLcfgBaseScripter& s) {
     const int32_t code = KeyCode(s, true);
     TLcfgSystem& system = Context.Sys();
     system.SetVariable(s.KeyVariable, code);
-    RefreshPages(Context);
+    ScriptCommands::RefreshPages(Context);
     if (system.GetVariable(s.KeyVariable) == 0) return true;
     s.WaitKeyInput = 0;
     if (s.TimingEnabled) system.SetVariable(s.TimingVariable, s.TimingCount / 6);

@@ -396,17 +396,20 @@ TEST(PartyCommands, WhatPagesAskIsSeenAtOnce) {
     int32_t Page;  // of the event that asks
   };
   // Event 1 turns to page 2 with a potion held, 2 with Cid in the party, 3 while
-  // timer 1 shows at most 5 seconds (so at first), 4 with switch 5 on.
+  // timer 1 shows at most 5 seconds (so at first), 4 with switch 5 on, 5 with
+  // variable 5 at 0 (1 at first).
   const Case cases[] = {
       {"an item gained", 10320, {0, 0, F::Potion, 0, 1}, 2},
       {"a member joins", 10330, {0, 0, F::Cid}, 2},
       {"a timer set", 10230, {0, 0, 10, 0, 0, 0}, 1},
       {"a switch turned on", 10210, {0, 5, 0, 0}, 2},
+      {"keys read at once, none held", 11610, {5, 0, 1}, 2},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     TPartyScripts w;
-    TLcfEventCondition item, cid, timer, on;
+    w.System.SetVariable(5, 1);
+    TLcfEventCondition item, cid, timer, on, none;
     item.Flags = TLcfEventCondition::cfItem;
     item.Item = F::Potion;
     cid.Flags = TLcfEventCondition::cfActor;
@@ -415,11 +418,55 @@ TEST(PartyCommands, WhatPagesAskIsSeenAtOnce) {
     timer.Timer1 = 5;
     on.Flags = TLcfEventCondition::cfSwitchA;
     on.SwitchA = 5;
-    for (const TLcfEventCondition* condition : {&item, &cid, &timer, &on})
+    none.Flags = TLcfEventCondition::cfVariable;
+    none.Variable = 5;
+    none.Compare = 0;
+    none.VariableValue = 0;
+    for (const TLcfEventCondition* condition : {&item, &cid, &timer, &on, &none})
       w.AddEvent(static_cast<int32_t>(w.Map.Events.Count() + 1), *condition);
     const int32_t event = static_cast<int32_t>(i + 1);
     ASSERT_EQ(w.PageOf(event), c.Page == 2 ? 1 : 2) << c.Name;
     w.Run(c.Code, c.Params);
     EXPECT_EQ(w.PageOf(event), c.Page) << c.Name;
   }
+}
+
+TEST(PartyCommands, CharactersInVariablesAndBranches) {
+  TPartyScripts w;
+  w.Stored.ID = 9;
+  w.AddEvent(1, TLcfEventCondition{});
+  TLcfgEventItem& event = w.Map.Events.Get(1);
+  event.X = 2;
+  event.Y = 5;
+  event.FacingDirection = TLcfgCharacter::dUp;
+  w.Sprite.MapId = 3;
+  w.Sprite.X = 4;
+  w.Sprite.Y = 7;
+  w.Sprite.FacingDirection = TLcfgCharacter::dLeft;
+  w.Sprite.VehicleKind = TLcfgParty::vkShip;
+  w.Map.DisplayX = 16 * 16;  // the screen shows the map from its second column
+  struct Case {
+    const char* Name;
+    int32_t Character, Figure, Expected;
+  };
+  const Case values[] = {
+      {"the party's map", 10001, 0, 3},   {"the party's x", 10001, 1, 4},
+      {"the party's y", 10001, 2, 7},     {"the party faces left", 10001, 3, 4},
+      {"its screen x", 10001, 4, 56},     {"its screen y", 10001, 5, 128},
+      {"the event's map", 1, 0, 9},       {"the event's x", 1, 1, 2},
+      {"the event faces up", 1, 3, 8},    {"an unknown figure", 1, 6, 0},
+  };
+  for (const Case& c : values) EXPECT_EQ(w.Operand(6, c.Character, c.Figure), c.Expected) << c.Name;
+  struct Branch {
+    const char* Name;
+    std::vector<int32_t> Params;
+    int32_t Expected;
+  };
+  const Branch branches[] = {
+      {"the party faces left", {6, 10001, 3}, 1}, {"the party does not face up", {6, 10001, 0}, 0},
+      {"the event faces up", {6, 1, 0}, 1},       {"an unknown facing", {6, 1, 4}, 0},
+      {"on the ship", {7, 1}, 1},                 {"not on the boat", {7, 0}, 0},
+      {"not on the airship", {7, 2}, 0},
+  };
+  for (const Branch& c : branches) EXPECT_EQ(w.Holds(c.Params), c.Expected) << c.Name;
 }
