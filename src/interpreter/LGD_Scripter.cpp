@@ -60,6 +60,7 @@ const TCommandTable& StandardCommands() {
     TCommandTable t;
     AddFlowCommands(t);
     AddFieldCommands(t);
+    AddBattleStartCommands(t);
     AddMessageCommands(t);
     AddValueCommands(t);
     AddPartyCommands(t);

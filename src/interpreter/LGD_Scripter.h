@@ -81,6 +81,7 @@ const TCommandTable& StandardCommands();
 // The families.
 void AddFlowCommands(TCommandTable& table);
 void AddFieldCommands(TCommandTable& table);
+void AddBattleStartCommands(TCommandTable& table);
 void AddMessageCommands(TCommandTable& table);
 void AddValueCommands(TCommandTable& table);
 void AddPartyCommands(TCommandTable& table);

@@ -201,7 +201,16 @@ void TLcfFieldScene::StartBattle(const TEncounterBattle& encounter) {
   Battle.EscapeAllowed = encounter.EscapeAllowed;
   Battle.DefeatContinues = encounter.DefeatContinues;
   Battle.FirstStrike = encounter.FirstStrike;
+  Battle.BackdropLayout = encounter.BackdropLayout;
+  Battle.EventBattle = encounter.EventBattle;
+  Battle.Condition = encounter.Condition;
+  Battle.Result = encounter.Result;
   StartBattle();
+}
+
+void TLcfFieldScene::BattleReturned(int result) {
+  LastBattleResult = result;
+  if (Battle.Result) Battle.Result(result);
 }
 
 void TLcfFieldScene::StartBattle() {

@@ -28,6 +28,9 @@ struct TBattleRequest {
   bool FirstStrike = false;
   int32_t Condition = 0;  // special condition: 0 none, 1..4 from the terrain's chances
   bool ScreenWasErased = false;
+  int32_t BackdropLayout = 0;
+  bool EventBattle = false;
+  std::function<void(int)> Result;  // an event's battle: where its outcome goes
 };
 
 class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHost {
@@ -73,6 +76,11 @@ class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHo
 
   // What the interpreter asks of it.
   bool TestPlayAbortHeld() const override;
+  bool BattleEscaped() const override { return LastBattleResult == 1; }
+  // How the last battle that returned to the field ended (-1 none yet).
+  int LastBattleResult = -1;
+  // A battle returned to the field: the event's battle hears its outcome.
+  void BattleReturned(int result);
 
   TGameContext& Context;
   TEventInterpreter& Interpreter;

@@ -306,13 +306,13 @@ void TGameMain::FormShow() {
     TLcfBattleScene& battle = *FBattleScene;
     battle.TroopId = request.TroopId;
     battle.BackdropName = request.BackdropName;
-    battle.BackdropLayout = 0;
+    battle.BackdropLayout = request.BackdropLayout;
     battle.BattleTerrain = request.BattleTerrain;
     battle.BattleCondition = request.Condition;
     battle.FirstStrike = request.FirstStrike;
     battle.EscapeEnabled = request.EscapeAllowed;
     battle.DefeatContinues = request.DefeatContinues;
-    battle.EventBattle = false;
+    battle.EventBattle = request.EventBattle;
     battle.ResultTarget = nullptr;
     battle.ScreenWasErased = request.ScreenWasErased;
   };
@@ -473,7 +473,7 @@ void TGameMain::ReturnFromBattle(int result) {
   // A lost battle that no event started, with the database's defeat handling: the party
   // may be taken somewhere, and the defeat's common event runs.
   const TLcfBattle& settings = FDataBase->Battle;
-  if (result == TLcfBattleScene::brDefeat && !FBattleScene->EventBattle && settings.DefeatHandling != 0) {
+  if (result == TLcfBattleScene::brDefeat && !FField->Battle.EventBattle && settings.DefeatHandling != 0) {
     if (settings.DefeatTeleport) {
       FField->RequestTeleport(settings.DefeatMap, settings.DefeatX, settings.DefeatY, settings.DefeatDirection);
       FField->PerformTeleport();
@@ -481,6 +481,7 @@ void TGameMain::ReturnFromBattle(int result) {
     FDataBase->CommonEvents.Get(settings.DefeatCommonEvent);  // raises the table's error when it is missing
     FSaveData->MapScripter.PushCommonEvent(settings.DefeatCommonEvent);
   }
+  FField->BattleReturned(result);
   FField->UpdateEventsOnce();
   FField->Started = 0;  // the field fades in again, however the battle was started
 }

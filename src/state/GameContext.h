@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/Errors.h"
@@ -48,9 +49,15 @@ struct TEncounterBattle {
   int32_t TroopId = 0;
   std::string BackdropName;   // the battle background picture
   int32_t BattleTerrain = 0;  // terrain ID, 0 when the background came from an override
+  int32_t BackdropLayout = 0;
   bool EscapeAllowed = true;
   bool DefeatContinues = false;
   bool FirstStrike = false;
+  // An event's battle: its special condition, and where the outcome goes (0 victory,
+  // 1 escape, 2 defeat, 3 aborted) when the battle returns to the field.
+  bool EventBattle = false;
+  int32_t Condition = 0;
+  std::function<void(int)> Result;
 };
 
 // What the characters ask of the parts of the field that other units own: the map
