@@ -565,3 +565,24 @@ void TLcfSkillWindow::Close() {
   SkillPointWindow->Close();
   TLcfWindow::Close();
 }
+
+// ---------------------------------------------------------------- text boxes
+
+void TLcfListWindow::SetLines(std::vector<TLine> lines, int32_t minimum) {
+  Lines = std::move(lines);
+  ItemCount = std::max(static_cast<int32_t>(Lines.size()), minimum);
+  if (CursorIndex >= ItemCount) CursorIndex = std::max(ItemCount - 1, 0);
+  Refresh();
+}
+
+void TLcfListWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(Lines.size())) return;
+  const TLine& line = Lines[index];
+  DrawText(x, y, line.Text, line.Colour, false);
+  if (!line.Extra.empty()) DrawText(x + line.ExtraX, y, line.Extra, line.Colour, false);
+}
+
+void TLcfPaintedWindow::Refresh() {
+  TLcfWindow::Refresh();
+  if (Paint && HasSheet()) Paint(*this);
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/GlintSheet.h"
@@ -232,4 +233,35 @@ class TLcfSkillWindow : public TLcfWindow {
   void DrawStatus();
   void LoadLines(int32_t battleCommand);
   int32_t BattleCommand = 0;
+};
+
+// ---------------------------------------------------------------- text boxes
+
+// A list of lines, one per item: a text and, at an offset to its right, a second text
+// (a count or a price), each line in its own colour. The lines scroll with the window.
+class TLcfListWindow : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  struct TLine {
+    TLine() = default;
+    TLine(std::string text, int32_t colour, std::string extra = {}, int32_t extraX = 0)
+        : Text(std::move(text)), Colour(colour), Extra(std::move(extra)), ExtraX(extraX) {}
+    std::string Text;
+    int32_t Colour = 0;
+    std::string Extra;
+    int32_t ExtraX = 0;
+  };
+  std::vector<TLine> Lines;
+
+  // Takes the lines as the items (at least `minimum` of them) and redraws.
+  void SetLines(std::vector<TLine> lines, int32_t minimum = 0);
+  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+};
+
+// A window whose contents a scene paints whenever it is refreshed, at fixed places.
+class TLcfPaintedWindow : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  std::function<void(TLcfPaintedWindow&)> Paint;
+  void Refresh() override;
 };

@@ -26,6 +26,7 @@
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
+#include "scenes/LS_Menu.h"
 #include "scenes/MessageWindow.h"
 #include "shell/FieldWiring.h"
 #include "shell/MovieSound.h"
@@ -322,6 +323,7 @@ void TGameMain::FormShow() {
        {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};
   for (const auto& [number, scene] : builtIn)
     if (!FScenes[number]) SetScene(number, scene);
+  if (!FScenes[SceneMenu]) AdoptScene(SceneMenu, std::make_unique<TLcfMenuScene>(FContext, *FSaveScene, FWindowServices));
 }
 
 void TGameMain::FormCloseQuery() {

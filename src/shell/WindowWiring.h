@@ -14,6 +14,12 @@ class TGameWindowData : public TWindowData {
   explicit TGameWindowData(const TGameContext& context) : Context(context) {}
   int32_t Gold() const override;
   std::string CurrencyWord() const override;
+  std::string ShortLevelWord() const override;
+  std::string ShortHpWord() const override;
+  std::string ShortSpWord() const override;
+  std::vector<TItemLine> Items(int32_t actorId) const override;
+  std::vector<TSkillLine> Skills(int32_t actorId) const override;
+  TActorLine Actor(int32_t actorId) const override;
   std::string ActorName(int32_t actorId) const override;
   int32_t PartyMember(int32_t position) const override;
 
