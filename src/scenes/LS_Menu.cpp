@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintDraw.h"
 #include "resources/GR_System.h"
 #include "scenes/LS_SaveFile.h"
+#include "state/LGD_BattleRules.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
@@ -615,16 +615,9 @@ bool TLcfMenuScene::ApplyMedicine(TLcfgPlayerItem& member, const TLcfItemItem& i
 
 int32_t TLcfMenuScene::SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target,
                                    const TLcfSkillItem& skill) {
-  int64_t b = int64_t{skill.Power} + int64_t{user.GetAttack()} * skill.PhysicalRate / 20 +
-              int64_t{user.GetSpirit()} * skill.MagicalRate / 40;
-  if (skill.Scope <= TLcfSkillItem::scAllEnemies && !skill.IgnoreDefense)
-    b -= int64_t{target.GetDefence()} * skill.PhysicalRate / 40 + int64_t{target.GetSpirit()} * skill.MagicalRate / 80;
-  int32_t r = ClampSum(b, 0, 1 << 24);
-  if (r > 0 && skill.Variance > 0 && Context.Random) {
-    const int32_t l = std::max(1, static_cast<int32_t>(int64_t{r} * skill.Variance / 10));
-    r += Context.Random->Int(l + 1) - l / 2;
-  }
-  return r;
+  // The battle's effect value: base, attack and spirit shares, attributes, variance.
+  IBattleEffects silent;
+  return TLcfgBattleRules(Context, silent).SkillEffect(user, target, skill);
 }
 
 bool TLcfMenuScene::ApplySkill(TLcfgUnitItem& user, TLcfgUnitItem& target, const TLcfSkillItem& skill) {
