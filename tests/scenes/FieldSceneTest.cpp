@@ -236,7 +236,8 @@ TEST(FieldScene, MissingScenesAndBattlesLeavePlayInTheField) {
     battle.TroopId = 1;
     field.StartBattle(battle);
     EXPECT_EQ(system.CurrentScene, SceneField);
-    // The party asks for the menu: there is none yet, so the field goes on.
+    // The party asks for the menu: in a game without one the field goes on.
+    run.Main->SetScene(SceneMenu, nullptr);
     system.CurrentScene = SceneMenu;
     field.Update();
     EXPECT_EQ(system.CurrentScene, SceneField);
