@@ -41,6 +41,15 @@ enum {
 };
 constexpr int StepFrames = 26;  // the pose counter's run while stepping (+2 a frame)
 constexpr int HitLength = 30;   // pose-counter units of one hit or one skill use
+// What a battle animation's shake does to a battler or the screen: power, speed, frames.
+constexpr int AnimationShakePower = 3, AnimationShakeSpeed = 4, AnimationShakeFrames = 30;
+
+// The offset of a shake with `frames` left: a sine wave of the shake's power.
+int ShakeOffset(int power, int speed, int frames) {
+  if (frames <= 0) return 0;
+  const int64_t a = (int64_t{speed} + 2) * frames * 4 % 256;
+  return static_cast<int>(std::trunc(std::sin(static_cast<double>(a) * M_PI / 128) * (2 * power + 1)));
+}
 
 std::string Term(const TLcfDataBase& data, int chunk) { return data.Vocabulary.Term(chunk); }
 
@@ -176,6 +185,7 @@ struct TLcfBattleScene::TActorShow {
   bool FromItem = false;
   int32_t SkillId = 0;
   int BlinkCounter = 0;
+  int FlashRed = 31, FlashGreen = 31, FlashBlue = 31;
   double FlashStrength = 0;
   int FlashFrames = 0;
   int TargetX = 0, TargetY = 0;
@@ -199,6 +209,14 @@ TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& service
   PopupSheet.Transparent = true;
   Context.Host().Battle = this;
   ReadyActors.fill(-1);
+  for (TLcfAnimationGraphic* graphic : {&PartyAnimation.Graphic, &Troop.Animation.Graphic}) {
+    graphic->Loader = [this](TGlintSheet& sheet, const char* folder, const std::string& name) {
+      if (Context.Assets) Context.Assets->LoadPicture(sheet, folder, name, TStandIn::Nothing);
+    };
+    graphic->PlaySound = [this](const TLcfSound& sound) {
+      if (Context.System) Context.Sys().PlaySound(sound);
+    };
+  }
 }
 
 TLcfBattleScene::~TLcfBattleScene() {
@@ -248,9 +266,11 @@ void TLcfBattleScene::Reset() {
   InputPaused = false;
   EventsPending = false;
   Troop.Clear();
-  Troop.AnimationPlaying = false;
+  Troop.Animation.Stop();
+  PartyAnimation.Stop();
   Lines.fill("");
   ScreenFlashLevel = ScreenFlashFrames = 0;
+  ShakePower = ShakeSpeed = ShakeFrames = ShakeX = 0;
 }
 
 // ---------------------------------------------------------------- frames
@@ -311,6 +331,16 @@ void TLcfBattleScene::CommonStep() {
   } else {
     ScreenFlashLevel = 0;
   }
+  if (ShakeFrames > 0) {
+    --ShakeFrames;
+    // The screen follows the shake's wave, but moves a few pixels a frame at most.
+    const int e = ShakeOffset(ShakePower, ShakeSpeed, ShakeFrames), g = ShakePower * ShakeSpeed / 4 + 1;
+    ShakeX = std::max(ShakeX - g, std::min(ShakeX + g, e));
+  } else {
+    ShakeX = 0;
+  }
+  StepAnimation(Troop.Animation, false);
+  StepAnimation(PartyAnimation, true);
   TLcfMessageWindow* message = TheHost().MessageWindow();
   if (EndState == 0) {
     if (DefeatPending) {
@@ -596,6 +626,7 @@ void TLcfBattleScene::GaugeStep() {
       window.CursorIndex < party.MemberCount() &&
       (window.CursorIndex != window.PreviousCursor || window.FrameCounter % 30 == 0)) {
     // The actor under the cursor flashes white.
+    Shows[window.CursorIndex].FlashRed = Shows[window.CursorIndex].FlashGreen = Shows[window.CursorIndex].FlashBlue = 31;
     Shows[window.CursorIndex].FlashStrength = 24;
     Shows[window.CursorIndex].FlashFrames = 16;
   }
@@ -611,7 +642,7 @@ void TLcfBattleScene::GaugeStep() {
     if (u && u->Present) sum += u->GetAgility();
   for (TLcfgUnitItem* u : TroopUnits())
     if (u && u->Present) sum += u->GetAgility();
-  const bool animation = Troop.AnimationPlaying;
+  const bool animation = AnimationPlays();
   const bool timeRuns = Context.Sys().BattleWaitMode == 0 || BattlePhase == 1;
   for (int j = 0; j < party.MemberCount(); ++j) {
     TLcfgPlayerItem* actor = party.Member(j);
@@ -1165,7 +1196,7 @@ void TLcfBattleScene::ExecuteQueue() {
 }
 
 bool TLcfBattleScene::TryHead(TLcfgUnitItem& b) {
-  if (Troop.AnimationPlaying) return false;
+  if (AnimationPlays()) return false;
   for (TLcfgUnitItem* m : TroopUnits())
     if (m->ActingStatus == 2) return false;
   TLcfgPartyInfo& party = Context.ThePartyInfo();
@@ -1381,10 +1412,17 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     return;
   }
   const std::vector<TLcfgUnitItem*> targets = ActionTargets(b.Action.TargetKind, b.Action.TargetIndex);
+  const int32_t animationTarget = b.Action.TargetKind == TAct::tkOneActor ? b.Action.TargetIndex : TLcfgBattleAnimation::AllMembers;
+  // A monster's normal attack shows the first animation of the database over the party.
+  StartAnimation(true, 1, animationTarget);
   for (TLcfgUnitItem* t : targets) {
     if (!t->IsAlive()) continue;
     Rules.Hit(b, *t, false);
-    if (b.Action.Variant == 1 && t->IsAlive() && b.Action.Kind != TAct::akNone) Rules.Hit(b, *t, false);
+    if (b.Action.Variant == 1 && t->IsAlive() && b.Action.Kind != TAct::akNone) {
+      WaitForAnimations();
+      StartAnimation(true, 1, animationTarget);
+      Rules.Hit(b, *t, false);
+    }
   }
 }
 
@@ -1434,7 +1472,30 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
     const int own = user.IsMonster() ? user.ID - 1 : Context.ThePartyInfo().PositionOf(user.ID);
     targets = ActionTargets(kind, own);
   }
+  if (user.IsMonster()) {
+    // A monster's skill shows its animation first; an actor's started at its pose.
+    StartSkillAnimation(user, skill);
+    WaitForAnimations();
+  }
   for (TLcfgUnitItem* t : targets) Rules.ApplySkill(user, *t, skill);
+}
+
+void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& user, const TLcfSkillItem& skill) {
+  const TAct& a = user.Action;
+  switch (a.TargetKind) {
+    case TAct::tkOneActor:
+      StartAnimation(true, skill.AnimationID, a.TargetIndex);
+      break;
+    case TAct::tkAllActors:
+      StartAnimation(true, skill.AnimationID, TLcfgBattleAnimation::AllMembers);
+      break;
+    case TAct::tkOneMonster:
+      StartAnimation(false, skill.AnimationID, a.TargetIndex);
+      break;
+    default:  // all monsters, or the whole screen
+      StartAnimation(false, skill.AnimationID, TLcfgBattleAnimation::AllMembers);
+      break;
+  }
 }
 
 void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
@@ -1698,15 +1759,26 @@ void TLcfBattleScene::ActorHit(int position) {
   if (actor->HasHalfSpCost()) cost = (cost + 1) / 2;
   actor->LoseSp(cost);
   TAct& a = actor->Action;
+  const TLcfItemItem* weapon = Data().Items.Find(actor->EquipmentAt(show.Hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
+  const int32_t animation = weapon && weapon->Type == TLcfItemItem::itWeapon ? weapon->AnimationID : actor->Record().UnarmedAnimation;
   if (show.RangedAll) {
     const std::vector<TLcfgUnitItem*> side = actor->IsConfused() ? PartyUnits() : TroopUnits();
+    const size_t k = side.empty() ? 0 : static_cast<size_t>(show.HitsDone) % side.size();
     if (!side.empty())
-      if (TLcfgUnitItem* t = side[show.HitsDone % side.size()]; t && t->IsAlive()) Rules.Hit(*actor, *t, true);
+      if (TLcfgUnitItem* t = side[k]; t && t->IsAlive()) {
+        StartAnimation(actor->IsConfused(), animation, static_cast<int32_t>(k));
+        Rules.Hit(*actor, *t, true);
+      }
     ++show.HitsDone;
     return;
   }
   if (a.TargetKind == TAct::tkOneMonster || a.TargetKind == TAct::tkAllMonsters)
     a.TargetKind = actor->HasAttackAllWeapon() ? TAct::tkAllMonsters : TAct::tkOneMonster;
+  if (RechooseTarget(*actor)) {
+    const bool single = a.TargetKind == TAct::tkOneActor || a.TargetKind == TAct::tkOneMonster;
+    StartAnimation(a.TargetKind == TAct::tkOneActor || a.TargetKind == TAct::tkAllActors, animation,
+                   single ? a.TargetIndex : TLcfgBattleAnimation::AllMembers);
+  }
   if (a.TargetKind == TAct::tkOneActor || a.TargetKind == TAct::tkOneMonster) {
     if (RechooseTarget(*actor))
       for (TLcfgUnitItem* t : ActionTargets(a.TargetKind, a.TargetIndex)) Rules.Hit(*actor, *t, true);
@@ -1725,7 +1797,10 @@ void TLcfBattleScene::UpdateActorShow(int position) {
   if (show.FlashFrames > 0) {
     show.FlashStrength -= show.FlashStrength / (show.FlashFrames + 1);
     --show.FlashFrames;
+  } else {
+    show.FlashStrength = 0;
   }
+  if (actor->ShakeDuration > 0) --actor->ShakeDuration;
   if (actor->PopupTimer > 0) actor->PopupTimer = std::max(actor->PopupTimer - 4, 0);
   show.Counter += 2;
   if (EndState == 2) {
@@ -1787,6 +1862,10 @@ void TLcfBattleScene::UpdateActorShow(int position) {
     case psFirstHand:
     case psSecondHand:
       if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits) {
+        if (show.HitsDone > 0 && AnimationPlays()) {  // the next hit waits for the last one's animation
+          show.Step -= 2;
+          break;
+        }
         show.Counter = 0;
         ActorHit(position);
       } else if (show.Step >= HitLength * show.Hits) {
@@ -1808,7 +1887,16 @@ void TLcfBattleScene::UpdateActorShow(int position) {
       }
       break;
     case psSkill:
+      if (show.Step == 2 && show.HitsDone == 0)
+        if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId); skill && IsNormalSkill(*skill)) {
+          const bool revival = skill->Scope >= TLcfSkillItem::scSelf && skill->HasState(TLcfgUnitItem::DeathState);
+          if (revival || RechooseTarget(*actor)) StartSkillAnimation(*actor, *skill);
+        }
       if (show.Step == 2 + HitLength / 2 && show.HitsDone < show.Hits) {
+        if (AnimationPlays()) {  // the skill takes effect once its animation has run
+          show.Step -= 2;
+          break;
+        }
         ++show.HitsDone;
         if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId)) {
           if (!show.FromItem) actor->LoseSp(actor->SpCost(*skill));
@@ -1866,7 +1954,8 @@ void TLcfBattleScene::DrawMonster(TLcfgMonsterItem& monster) {
   int y = monster.ScreenY;
   if (monster.Record()->Levitate) y -= static_cast<int>(std::trunc(std::sin(monster.Phase * 2 * M_PI / 256) * 4));
   const double zoom = monster.AppearCounter > 0 ? 1 + (20 - monster.AppearCounter) / 20.0 : 1;
-  Screen().ZoomDraw(monster.ScreenX, y, picture, picture.GetRect(), picture.Width / 2.0,
+  const int shake = ShakeX + ShakeOffset(monster.ShakeAmplitude, monster.ShakeSpeed, monster.ShakeDuration);
+  Screen().ZoomDraw(monster.ScreenX + shake, y, picture, picture.GetRect(), picture.Width / 2.0,
                     picture.Height / 2.0, zoom);
 }
 
@@ -1944,9 +2033,11 @@ void TLcfBattleScene::DrawActor(int position) {
     frame = map[(counter / 20) % 4];
   }
   if (!sheet->ColorControl1) sheet->ColorControl1 = std::make_unique<TGlintColorControl>(*sheet);
-  sheet->ColorControl1->SetFlash(31, 31, 31, std::clamp(static_cast<int>(show.FlashStrength), 0, 31), true);
+  sheet->ColorControl1->SetFlash(show.FlashRed, show.FlashGreen, show.FlashBlue,
+                                 std::clamp(static_cast<int>(show.FlashStrength), 0, 31), true);
   sheet->Opacity = 255;
-  Screen().Draw(actor->ScreenX - 24, actor->ScreenY - 24, *sheet, Bounds(frame * 48, cell->Row * 48, 48, 48));
+  const int shake = ShakeX + ShakeOffset(actor->ShakeAmplitude, actor->ShakeSpeed, actor->ShakeDuration);
+  Screen().Draw(actor->ScreenX - 24 + shake, actor->ScreenY - 24, *sheet, Bounds(frame * 48, cell->Row * 48, 48, 48));
 }
 
 void TLcfBattleScene::DrawPopup(const TLcfgUnitItem& unit) {
@@ -1964,7 +2055,7 @@ void TLcfBattleScene::DrawPopup(const TLcfgUnitItem& unit) {
 void TLcfBattleScene::Draw() {
   TGlintBoard& screen = Screen();
   screen.Clear();
-  if (Backdrop.Width > 0) screen.Draw(0, 0, Backdrop, Backdrop.GetRect());
+  if (Backdrop.Width > 0) screen.Draw(ShakeX, 0, Backdrop, Backdrop.GetRect());
   struct TEntry {
     int Depth, Number;
     bool Monster;
@@ -1985,6 +2076,8 @@ void TLcfBattleScene::Draw() {
     else
       DrawActor(e.Number);
   }
+  DrawAnimation(Troop.Animation, false);
+  DrawAnimation(PartyAnimation, true);
   for (const TEntry& e : order)
     DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number)) : *Context.ThePartyInfo().Member(e.Number));
   if (ScreenFlashLevel > 0) {
@@ -2018,4 +2111,88 @@ void TLcfBattleScene::Draw() {
   for (int t = 0; t < 2 && Services.System; ++t)
     if (party.TimerRunning[t] && party.TimerVisible[t] && party.TimerInBattle[t])
       Services.System->DrawTimer(screen, t == 0 ? 4 : 276, 140, party.TimerFrames[t]);
+}
+
+// ---------------------------------------------------------------- battle animations
+
+void TLcfBattleScene::StartAnimation(bool overParty, int32_t animationId, int32_t target) {
+  TLcfgBattleAnimation& player = overParty ? PartyAnimation : Troop.Animation;
+  const bool mirrored = overParty && Data().System.MirrorAnimations != 0;
+  player.Start(Data(), animationId, target, mirrored);
+}
+
+void TLcfBattleScene::WaitForAnimations() {
+  while (AnimationPlays()) RoundFrame();
+}
+
+std::vector<TLcfgUnitItem*> TLcfBattleScene::AnimationTargets(const TLcfgBattleAnimation& player, bool overParty) const {
+  std::vector<TLcfgUnitItem*> side = overParty ? PartyUnits() : TroopUnits();
+  if (player.Target == TLcfgBattleAnimation::AllMembers) return side;
+  if (player.Target >= 0 && player.Target < static_cast<int32_t>(side.size())) return {side[static_cast<size_t>(player.Target)]};
+  return {};
+}
+
+void TLcfBattleScene::StepAnimation(TLcfgBattleAnimation& player, bool overParty) {
+  const TLcfgBattleAnimation::TStep step = player.Update();
+  if (!step.Active) return;
+  if (step.SystemSound) PlaySystemSound(step.SystemSound);
+  const TAnimationFlash& screen = step.ScreenFlash;
+  if (screen.Level > 0) FlashScreen(screen.Red, screen.Green, screen.Blue, screen.Level, 0);
+  if (step.Shake == 2) {
+    ShakePower = AnimationShakePower;
+    ShakeSpeed = AnimationShakeSpeed;
+    ShakeFrames = AnimationShakeFrames;
+  }
+  const TAnimationFlash& flash = step.TargetFlash;
+  if (flash.Level <= 0 && step.Shake != 1) return;
+  for (TLcfgUnitItem* unit : AnimationTargets(player, overParty)) {
+    if (!unit) continue;
+    if (step.Shake == 1) {
+      unit->ShakeAmplitude = AnimationShakePower;
+      unit->ShakeSpeed = AnimationShakeSpeed;
+      unit->ShakeDuration = AnimationShakeFrames;
+    }
+    if (flash.Level <= 0) continue;
+    if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(unit)) {
+      monster->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Level, 0);
+    } else {
+      const int position = Context.ThePartyInfo().PositionOf(unit->ID);
+      if (position < 0 || position >= static_cast<int>(Shows.size())) continue;
+      TActorShow& show = Shows[static_cast<size_t>(position)];
+      show.FlashRed = flash.Red;
+      show.FlashGreen = flash.Green;
+      show.FlashBlue = flash.Blue;
+      show.FlashStrength = flash.Level;
+      show.FlashFrames = 0;
+    }
+  }
+}
+
+void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty) {
+  const TLcfAnimationItem* record = player.Record();
+  if (!player.Playing || player.AnimationId <= 0 || !record || player.Target < TLcfgBattleAnimation::AllMembers) return;
+  const int frame = player.Frame();
+  const bool large = record->Large != 0;
+  if (record->Scope == 1) {  // placed on the screen, not on the battlers
+    player.Graphic.DrawPattern(Screen(), 160 + ShakeX, 80, frame, large);
+    return;
+  }
+  std::vector<TLcfgUnitItem*> targets = AnimationTargets(player, overParty);
+  // Over every member, nearer ones drawn last.
+  std::stable_sort(targets.begin(), targets.end(),
+                   [](const TLcfgUnitItem* a, const TLcfgUnitItem* b) { return a && b && a->ScreenY < b->ScreenY; });
+  for (TLcfgUnitItem* unit : targets) {
+    if (!unit) continue;
+    int lift = 0;
+    if (overParty) {
+      if (!unit->Present) continue;
+      lift = record->VerticalPosition == 0 ? -24 : record->VerticalPosition == 2 ? 24 : 0;
+    } else {
+      auto* monster = static_cast<TLcfgMonsterItem*>(unit);
+      if (!monster->IsVisible() && player.Target == TLcfgBattleAnimation::AllMembers) continue;
+      const int half = monster->PictureHeight() / 2;
+      lift = record->VerticalPosition == 0 ? -half : record->VerticalPosition == 2 ? half : 0;
+    }
+    player.Graphic.DrawPattern(Screen(), unit->ScreenX + ShakeX, unit->ScreenY + lift, frame, large);
+  }
 }

@@ -108,6 +108,8 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
 
   TLcfgMonster Troop;
   TLcfgBattleRules Rules;
+  // The battle animation over the party (the troop's is the troop's own).
+  TLcfgBattleAnimation PartyAnimation;
 
   void Reset() override;
   void Update() override;
@@ -120,6 +122,14 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void SetBattleLine(int line, const std::string& text);
   void PerformEscape(TLcfgUnitItem& battler);
   void CheckEnd();
+  // Starts a battle animation over the party or the troop: target a position on that
+  // side, -1 every member (or the screen, by the animation's own placement).
+  void StartAnimation(bool overParty, int32_t animationId, int32_t target);
+  bool AnimationPlays() const { return PartyAnimation.Playing || Troop.Animation.Playing; }
+  // Runs battle frames until no battle animation plays.
+  void WaitForAnimations();
+  // The horizontal offset of the screen's shake this frame.
+  int ScreenShakeX() const { return ShakeX; }
   // The members of each side in order, as battlers.
   std::vector<TLcfgUnitItem*> PartyUnits() const;
   std::vector<TLcfgUnitItem*> TroopUnits() const;
@@ -157,6 +167,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   std::vector<int32_t> ActorCommands;  // battle commands of the command window's actor
   TLcfgPlayerItem* CommandWindowActor = nullptr;
   int ScreenFlashLevel = 0, ScreenFlashFrames = 0;
+  int ShakePower = 0, ShakeSpeed = 0, ShakeFrames = 0, ShakeX = 0;
   int ScreenFlashRed = 0, ScreenFlashGreen = 0, ScreenFlashBlue = 0;
 
   TMultiInput& Input() { return TheHost().Input(); }
@@ -188,6 +199,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void PerformAttack(TLcfgUnitItem& battler);
   void PerformSkill(TLcfgUnitItem& battler, bool fromItem, bool showName);
   void ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill);
+  void StartSkillAnimation(TLcfgUnitItem& user, const TLcfSkillItem& skill);
   void PerformItem(TLcfgUnitItem& battler);
   bool RechooseTarget(TLcfgUnitItem& battler);
   std::vector<TLcfgUnitItem*> ActionTargets(int kind, int index) const;
@@ -206,6 +218,9 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void DrawMonster(TLcfgMonsterItem& monster);
   void DrawActor(int position);
   void DrawPopup(const TLcfgUnitItem& unit);
+  void StepAnimation(TLcfgBattleAnimation& player, bool overParty);
+  void DrawAnimation(TLcfgBattleAnimation& player, bool overParty);
+  std::vector<TLcfgUnitItem*> AnimationTargets(const TLcfgBattleAnimation& player, bool overParty) const;
   TGlintSheet* BattlerSheet(const std::string& name);
   void RefreshMonsterWindow();
   void SetupMonsterWindow(bool active);

@@ -300,8 +300,7 @@ void TLcfgMonsterItem::ChooseAutoAction() {
 void TLcfgMonster::Setup(int32_t troopId, int& condition, int backdropLayout, int terrain, bool firstStrike) {
   Members.clear();
   TroopId = troopId;
-  AnimationPlaying = false;
-  AnimationId = AnimationCounter = 0;
+  Animation.Stop();
   if (!Context) return;
   const TLcfDataBase& data = Context->Data();
   const TLcfMonGroupItem* troop = data.Troops.Find(troopId);

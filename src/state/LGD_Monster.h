@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/GlintSheet.h"
+#include "state/LGD_BattleAnimation.h"
 #include "state/LGD_Unit.h"
 
 class TLcfMonsterItem;
@@ -86,8 +87,7 @@ class TLcfgMonster {
   TGameContext* Context = nullptr;
   int32_t TroopId = 0;
   // The battle animation over the monsters.
-  int32_t AnimationId = 0, AnimationTarget = 0, AnimationCounter = 0;
-  bool AnimationPlaying = false;
+  TLcfgBattleAnimation Animation;
 
   // Sets up troop `troopId` (an unknown troop gives no members). `condition` is the
   // battle's and may be lowered here (surround and pincer need room on both sides).
