@@ -64,6 +64,7 @@ const TCommandTable& StandardCommands() {
     AddMessageCommands(t);
     AddValueCommands(t);
     AddPartyCommands(t);
+    AddBattleCommands(t);
     return t;
   }();
   return table;

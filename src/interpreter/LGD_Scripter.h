@@ -22,6 +22,7 @@
 
 class TLcfEventScriptLine;
 class TLcfgCharacter;
+class TBattleScriptHost;
 
 // What the interpreter asks of the scenes and the program around it. Everything has a
 // harmless default, so a test or a tool builds only what it needs.
@@ -41,6 +42,8 @@ class TScriptHost {
     (void)mapId, (void)x, (void)y, (void)direction;
   }
   virtual void PerformTeleport() {}
+  // The running battle, for the commands that act on it; nullptr outside a battle.
+  virtual TBattleScriptHost* Battle() { return nullptr; }
 };
 
 class TEventInterpreter;
@@ -85,6 +88,7 @@ void AddBattleStartCommands(TCommandTable& table);
 void AddMessageCommands(TCommandTable& table);
 void AddValueCommands(TCommandTable& table);
 void AddPartyCommands(TCommandTable& table);
+void AddBattleCommands(TCommandTable& table);
 
 // Counts the command codes of scripts that the table does not carry out (for
 // `tassel --check`), with the first place each one is used.

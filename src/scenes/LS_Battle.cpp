@@ -190,6 +190,7 @@ struct TLcfBattleScene::TActorShow {
   int FlashFrames = 0;
   int TargetX = 0, TargetY = 0;
   int32_t ComboCount = 1;
+  bool Performing = false;  // an attack or skill performance runs; its end is an action's end
 };
 
 TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& services)
@@ -209,6 +210,9 @@ TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& service
   PopupSheet.Transparent = true;
   Context.Host().Battle = this;
   ReadyActors.fill(-1);
+  Scripter.Context = &context;
+  Interpreter = std::make_unique<TEventInterpreter>(context);
+  Interpreter->Host = &EventsHost;
   for (TLcfAnimationGraphic* graphic : {&PartyAnimation.Graphic, &Troop.Animation.Graphic}) {
     graphic->Loader = [this](TGlintSheet& sheet, const char* folder, const std::string& name) {
       if (Context.Assets) Context.Assets->LoadPicture(sheet, folder, name, TStandIn::Nothing);
@@ -265,6 +269,9 @@ void TLcfBattleScene::Reset() {
   MonstersMayAct = true;
   InputPaused = false;
   EventsPending = false;
+  Scripter.Reset();
+  Scripter.PageRan.clear();
+  AfterAction = nullptr;
   Troop.Clear();
   Troop.Animation.Stop();
   PartyAnimation.Stop();
@@ -354,7 +361,8 @@ void TLcfBattleScene::CommonStep() {
     }
     CheckEnd();
     const bool messageOpen = message && message->HasSheet();
-    if (!messageOpen && !InputPaused) {
+    // The command windows hold while a page of the troop runs.
+    if (!Scripter.IsRunning() && !messageOpen && !InputPaused) {
       if (!MonsterWindow->InputEnabled) RefreshMonsterWindow();
       MonsterWindow->Update();
       ActorCommandWindow->Update();
@@ -370,6 +378,7 @@ void TLcfBattleScene::CommonStep() {
   }
   MessageLines->Update();
   if (message) message->Update();
+  if (EventsPending && !AnimationPlays()) RunBattleStep(*Interpreter, Scripter, *this);
   // Timers that run in battle.
   TLcfgPartyInfo& party = Context.ThePartyInfo();
   const bool first = party.TimerRunning[0] && party.TimerInBattle[0];
@@ -388,12 +397,7 @@ void TLcfBattleScene::StartBattle() {
   FramesRun = 0;
   LastResult = -1;
   const TLcfDataBase& data = Data();
-  // Terrains with scrolling frames show their first frame picture as the backdrop.
-  const TLcfGroundItem* terrain = BattleTerrain > 0 ? data.Terrains.Find(BattleTerrain) : nullptr;
-  const std::string backdrop = terrain && terrain->BackgroundType == 1 ? terrain->Frame1Name : BackdropName;
-  Backdrop.AutoSize = true;
-  if (Context.Assets && !backdrop.empty())
-    Context.Assets->LoadPicture(Backdrop, "Backdrop", backdrop, TStandIn::Placeholder);
+  LoadBackdrop();
   if (BattleCondition == TLcfBattle::bcBackAttack || BattleCondition == TLcfBattle::bcPincer) FirstStrike = false;
   Troop.Setup(TroopId, BattleCondition, BackdropLayout, BattleTerrain, FirstStrike);
   Rules.Condition = BattleCondition;
@@ -424,12 +428,56 @@ void TLcfBattleScene::StartBattle() {
     if (unit && unit->Present) actorX.push_back(unit->ScreenX);
   Troop.DeriveFacings(BattleCondition, actorX);
   EventsPending = true;
+  RunBattleEvents(TLcfgBattleScripter::mmBattleStart, nullptr);
   MessageLines->Close();
   ActorCommandWindow->SetActive(false);
   SetupStatusWindow(*StatusWindow, Layout() == 1 ? 76 : Layout() == 0 ? 104 : 0);
   if (Layout() == 0) SetupMonsterWindow(false);
   if (Layout() != 0) SetupPartyCommandWindow();
   BattlePhase = 0;
+}
+
+void TLcfBattleScene::LoadBackdrop() {
+  // Terrains with scrolling frames show their first frame picture as the backdrop.
+  const TLcfGroundItem* terrain = BattleTerrain > 0 ? Data().Terrains.Find(BattleTerrain) : nullptr;
+  const std::string backdrop = terrain && terrain->BackgroundType == 1 ? terrain->Frame1Name : BackdropName;
+  Backdrop.AutoSize = true;
+  Backdrop.FreePixels();
+  if (Context.Assets && !backdrop.empty())
+    Context.Assets->LoadPicture(Backdrop, "Backdrop", backdrop, TStandIn::Placeholder);
+}
+
+void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
+  BackdropName = name;
+  BattleTerrain = 0;
+  LoadBackdrop();
+}
+
+void TLcfBattleScene::RunBattleEvents(int moment, TLcfgUnitItem* battler) {
+  TLcfMessageWindow* message = TheHost().MessageWindow();
+  if (moment == TLcfgBattleScripter::mmAfterAction &&
+      (MessageLines->HasSheet() || Scripter.IsRunning() || (message && message->HasSheet())))
+    return;
+  CheckEnd();
+  const TLcfMonGroupItem* troop = Data().Troops.Find(Troop.TroopId);
+  for (;;) {
+    while (Scripter.IsRunning()) {
+      // A page runs to its end here; it gets a step every frame, waiting or not.
+      EventsPending = true;
+      Input().Update();
+      CommonStep();
+      if (Scripter.IsRunning()) {
+        WaitFrameDraw();
+        TheHost().NestedFrame();
+      }
+    }
+    if (Context.Sys().CurrentScene == SceneGameOver) throw ELcfBattleEnd();
+    CheckEnd();
+    // After a forced flight of the party no page starts.
+    if (!troop || !MonstersMayAct) return;
+    if (!Scripter.StartNextPage(*troop, Troop, moment, battler)) return;
+    EventsPending = true;
+  }
 }
 
 void TLcfBattleScene::SetupParty() {
@@ -510,6 +558,10 @@ void TLcfBattleScene::Update() {
   try {
     if (!Started) StartBattle();
     CommonStep();
+    if (TLcfgUnitItem* battler = AfterAction) {
+      AfterAction = nullptr;
+      RunBattleEvents(TLcfgBattleScripter::mmAfterAction, battler);
+    }
     switch (BattlePhase) {
       case 0:
         PartyCommandPhase();
@@ -1159,6 +1211,7 @@ void TLcfBattleScene::QueueActor(int position) {
   if (!actor) return;
   Context.ThePartyInfo().CountTurn();
   ++actor->ActionCount;
+  Scripter.ClearPageMarks();
   const TAct& a = actor->Action;
   if (a.TargetKind != TAct::tkNone || a.Variant == 0 || a.Variant == 2 || a.Variant == 6 || a.Variant == 7 ||
       a.Variant == 8 || a.Kind == 5) {
@@ -1180,12 +1233,16 @@ void TLcfBattleScene::QueueMonster(TLcfgMonsterItem& monster) {
   ++monster.ActionCount;
   ActionQueue.push_back(&monster);
   monster.ChooseAutoAction();
+  Scripter.ClearPageMarks();
 }
 
 void TLcfBattleScene::ExecuteQueue() {
   if (DefeatPending || VictoryPending || ActionQueue.empty()) return;
   TLcfgUnitItem* head = ActionQueue.front();
+  RunBattleEvents(TLcfgBattleScripter::mmBeforeAction, head);
+  if (DefeatPending || VictoryPending || ActionQueue.empty() || ActionQueue.front() != head) return;
   if (!TryHead(*head)) return;
+  if (head->IsMonster()) RunBattleEvents(TLcfgBattleScripter::mmAfterAction, head);
   if (!(head->Action.Kind == TAct::akAttack && head->Action.Variant == 2)) head->Action.Kind = TAct::akNone;
   if (head->IsMonster()) {
     head->ActingStatus = 0;
@@ -1391,6 +1448,7 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     const int position = std::max(Context.ThePartyInfo().PositionOf(actor->ID), 0);
     TActorShow& show = Shows[position];
     show.Kind = 0;
+    show.Performing = true;
     show.Hand = actor->EquipmentAt(TLcfgPlayerItem::slWeapon) == 0 && actor->TwoWeapons &&
                         actor->EquipmentAt(TLcfgPlayerItem::slShield) != 0
                     ? 1
@@ -1442,6 +1500,7 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& b, bool fromItem, bool showNam
     const int position = std::max(Context.ThePartyInfo().PositionOf(actor->ID), 0);
     TActorShow& show = Shows[position];
     show.Kind = 1;
+    show.Performing = true;
     show.FromItem = fromItem;
     show.SkillId = skill->ID;
     const TLcfCBADataItem* setting = skill->BattlerAnimations.Find(actor->ID);
@@ -1462,6 +1521,7 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
     Context.Sys().PlaySound(skill.Sound);
     Context.Sys().SetSwitch(skill.SwitchID, 1);
     MessageLines->Close();
+    AfterAction = &user;
     return;
   }
   if (!IsNormalSkill(skill)) return;
@@ -1525,6 +1585,7 @@ void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
     PlaySystemSound(SoundItemUsed);
     Context.Sys().SetSwitch(item->SwitchID, 1);
     MessageLines->Close();
+    AfterAction = &b;
   }
 }
 
@@ -1835,6 +1896,10 @@ void TLcfBattleScene::UpdateActorShow(int position) {
     case psDone:
     case psDoneIdle:
       if (actor->ActingStatus == 2) actor->ActingStatus = 0;
+      if (show.Performing) {
+        show.Performing = false;
+        AfterAction = actor;
+      }
       actor->Pose = actor->GetTopState() > 0 ? psState
                     : actor->Action.Kind == TAct::akAttack && actor->Action.Variant == 2 ? psDefend
                                                                                         : psStand;

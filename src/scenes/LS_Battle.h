@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/LGD_ScriptBattle.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameWindows.h"
 #include "state/LGD_BattleRules.h"
@@ -56,7 +57,7 @@ class TLcfBattleListWindow : public TLcfWindow {
   void DrawItem(int32_t x, int32_t y, int32_t index) override;
 };
 
-class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffects {
+class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffects, public TBattleScriptHost {
  public:
   static constexpr int32_t GaugeFull = TLcfgBattleRules::GaugeFull;
   enum { brVictory = 0, brEscape = 1, brDefeat = 2, brAborted = 3 };
@@ -108,6 +109,8 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
 
   TLcfgMonster Troop;
   TLcfgBattleRules Rules;
+  // The battle interpreter: the troop's pages run in it.
+  TLcfgBattleScripter Scripter;
   // The battle animation over the party (the troop's is the troop's own).
   TLcfgBattleAnimation PartyAnimation;
 
@@ -120,7 +123,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void BattleWait(int minimum, int maximum);
   void ShowBattleText(const std::string& text);
   void SetBattleLine(int line, const std::string& text);
-  void PerformEscape(TLcfgUnitItem& battler);
+  void PerformEscape(TLcfgUnitItem& battler) override;
   void CheckEnd();
   // Starts a battle animation over the party or the troop: target a position on that
   // side, -1 every member (or the screen, by the animation's own placement).
@@ -149,11 +152,47 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void ActorDamaged(TLcfgUnitItem& actor) override;
   void ShowMissText(TLcfgUnitItem& target) override;
 
+  // ---- what the battle's commands ask
+  TLcfgMonster& BattleTroop() override { return Troop; }
+  bool BattleEscapeEnabled() const override { return EscapeEnabled; }
+  int BattleConditionNow() const override { return BattleCondition; }
+  void SetEscapeChance(int32_t chance) override { EscapeChance = chance; }
+  void StopMonsters() override { MonstersMayAct = false; }
+  void MonsterDefeated(TLcfgMonsterItem& monster) override { monster.StartDeathFade(); }
+  void ChangeBackdrop(const std::string& name) override;
+  void StartBattleAnimation(bool overParty, int32_t animationId, int32_t target) override {
+    StartAnimation(overParty, animationId, target);
+  }
+  int32_t LastActor() const override { return LastActorId; }
+  uint8_t LastTargetKindNow() const override { return LastTargetKind; }
+  int32_t LastTargetIndexNow() const override { return LastTargetIndex; }
+  void EventsWait() override { EventsPending = false; }
+  [[noreturn]] void AbortBattleNow() override { AbortBattle(); }
+
+  // Runs the troop's pages at a moment of the battle (TLcfgBattleScripter's moments),
+  // one after another, each to its end.
+  void RunBattleEvents(int moment, TLcfgUnitItem* battler);
+
  private:
   struct TActorShow;  // the per-actor performance fields
   TGameContext& Context;
   TWindowServices& Services;
   TGlintSheet Backdrop;
+  // What the battle's scripts ask of the program around them: this battle.
+  class TEventsHost : public TScriptHost {
+   public:
+    explicit TEventsHost(TLcfBattleScene& scene) : Scene(scene) {}
+    bool MonstersMayAct() const override { return Scene.MonstersMayAct; }
+    TBattleScriptHost* Battle() override { return &Scene; }
+
+   private:
+    TLcfBattleScene& Scene;
+  };
+  TEventsHost EventsHost{*this};
+  std::unique_ptr<TEventInterpreter> Interpreter;
+  // A battler whose action has ended: the pages of the moment after an action run for
+  // it in the next update (the end of an actor's performance comes inside a frame).
+  TLcfgUnitItem* AfterAction = nullptr;
   std::map<std::string, std::unique_ptr<TGlintSheet>> BattlerSheets;
   TGlintSheet PopupSheet;
   std::vector<TActorShow> Shows;  // by party position
@@ -175,6 +214,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void RoundFrame(bool draw = true);
   void CommonStep();
   void StartBattle();
+  void LoadBackdrop();
   void SetupParty();
   void SetupPartyCommandWindow();
   void Slide(bool out);
