@@ -216,6 +216,7 @@ void AddBattleCommands(TCommandTable& t) {
   t.Set(13260, BattleAnimation);
   t.Set(13310, BattleBranch);
   t.Set(23310, BattleElse);
+  t.Set(23311, [](TCommandCall&) {});  // the end of a battle branch
   t.Set(13410, EndBattle);
 }
 

@@ -228,17 +228,22 @@ def states():
 
 
 def animations():
-    def animation(name, row, flash, shake=0, sound_name="(OFF)", scope=0):
+    def animation(name, row, flash, shake=0, sound_name="(OFF)", scope=0, screen_flash=None):
         frames = [{"Cells": [{"id": 1, "Cell": row * 5 + f // 2, "Zoom": 100 + (f % 2) * 10}]} for f in range(10)]
-        timing = {"Frame": 1, "Sound": snd(sound_name), "FlashScope": 1, "FlashRed": flash[0],
-                  "FlashGreen": flash[1], "FlashBlue": flash[2], "FlashStrength": 24, "Shake": shake}
-        return {"Name": name, "FileName": "Effects", "Large": 0, "Timings": numbered([timing]), "Scope": scope,
+        timings = [{"Frame": 1, "Sound": snd(sound_name), "FlashScope": 1, "FlashRed": flash[0],
+                    "FlashGreen": flash[1], "FlashBlue": flash[2], "FlashStrength": 24, "Shake": shake}]
+        if screen_flash:
+            # A flash of the whole screen and a screen shake a few frames in.
+            timings.append({"Frame": 4, "Sound": snd("(OFF)"), "FlashScope": 2, "FlashRed": screen_flash[0],
+                            "FlashGreen": screen_flash[1], "FlashBlue": screen_flash[2], "FlashStrength": 20,
+                            "Shake": 2})
+        return {"Name": name, "FileName": "Effects", "Large": 0, "Timings": numbered(timings), "Scope": scope,
                 "VerticalPosition": 1, "Frames": numbered(frames)}
 
     return numbered([
         animation("Slash", 0, (31, 31, 31), sound_name="Slash"),
         animation("Fire", 1, (31, 16, 4), sound_name="Fire"),
-        animation("Ice", 2, (16, 28, 31), sound_name="Ice"),
+        animation("Ice", 2, (16, 28, 31), sound_name="Ice", screen_flash=(20, 28, 31)),
         animation("Heal", 3, (12, 31, 16), sound_name="Heal"),
         animation("Hit", 4, (31, 28, 12), shake=1, sound_name="EnemyDamaged"),
     ])
