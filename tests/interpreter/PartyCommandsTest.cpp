@@ -239,6 +239,16 @@ TEST(PartyCommands, SimulatedAttack) {
     EXPECT_LE(90 - ann.Hp, 71);
   }
   EXPECT_EQ(w.System.GetVariable(8), 0);
+  // A spread of 100 (470 around 47) may take the damage below 0: it stays at 0, never heals.
+  bool zero = false;
+  for (int i = 0; i < 40; ++i) {
+    ann.Hp = 90;
+    w.Run(10500, {1, F::Ann, 60, 200, 100, 100, 1, 8});
+    EXPECT_GE(w.System.GetVariable(8), 0);
+    EXPECT_EQ(ann.Hp, std::max(0, 90 - w.System.GetVariable(8)));
+    zero = zero || w.System.GetVariable(8) == 0;
+  }
+  EXPECT_TRUE(zero);
 }
 
 TEST(PartyCommands, NamesTitlesGraphicsFacesClassesAndCommands) {
