@@ -230,9 +230,12 @@ bool TSettingsScreen::KeyPressed(int virtualKey) {
   if (!FCapturing) return false;
   FCapturing = false;
   const int line = FWindow->CursorIndex;
-  // Alt silences the key table and Escape keeps the old keys, so neither can be bound.
-  if (virtualKey == VK::Menu || virtualKey == VK::LMenu || virtualKey == VK::RMenu || virtualKey == VK::Escape ||
-      virtualKey <= 0 || virtualKey >= VK::Count) {
+  // Alt silences the key table, Escape keeps the old keys, and the hot keys (settings,
+  // screen mode, zoom, screenshot, reset) keep their own meaning: none of them is bound.
+  const bool hotKey = virtualKey == ComfortKeys::Settings || virtualKey == ComfortKeys::Screenshot ||
+                      virtualKey == VK::F4 || virtualKey == VK::F5 || virtualKey == VK::F12;
+  if (hotKey || virtualKey == VK::Menu || virtualKey == VK::LMenu || virtualKey == VK::RMenu ||
+      virtualKey == VK::Escape || virtualKey <= 0 || virtualKey >= VK::Count) {
     Sound(WindowSound::Cancel);
   } else if (line == KeyFastForward) {
     FSettings.FastForwardKeys = {virtualKey};

@@ -173,13 +173,13 @@ TEST_F(Comfort, ScreenshotKeyWritesIntoThePicturesFolder) {
 
 namespace {
 
-// The captured audio of the demo game's title, with the cursor moved at frame 60 (its
-// sound plays; headless MIDI is silent), and the window in the background from frame
-// 62 to 90 when `blur` is set.
+// The captured audio of the demo game's title, with New Game chosen at frame 60 (its
+// decision sound plays for 180 ms; headless MIDI is silent), and the window in the
+// background from frame 62 to 90 when `blur` is set.
 std::vector<int16_t> TitleSound(const TGameOptions& options, bool blur) {
   Platform::THeadlessPlatform platform;
   platform.CaptureAudio(true);
-  platform.SetScript(Platform::ParseInputScript(blur ? "60 tap Down\n62 blur\n90 focus\n" : "60 tap Down\n"));
+  platform.SetScript(Platform::ParseInputScript(blur ? "60 tap Enter\n62 blur\n90 focus\n" : "60 tap Enter\n"));
   TGameMain main(platform, options);
   EXPECT_EQ(main.Run(), 0);
   return platform.RenderedAudio();
@@ -198,7 +198,7 @@ TEST_F(Comfort, SoundVolumeScalesTheRenderedAudio) {
     loud += std::abs(full[i]);
     ASSERT_NEAR(quiet[i], full[i] * 0.4, 1.0) << "sample " << i;
   }
-  EXPECT_GT(loud / full.size(), 10.0) << "the cursor sound was heard";
+  EXPECT_GT(loud / full.size(), 10.0) << "the decision sound was heard";
 }
 
 TEST_F(Comfort, TheSoundIsMutedWhileTheWindowIsInTheBackground) {
