@@ -246,6 +246,7 @@ bool TSettingsScreen::KeyPressed(int virtualKey) {
   }
   // The key may now be a button's: it must not act on the screen before it is let go.
   FWaitRelease = true;
+  FQuietFrames = 0;
   Redraw();
   if (OnChange) OnChange(*this);
   return true;
@@ -254,8 +255,12 @@ bool TSettingsScreen::KeyPressed(int virtualKey) {
 void TSettingsScreen::Update() {
   if (FCapturing) return;
   if (FWaitRelease) {
-    if (FInput.Held() != 0) return;
-    FWaitRelease = false;
+    // The bound key reaches the buttons only when the devices are next sampled, so its
+    // press may come a frame or two later: the screen listens again after two frames
+    // without any button.
+    FQuietFrames = FInput.Held() == 0 && FInput.Pressed() == 0 ? FQuietFrames + 1 : 0;
+    if (FQuietFrames >= 2) FWaitRelease = false;
+    return;
   }
   const int before = FWindow->CursorIndex;
   FWindow->Update();

@@ -68,6 +68,7 @@ class TSettingsScreen {
   bool FClosed = false;
   bool FKeysChanged = false;
   bool FWaitRelease = false;
+  int FQuietFrames = 0;
 
   void ShowPage(int page, int line);
   void Redraw();
