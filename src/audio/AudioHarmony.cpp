@@ -401,3 +401,13 @@ bool TAudioHarmony::StopAllSounds() {
     return false;
   }
 }
+
+void TAudioHarmony::SetUserVolumes(int music, int sounds) {
+  std::lock_guard lock(Mixer_->Mutex());
+  Mixer_->SetUserVolumes(music, sounds);
+}
+
+void TAudioHarmony::SetMuted(bool muted) {
+  std::lock_guard lock(Mixer_->Mutex());
+  Mixer_->SetMuted(muted);
+}

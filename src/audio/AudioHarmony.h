@@ -60,6 +60,11 @@ class TAudioHarmony {
   bool UnloadSound(const std::string& fileName);
   bool StopAllSounds();
 
+  // The player's music and sound-effect volumes (0..100) over everything the game
+  // plays, and the silence while the window is in the background.
+  void SetUserVolumes(int music, int sounds);
+  void SetMuted(bool muted);
+
   bool HasDevice() const { return Device_; }
   TAudioMixer& Mixer() { return *Mixer_; }
   // Renders straight from the mixer (tests, and runs without a platform).

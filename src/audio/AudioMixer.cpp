@@ -32,6 +32,11 @@ void TAudioMixer::RemoveSource(TAudioSource* source) {
   Sources_.erase(std::remove(Sources_.begin(), Sources_.end(), source), Sources_.end());
 }
 
+void TAudioMixer::SetUserVolumes(int music, int sounds) {
+  MusicGain_ = static_cast<float>(std::clamp(music, 0, 100)) / 100.0f;
+  SoundGain_ = static_cast<float>(std::clamp(sounds, 0, 100)) / 100.0f;
+}
+
 void TAudioMixer::Render(int16_t* frames, int count) {
   std::lock_guard lock(Mutex_);
   while (count > 0) {
@@ -39,9 +44,11 @@ void TAudioMixer::Render(int16_t* frames, int count) {
     const int n = static_cast<int>(std::min<uint64_t>(count, next - Frames_));
     if (n > 0) {
       Mix_.assign(2 * static_cast<size_t>(n), 0.0f);
-      for (TAudioSource* source : Sources_) source->Mix(Mix_.data(), n);
+      Sounds_.assign(2 * static_cast<size_t>(n), 0.0f);
+      for (TAudioSource* source : Sources_) source->MixParts(Mix_.data(), Sounds_.data(), n);
+      const float music = Muted_ ? 0.0f : MusicGain_, sounds = Muted_ ? 0.0f : SoundGain_;
       for (int i = 0; i < 2 * n; ++i) {
-        const float v = std::nearbyint(Mix_[i] * 32768.0f);
+        const float v = std::nearbyint((Mix_[i] * music + Sounds_[i] * sounds) * 32768.0f);
         frames[i] = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : v == v ? static_cast<int16_t>(v) : 0;
       }
       frames += 2 * n;

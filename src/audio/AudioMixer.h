@@ -17,6 +17,12 @@ class TAudioSource {
   virtual ~TAudioSource() = default;
   // Adds `frames` interleaved stereo frames (full scale -1..1) into `mix`.
   virtual void Mix(float* mix, int frames) = 0;
+  // The same, with music and sound effects apart, for the player's two volumes. A
+  // source is music unless it says otherwise.
+  virtual void MixParts(float* music, float* sounds, int frames) {
+    (void)sounds;
+    Mix(music, frames);
+  }
   // Called at every millisecond boundary of the rendered audio, with the new time.
   virtual void OnMillisecond(uint64_t now) { (void)now; }
   // The output sample rate (given when the source is added and whenever it changes).
@@ -38,6 +44,13 @@ class TAudioMixer {
   void AddSource(TAudioSource* source);
   void RemoveSource(TAudioSource* source);
 
+  // The player's volumes on top of the game's own (0..100: a linear factor), and the
+  // silence while the window is in the background. They change the output only, never
+  // the timing of what plays.
+  void SetUserVolumes(int music, int sounds);
+  void SetMuted(bool muted) { Muted_ = muted; }
+  bool Muted() const { return Muted_; }
+
   // Renders `count` interleaved stereo frames; takes the lock itself. This is the
   // audio callback.
   void Render(int16_t* frames, int count);
@@ -46,6 +59,10 @@ class TAudioMixer {
   std::mutex Mutex_;
   std::vector<TAudioSource*> Sources_;
   std::vector<float> Mix_;
+  std::vector<float> Sounds_;
+  float MusicGain_ = 1.0f;
+  float SoundGain_ = 1.0f;
+  bool Muted_ = false;
   int SampleRate_;
   uint64_t Now_ = 0;
   uint64_t Frames_ = 0;

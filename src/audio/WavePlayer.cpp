@@ -495,6 +495,12 @@ void TWavePlayer::Mix(float* mix, int frames) {
     for (TWaveVoice& voice : buffer.Voices) voice.Mix(mix, frames);
 }
 
+void TWavePlayer::MixParts(float* music, float* sounds, int frames) {
+  for (TWaveVoice& voice : Music_.Voices) voice.Mix(music, frames);
+  for (TWaveBuffer& buffer : Channels_)
+    for (TWaveVoice& voice : buffer.Voices) voice.Mix(sounds, frames);
+}
+
 void TWavePlayer::OnMillisecond(uint64_t now) {
   Now_ = now;
   if (now % FadeTimerMs != 0) return;

@@ -169,6 +169,7 @@ class TWavePlayer : public TAudioSource {
   void StopAllSounds();
 
   void Mix(float* mix, int frames) override;
+  void MixParts(float* music, float* sounds, int frames) override;
   void OnMillisecond(uint64_t now) override;
   void SetOutputRate(int sampleRate) override;
 

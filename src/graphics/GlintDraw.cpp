@@ -35,6 +35,13 @@ void TGlintDraw::SetScreenZoom(bool value) {
   ResetTiming();
 }
 
+void TGlintDraw::SetFastForward(int multiple) {
+  multiple = std::max(multiple, 1);
+  if (multiple == FFastForward) return;
+  FFastForward = multiple;
+  FGroupFrame = 0;
+}
+
 void TGlintDraw::ApplyScreenMode() {
   FPlatform.SetScreenMode(FScreenMode == TScreenMode::smFullScreen, FScreenZoom);
   if (OnModeChange) OnModeChange();
@@ -48,6 +55,7 @@ void TGlintDraw::Initialize() {
 }
 
 void TGlintDraw::Present() {
+  if (!ShowsThisFrame()) return;
   FPlatform.Present(FBoard.ScanLine(0), FBoard.Width(), FBoard.Height(), FBoard.Width());
   ++FPresentedTotal;
   ++FSecondFrames;
@@ -100,6 +108,13 @@ void TGlintDraw::ProcessMessages() {
 }
 
 void TGlintDraw::Wait() {
+  if (FFastForward > 1 && ++FGroupFrame < FFastForward) {
+    // Inside a fast-forward group: no pause, but the devices are read as in any wait.
+    ProcessMessages();
+    if (OnWaitTick) OnWaitTick();
+    return;
+  }
+  FGroupFrame = 0;
   for (;;) {
     FPlatform.Sleep(1);
     if (Lag() > FMaxLag) ResetTiming();

@@ -42,6 +42,13 @@ class TGlintDraw {
   void SetScreenMode(TScreenMode value);
   bool ScreenZoom() const { return FScreenZoom; }
   void SetScreenZoom(bool value);
+  // Fast-forward: `multiple` frames run for each frame tick (1: normal speed). Every
+  // frame still runs and pumps the events; only the last of each group waits for the
+  // tick and reaches the screen.
+  int FastForward() const { return FFastForward; }
+  void SetFastForward(int multiple);
+  // False for the frames of a fast-forward group that are not shown.
+  bool ShowsThisFrame() const { return FFastForward <= 1 || FGroupFrame + 1 >= FFastForward; }
 
   // Per-frame work, called from the idle handler; it may not return while the game runs.
   std::function<void()> OnMain;
@@ -85,6 +92,8 @@ class TGlintDraw {
   int FMaxLag = 4;
   TScreenMode FScreenMode = TScreenMode::smFullScreen;
   bool FScreenZoom = false;
+  int FFastForward = 1;
+  int FGroupFrame = 0;  // frames of the current fast-forward group already run
   bool FInitialized = false;
   bool FBusy = false;
   uint64_t FStartTime = 0;

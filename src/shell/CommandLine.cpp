@@ -108,6 +108,7 @@ const std::map<std::string, TOptionSpec>& Options() {
        {true,
         [](TGameOptions& o, const std::string& v) { o.SaveOuts.push_back(ParseFrameFile("--save-out", v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
+      {"--config", {true, [](TGameOptions& o, const std::string& v) { o.ConfigFile = v; }}},
       {"--seed",
        {true,
         [](TGameOptions& o, const std::string& v) {
@@ -200,8 +201,7 @@ Positional form (as an authoring tool starts it):
 
 Options:
   --game DIR              the game folder
-  --window, --fullscreen  start in a window or full screen (F4 or Alt+Enter toggles,
-                          F5 toggles the double-size window, F12 restarts)
+  --window, --fullscreen  start in a window or full screen
   --test-play             test play (as the positional TestPlay)
   --hide-title            skip the title screen (as the positional HideTitle)
   --headless              no window, no sound device: a virtual clock, scripted input
@@ -216,6 +216,9 @@ Options:
                           first frame); may be given several times
   --audio-out FILE        headless: write what the run played as a WAVE file
   --seed N                seed of the random generator (repeatable runs)
+  --config FILE           the user configuration file (default: tassel.ini in
+                          $XDG_CONFIG_HOME/tassel); headless runs read one only when
+                          it is given here, and never its [Keys]
   --battle-test TROOP[,LAYOUT,CONDITION,TERRAIN]
                           battle test: the database's test party fights troop TROOP
                           (background layout, condition 0..4 and terrain default to 0);
@@ -240,6 +243,16 @@ Options:
                           exit status 0 when nothing is missing or fails
   --version               print the version
   -h, --help              this help
+
+Keys while playing:
+  F1                      settings: window size, full screen, scaling, volumes,
+                          fast-forward and key bindings (saved to the configuration)
+  F4, Alt+Enter           window or full screen
+  F5                      normal or enlarged window (2x to 4x, a setting)
+  F8                      save the screen as PNG in $XDG_PICTURES_DIR/tassel
+                          (else ~/Pictures/tassel)
+  F12                     restart the game
+  Tab (held)              fast-forward (4x by default; [Keys] FastForward rebinds it)
 
 Exit status: 0 on a normal end, 1 when the game stops on an error, 2 for a bad command line.
 )";

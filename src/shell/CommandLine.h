@@ -46,6 +46,8 @@ struct TGameOptions {
   std::string LoadSave;                      // --load-save: start from this save file
   std::vector<TScreenshotRequest> SaveOuts;  // --save-out: the game's state as save files
   std::string AudioOut;  // headless: a WAVE file of everything the run played
+  // --config: the user configuration file; empty: the default one (headless: none)
+  std::string ConfigFile;
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
   bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors

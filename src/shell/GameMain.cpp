@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -29,7 +30,9 @@
 #include "scenes/LS_Menu.h"
 #include "scenes/MessageWindow.h"
 #include "shell/FieldWiring.h"
+#include "platform/WindowScaling.h"
 #include "shell/MovieSound.h"
+#include "shell/SettingsScreen.h"
 #include "shell/SystemWiring.h"
 #include "shell/WindowWiring.h"
 #include "state/LGD_Party.h"
@@ -177,6 +180,20 @@ void TGameMain::FormCreate() {
   ShowTitle = FOptions.ShowTitle;
   FDisplay->SetScreenMode(FOptions.Window ? TScreenMode::smWindow : TScreenMode::smFullScreen);
 
+  // The player's settings. A headless run reads them only from a file it is given, so
+  // that it repeats the same on every machine.
+  FConfigFile = !FOptions.ConfigFile.empty() ? FOptions.ConfigFile
+                : FOptions.Headless           ? ""
+                                              : TUserConfig::DefaultFileName();
+  if (!FConfigFile.empty()) {
+    std::vector<std::string> problems;
+    FSettings = TUserSettings::Read(TUserConfig(FConfigFile), &problems);
+    for (const std::string& problem : problems) std::cerr << "tassel: " << FConfigFile << ": " << problem << " (ignored)\n";
+    if (FOptions.Headless) FSettings.FastForwardKeys = TUserSettings().FastForwardKeys;
+  }
+  if (auto* scaling = dynamic_cast<Platform::IWindowScaling*>(&FPlatform))
+    scaling->SetScaling(FSettings.WindowScale, FSettings.SmoothScaling);
+
   ProgramReadOnly = !IsWritableFolder(GameFolder);
   FDisplay->Initialize();
 
@@ -196,13 +213,15 @@ void TGameMain::FormShow() {
   // Creation order of the long-lived objects; it matters for the loads.
   // 1. audio front end and its MIDI player (without a sound device the game runs silently)
   TAudioSettings audio;
-  audio.SoundFont = TUserConfig().ReadString("Audio", "SoundFont", "");
+  audio.SoundFont =
+      TUserConfig(FConfigFile.empty() ? TUserConfig::DefaultFileName() : FConfigFile).ReadString("Audio", "SoundFont", "");
   // A headless run that keeps no sound runs the sequencer without a synthesiser: the
   // same timing, no soundfont to load.
   audio.SilentMidi = FOptions.Headless && FOptions.AudioOut.empty();
   try {
     FAudio = std::make_unique<TAudioHarmony>(&FPlatform, audio);
     FAudio->OpenMidi();
+    FAudio->SetUserVolumes(FSettings.MusicVolume, FSettings.SoundVolume);
   } catch (const std::exception&) {
     FAudio.reset();  // no sound at all, as without a device
   }
@@ -218,11 +237,12 @@ void TGameMain::FormShow() {
   // Headless runs keep the default keys, so that an input script means the same on
   // every machine.
   if (!FOptions.Headless) {
-    const std::string config = TUserConfig::DefaultFileName();
-    for (const std::string& problem : LoadKeyBindings(*FInput, config))
-      std::cerr << "tassel: " << config << ", [Keys]: " << problem << " (ignored)\n";
+    for (const std::string& problem : LoadKeyBindings(*FInput, FConfigFile))
+      std::cerr << "tassel: " << FConfigFile << ", [Keys]: " << problem << " (ignored)\n";
   }
-  FDisplay->OnEvent = [this](const Platform::Event& event) { FInput->HandleEvent(event); };
+  FDisplay->OnEvent = [this](const Platform::Event& event) {
+    if (!HandleComfortEvent(event)) FInput->HandleEvent(event);
+  };
   FDisplay->OnWaitTick = [this] { FInput->SampleIfDue(FPlatform.Milliseconds()); };
   // 4. map tree and map, then the map tree file
   FMapTree = std::make_unique<TLcfMapTree>();
@@ -507,6 +527,10 @@ void TGameMain::GlintDrawMain() {
                   << std::endl;
       return;
     }
+    if (FSettingsRequested) {
+      FSettingsRequested = false;
+      RunSettingsScreen();
+    }
     const uint8_t scene = system.CurrentScene;
     system.CountFrame();
     ++FPasses;
@@ -517,13 +541,151 @@ void TGameMain::GlintDrawMain() {
       continue;  // the pass that switches scenes is not drawn
     }
     IGameScene* running = Scene(system.CurrentScene);
-    if (display.Lag() < display.MaxLag() / 2 || (running && running->DrawsWhileLagging())) {
+    // Fast-forward shows only the last frame of each group; every frame's logic runs.
+    if (display.ShowsThisFrame() &&
+        (display.Lag() < display.MaxLag() / 2 || (running && running->DrawsWhileLagging()))) {
       if (running) running->Draw();
       display.Present();
     }
     display.Wait();
     EndOfPass();
   }
+}
+
+bool TGameMain::HandleComfortEvent(const Platform::Event& event) {
+  using Type = Platform::Event::Type;
+  if (event.Kind == Type::Activated || event.Kind == Type::Deactivated) {
+    if (FAudio) FAudio->SetMuted(event.Kind == Type::Deactivated && FSettings.MuteWhenInactive);
+    return false;
+  }
+  if (event.Kind != Type::KeyDown && event.Kind != Type::KeyUp) return false;
+  const bool down = event.Kind == Type::KeyDown;
+  if (FSettingsScreen && down && !event.Repeat) {
+    if (FSettingsScreen->KeyPressed(event.Code)) return true;
+    if (event.Code == ComfortKeys::Settings) FSettingsScreen->Close();
+  }
+  const std::vector<int>& keys = FSettings.FastForwardKeys;
+  if (!FSettingsScreen && std::find(keys.begin(), keys.end(), event.Code) != keys.end()) {
+    if (FSettings.FastForwardToggle) {
+      if (down && !event.Repeat) FFastForward = !FFastForward;
+    } else {
+      FFastForward = down || std::any_of(keys.begin(), keys.end(), [this](int key) { return FPlatform.IsKeyDown(key); });
+    }
+    if (FDisplay) FDisplay->SetFastForward(FFastForward ? FSettings.FastForward : 1);
+  }
+  if (!down || event.Repeat) return false;
+  if (event.Code == ComfortKeys::Screenshot) {
+    SaveScreenshot();
+  } else if (event.Code == ComfortKeys::Settings && !event.Alt && !FSettingsScreen) {
+    FSettingsRequested = true;
+  }
+  return false;
+}
+
+void TGameMain::RunSettingsScreen() {
+  TGlintDraw& display = *FDisplay;
+  TGlintBoard& board = display.Board();
+  const TGlintBoard paused = board;
+  const int brightness = board.Brightness;
+  display.SetFastForward(1);
+  TSettingsScreen screen(FWindowServices, *FInput, FSettings, display.ScreenMode() == TScreenMode::smFullScreen,
+                         LargestWindowScale(), [this](int button) {
+                           const TMultiInput defaults(FPlatform);
+                           std::vector<int> keys;
+                           for (uint8_t key : defaults.KeyRow(button))
+                             if (key) keys.push_back(key);
+                           return keys;
+                         });
+  screen.OnChange = [this, &display](const TSettingsScreen& changed) {
+    const bool resized = changed.Settings().WindowScale != FSettings.WindowScale;
+    ApplySettings(changed.Settings(), false);
+    const TScreenMode mode = changed.FullScreen() ? TScreenMode::smFullScreen : TScreenMode::smWindow;
+    display.SetScreenMode(mode);
+    if (resized) display.SetScreenZoom(true);  // a new size is shown at once
+  };
+  // However the screen ends (closed, F12, the end of the run), the game's picture comes back.
+  struct TRestore {
+    TGameMain& Main;
+    TGlintBoard& Board;
+    const TGlintBoard& Paused;
+    int Brightness;
+    ~TRestore() {
+      Main.FSettingsScreen = nullptr;
+      Board = Paused;
+      Board.Brightness = Brightness;
+      Main.FDisplay->SetFastForward(Main.FFastForward ? Main.FSettings.FastForward : 1);
+    }
+  } restore{*this, board, paused, brightness};
+  FSettingsScreen = &screen;
+  while (!screen.Closed()) {
+    FInput->Update();
+    screen.Update();
+    board = paused;
+    board.Brightness = 100;
+    screen.Draw();
+    display.Present();
+    display.Wait();
+    NestedFrame();
+  }
+  ApplySettings(screen.Settings(), false);
+  if (!FConfigFile.empty() && !SaveUserConfig(screen.KeysChanged()))
+    std::cerr << "tassel: cannot save the settings to " << FConfigFile << "\n";
+  // What was pressed on the screen stays there.
+  FInput->Flush();
+}
+
+int TGameMain::LargestWindowScale() const {
+  auto* scaling = dynamic_cast<Platform::IWindowScaling*>(&FPlatform);
+  return scaling ? scaling->LargestWindowScale() : TUserSettings::MaxWindowScale;
+}
+
+bool TGameMain::SaveUserConfig(bool withKeys) {
+  if (FConfigFile.empty()) return false;
+  TUserConfig config(FConfigFile);
+  FSettings.Write(config);
+  if (withKeys) {
+    for (int button : TSettingsScreen::BoundButtons) {
+      std::vector<int> keys;
+      for (uint8_t key : FInput->KeyRow(button))
+        if (key) keys.push_back(key);
+      config.WriteString("Keys", InputRowName(button), KeyListText(keys));
+    }
+  }
+  return config.Save();
+}
+
+std::string TGameMain::SaveScreenshot() {
+  if (!FDisplay) return "";
+  const std::string folder = PicturesFolder();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  // Named after the game and the time: "Quest-2026-12-14-01-02-03.png".
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+  std::string base = GameFolderName.empty() ? "tassel" : GameFolderName;
+  for (char& c : base)
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  base += "-" + std::string(stamp);
+  std::string path = folder + "/" + base + ".png";
+  for (int n = 2; fs::exists(path, error) && n < 1000; ++n) path = folder + "/" + base + "-" + std::to_string(n) + ".png";
+  if (!WriteBoardPng(FDisplay->Board(), path)) {
+    std::cerr << "tassel: cannot save the screenshot " << path << "\n";
+    return "";
+  }
+  std::cerr << "tassel: screenshot saved to " << path << "\n";
+  return path;
+}
+
+bool TGameMain::ApplySettings(const TUserSettings& settings, bool save) {
+  FSettings = settings;
+  if (FAudio) FAudio->SetUserVolumes(settings.MusicVolume, settings.SoundVolume);
+  if (auto* scaling = dynamic_cast<Platform::IWindowScaling*>(&FPlatform))
+    scaling->SetScaling(settings.WindowScale, settings.SmoothScaling);
+  if (FDisplay && !FSettingsScreen) FDisplay->SetFastForward(FFastForward ? settings.FastForward : 1);
+  return !save || SaveUserConfig(false);
 }
 
 void TGameMain::EndOfPass() {

@@ -19,6 +19,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/GameWindows.h"
 #include "shell/CommandLine.h"
+#include "shell/UserSettings.h"
 #include "state/GameContext.h"
 
 class TLcfDataBase;
@@ -41,6 +42,7 @@ class TLcfMessagePool;
 class TLcfMessageWindow;
 class TWindowData;
 class TLcfBattleScene;
+class TSettingsScreen;
 
 // Raised to end a run cleanly (the frame limit of --frames was reached).
 class EGameStop : public EGameError {
@@ -139,6 +141,18 @@ class TGameMain : public TSceneHost {
   // Called at the end of every pass of the frame loop (tests look in here).
   std::function<void()> OnPass;
 
+  // The player's settings and the file they are kept in ("" for a headless run
+  // without --config: the defaults, nothing saved).
+  const TUserSettings& Settings() const { return FSettings; }
+  const std::string& UserConfigFile() const { return FConfigFile; }
+  // Puts settings into effect (volumes, scaling, fast-forward speed); with `save`, also
+  // writes them to the user configuration file (false when that fails).
+  bool ApplySettings(const TUserSettings& settings, bool save);
+  // Saves the screen as a PNG in the pictures folder; returns its path ("" on failure).
+  std::string SaveScreenshot();
+  // The settings screen while it is open (F1), else nullptr.
+  TSettingsScreen* SettingsScreen() const { return FSettingsScreen; }
+
  private:
   Platform::TPlatform& FPlatform;
   TGameOptions FOptions;
@@ -177,6 +191,11 @@ class TGameMain : public TSceneHost {
   size_t FNextSaveOut = 0;
   std::vector<TScreenshotRequest> FSaveOuts;
   bool FClosing = false;
+  TUserSettings FSettings;
+  std::string FConfigFile;
+  bool FFastForward = false;
+  bool FSettingsRequested = false;
+  TSettingsScreen* FSettingsScreen = nullptr;
   size_t FNextShot = 0;
   std::vector<TScreenshotRequest> FShots;
 
@@ -185,6 +204,14 @@ class TGameMain : public TSceneHost {
   void FormCloseQuery();
   void FormDestroy();
   void FreeAudio();
+  // The shell's own keys (fast-forward, screenshot, settings) and the focus changes;
+  // true when the event was taken (a key bound on the settings screen).
+  bool HandleComfortEvent(const Platform::Event& event);
+  // The settings screen over the paused game, until it closes; then saves what changed.
+  void RunSettingsScreen();
+  bool SaveUserConfig(bool withKeys);
+  // What the desktop holds (4 without a screen).
+  int LargestWindowScale() const;
   void EndOfPass();
   void WriteFinalScreenshots();
   void WriteSaveOuts(bool final);

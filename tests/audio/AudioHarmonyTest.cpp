@@ -131,6 +131,31 @@ TEST_F(AudioHarmonyTest, FadeOutOfWaveMusicReachesSilenceButKeepsPlaying) {
   EXPECT_EQ(audio.GetMusicPosition(), 1);  // seconds into the file
 }
 
+// The player's volumes scale music and sound effects apart, on top of the game's own
+// levels; muting silences both.
+TEST_F(AudioHarmonyTest, PlayerVolumesScaleMusicAndSoundsApart) {
+  const std::string music = Constant("music.wav", 1.0, 16000, Rate);
+  const std::string sound = Constant("sound.wav", 1.0, 8000, Rate);
+  struct TCase {
+    int Music, Sounds;
+    bool Muted;
+    double Level;
+  };
+  const TCase cases[] = {{100, 100, false, 24000}, {50, 100, false, 16000}, {100, 25, false, 18000},
+                         {0, 100, false, 8000},    {0, 0, false, 0},        {100, 100, true, 0},
+                         {150, -5, false, 16000}};  // clamped to 0..100
+  for (const TCase& c : cases) {
+    TAudioHarmony audio(nullptr, TestSettings());
+    audio.SetUserVolumes(c.Music, c.Sounds);
+    audio.SetMuted(c.Muted);
+    ASSERT_TRUE(audio.PlayMusicFile(music));
+    ASSERT_TRUE(audio.PlaySound(sound, 100, 50, 100));
+    const auto levels = Rms(Render(audio, 0.2), Frames(0.05), Frames(0.15));
+    EXPECT_NEAR(levels.Left, c.Level, 1.0) << c.Music << "/" << c.Sounds << "/" << c.Muted;
+    EXPECT_NEAR(levels.Right, c.Level, 1.0) << c.Music << "/" << c.Sounds << "/" << c.Muted;
+  }
+}
+
 TEST_F(AudioHarmonyTest, MidiSongThroughTheSynthesiserIsAudibleAndLoops) {
   if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
   TTrack track;

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include "platform/WindowScaling.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -110,7 +112,7 @@ int MouseVirtualKey(Uint8 button) {
   }
 }
 
-class TSdlPlatform : public TPlatform {
+class TSdlPlatform : public TPlatform, public IWindowScaling {
  public:
   explicit TSdlPlatform(const std::string& caption) : FCaption(caption) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -139,7 +141,7 @@ class TSdlPlatform : public TPlatform {
   }
 
   void OpenVideo(bool fullScreen, bool zoom) override {
-    const int scale = zoom ? 2 : 1;
+    const int scale = zoom ? WindowScaleThatFits() : 1;
     FWindow = SDL_CreateWindow(FCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
                                240 * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!FWindow) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -156,15 +158,31 @@ class TSdlPlatform : public TPlatform {
     FFullScreen = fullScreen;
     FZoom = zoom;
     if (!FWindow) return;
+    SDL_SetTextureScaleMode(FTexture, FSmooth && fullScreen ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (fullScreen) {
       SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(FWindow, 0);
-      const int scale = zoom ? 2 : 1;
+      const int scale = zoom ? WindowScaleThatFits() : 1;
       SDL_SetWindowSize(FWindow, 320 * scale, 240 * scale);
       SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     ComputeDisplayRect();
+  }
+
+  void SetScaling(int windowScale, bool smooth) override {
+    FWindowScale = std::clamp(windowScale, 2, 4);
+    FSmooth = smooth;
+    if (FTexture) SDL_SetTextureScaleMode(FTexture, smooth && FFullScreen ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (FWindow) SetScreenMode(FFullScreen, FZoom);
+  }
+
+  int LargestWindowScale() const override {
+    SDL_Rect usable;
+    const int display = FWindow ? SDL_GetWindowDisplayIndex(FWindow) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return 4;
+    // Room for the window's frame.
+    return std::clamp(std::min((usable.w - 16) / 320, (usable.h - 48) / 240), 1, 4);
   }
 
   void SetCaption(const std::string& caption) override {
@@ -346,18 +364,27 @@ class TSdlPlatform : public TPlatform {
   int FSampleRate = 0;
   bool FFullScreen = false;
   bool FZoom = false;
+  int FWindowScale = 2;
+  bool FSmooth = false;
   int FRect[4] = {0, 0, 320, 240};
   std::map<int, std::vector<SDL_Scancode>> FScancodes;
 
-  // Window: the board at 1x or 2x. Full screen: the largest whole factor that fits the
-  // desktop, centred.
+  int WindowScaleThatFits() const { return std::max(1, std::min(FWindowScale, LargestWindowScale())); }
+
+  // Window: the board at 1x or at the zoomed window's scale. Full screen: the largest
+  // whole factor that fits the desktop, or the whole screen with smooth scaling; centred.
   void ComputeDisplayRect() {
     int w = 320, h = 240;
     if (FRenderer) SDL_GetRendererOutputSize(FRenderer, &w, &h);
     int scale = std::max(1, std::min(w / 320, h / 240));
-    if (!FFullScreen) scale = std::min(scale, FZoom ? 2 : 1);
+    if (!FFullScreen) scale = std::min(scale, FZoom ? FWindowScale : 1);
     FRect[2] = 320 * scale;
     FRect[3] = 240 * scale;
+    if (FFullScreen && FSmooth && w >= 320 && h >= 240) {
+      // Smooth: the whole height (or width) of the screen, in the board's proportions.
+      FRect[3] = std::min(h, w * 3 / 4);
+      FRect[2] = FRect[3] * 4 / 3;
+    }
     FRect[0] = (w - FRect[2]) / 2;
     FRect[1] = (h - FRect[3]) / 2;
   }
