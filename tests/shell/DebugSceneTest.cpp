@@ -9,8 +9,6 @@
 
 namespace {
 
-TLcfDebugScene& Debug(TGameMain& main) { return *dynamic_cast<TLcfDebugScene*>(main.Scene(SceneDebug)); }
-
 class DebugScreen : public TSceneRun {};
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(ShopScene, CancellingTheListOfABuyOnlyShopLeavesAtOnce) {
   Run(SceneShop, "30 tap X\n", 50, Open(TLcfShopScene::stBuyOnly, 0));
   EXPECT_EQ(LastScene, SceneField);
   EXPECT_EQ(Deal, 1) << "no deal was made";
-  Run(SceneShop, "30 tap X\n", 50, Open(TLcfShopScene::stBuySell, 0));
+  Run(SceneShop, "30 tap Enter\n40 tap X\n", 60, Open(TLcfShopScene::stBuySell, 0));
   EXPECT_EQ(LastScene, SceneShop) << "a list of a buy-and-sell shop goes back to the choice";
 }
 
