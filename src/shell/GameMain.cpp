@@ -28,6 +28,9 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
 #include "scenes/LS_Menu.h"
+#include "scenes/LS_Name.h"
+#include "scenes/LS_Shop.h"
+#include "scenes/LS_Debug.h"
 #include "scenes/MessageWindow.h"
 #include "shell/FieldWiring.h"
 #include "platform/WindowScaling.h"
@@ -344,6 +347,9 @@ void TGameMain::FormShow() {
   for (const auto& [number, scene] : builtIn)
     if (!FScenes[number]) SetScene(number, scene);
   if (!FScenes[SceneMenu]) AdoptScene(SceneMenu, std::make_unique<TLcfMenuScene>(FContext, *FSaveScene, FWindowServices));
+  if (!FScenes[SceneShop]) AdoptScene(SceneShop, std::make_unique<TLcfShopScene>(FContext, FWindowServices));
+  if (!FScenes[SceneName]) AdoptScene(SceneName, std::make_unique<TLcfNameScene>(FContext, FWindowServices));
+  if (!FScenes[SceneDebug]) AdoptScene(SceneDebug, std::make_unique<TLcfDebugScene>(FContext, FWindowServices));
 }
 
 void TGameMain::FormCloseQuery() {
