@@ -232,7 +232,12 @@ void TLcfgPicture::LoadFromStream(TLcfReadStream& stream) {
   // Files of some games hold more pictures than the 126 that scripts can use: those are
   // kept as they were read and written back, but neither shown nor updated.
   MakeItems();
-  TCatalog::LoadFromStream(stream);
+  try {
+    TCatalog::LoadFromStream(stream);
+  } catch (...) {
+    MakeItems();  // the numbers 1..126 always exist
+    throw;
+  }
   for (int32_t id = 1; id <= PictureCount; ++id) GetOrCreate(id)->Context = Context;
   for (int32_t id = 1; id <= PictureCount; ++id) Picture(id)->LoadImage();
 }
