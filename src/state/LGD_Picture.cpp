@@ -142,21 +142,23 @@ void TLcfgPictureItem::LoadImage() {
 
 void TLcfgPictureItem::UpdatePicture() {
   if (FramesLeft > 0) --FramesLeft;
+  // With no frames left the step is the whole way: the target itself, free of rounding.
   const double n = FramesLeft + 1.0;
-  X += (TargetX - X) / n;
-  Y += (TargetY - Y) / n;
-  Magnification += (TargetMagnification - Magnification) / n;
-  UpperTransparency += (TargetUpperTransparency - UpperTransparency) / n;
-  LowerTransparency += (TargetLowerTransparency - LowerTransparency) / n;
-  Red += (TargetRed - Red) / n;
-  Green += (TargetGreen - Green) / n;
-  Blue += (TargetBlue - Blue) / n;
-  Saturation += (TargetSaturation - Saturation) / n;
+  const auto glide = [n](double& value, double target) { value = n == 1 ? target : value + (target - value) / n; };
+  glide(X, TargetX);
+  glide(Y, TargetY);
+  glide(Magnification, TargetMagnification);
+  glide(UpperTransparency, TargetUpperTransparency);
+  glide(LowerTransparency, TargetLowerTransparency);
+  glide(Red, TargetRed);
+  glide(Green, TargetGreen);
+  glide(Blue, TargetBlue);
+  glide(Saturation, TargetSaturation);
   if (Effect == peRotation) {
-    EffectStrength += (TargetEffectStrength - EffectStrength) / n;
+    glide(EffectStrength, TargetEffectStrength);
     Angle += EffectStrength;
   } else if (Effect == peWaver) {
-    EffectStrength += (TargetEffectStrength - EffectStrength) / n;
+    glide(EffectStrength, TargetEffectStrength);
     WaverPhase = static_cast<int32_t>(static_cast<uint32_t>(WaverPhase) + 8u);
   } else if (Effect == peNone && EffectStrength >= 1) {
     // A rotation that was switched off turns on until it stands upright again.

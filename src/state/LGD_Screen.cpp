@@ -266,11 +266,13 @@ void TLcfgScreen::Update() {
   if (FlashFrames > 0) --FlashFrames;
   if (ShakeFrames > 0) --ShakeFrames;
 
+  // With no frames left the step is the whole way: the target itself, free of rounding.
   const double n = TintFrames + 1.0;
-  TintRed += (TintTargetRed - TintRed) / n;
-  TintGreen += (TintTargetGreen - TintGreen) / n;
-  TintBlue += (TintTargetBlue - TintBlue) / n;
-  TintSaturation += (TintTargetSaturation - TintSaturation) / n;
+  const auto glide = [n](double& value, double target) { value = n == 1 ? target : value + (target - value) / n; };
+  glide(TintRed, TintTargetRed);
+  glide(TintGreen, TintTargetGreen);
+  glide(TintBlue, TintTargetBlue);
+  glide(TintSaturation, TintTargetSaturation);
 
   FlashLevel -= FlashLevel / (FlashFrames + 1.0);
   if (FlashFrames <= 0 && FlashMode == fmRepeat) {
