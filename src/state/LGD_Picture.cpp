@@ -179,8 +179,10 @@ void TLcfgPictureItem::DrawPicture(TGlintBoard& board, const TLcfgScreen* screen
   const int flashRed = screen ? screen->FlashRed : 0, flashGreen = screen ? screen->FlashGreen : 0;
   const int flashBlue = screen ? screen->FlashBlue : 0, flashLevel = screen ? screen->FlashL() : 0;
   const int shakeX = screen ? screen->ShakeX : 0;
-  const int cx = RoundEven(X) + shakeX, cy = RoundEven(Y);
-  const double z = Magnification / 100.0;
+  // Saves and scripts may hold any number: drawing takes positions and zooms that fit
+  // the blitter's integers (far beyond the screen either way).
+  const int cx = RoundEven(std::clamp(X, -1e6, 1e6)) + shakeX, cy = RoundEven(std::clamp(Y, -1e6, 1e6));
+  const double z = std::clamp(Magnification, 0.0, 10000.0) / 100.0;
   const int angle = ((RoundEven(std::fmod(Angle, 1e9)) % 256) + 256) % 256;
   auto draw = [&](TGlintSheet& sheet, double transparency) {
     sheet.ColorControl1->SetAll(RoundEven(Red), RoundEven(Green), RoundEven(Blue), RoundEven(Saturation), flashRed,
