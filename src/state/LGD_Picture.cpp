@@ -176,8 +176,8 @@ void TLcfgPictureItem::UpdatePicture() {
 
 void TLcfgPictureItem::DrawPicture(TGlintBoard& board, const TLcfgScreen* screen) {
   if (Lower.Width <= 0 || Lower.Height <= 0) return;
-  const int flashRed = screen ? screen->FlashRed : 0, flashGreen = screen ? screen->FlashGreen : 0;
-  const int flashBlue = screen ? screen->FlashBlue : 0, flashLevel = screen ? screen->FlashL() : 0;
+  const int flashRed = screen ? screen->FlashR() : 0, flashGreen = screen ? screen->FlashG() : 0;
+  const int flashBlue = screen ? screen->FlashB() : 0, flashLevel = screen ? screen->FlashL() : 0;
   const int shakeX = screen ? screen->ShakeX : 0;
   // Saves and scripts may hold any number: drawing takes positions and zooms that fit
   // the blitter's integers (far beyond the screen either way).
@@ -185,7 +185,8 @@ void TLcfgPictureItem::DrawPicture(TGlintBoard& board, const TLcfgScreen* screen
   const double z = std::clamp(Magnification, 0.0, 10000.0) / 100.0;
   const int angle = ((RoundEven(std::fmod(Angle, 1e9)) % 256) + 256) % 256;
   auto draw = [&](TGlintSheet& sheet, double transparency) {
-    sheet.ColorControl1->SetAll(RoundEven(Red), RoundEven(Green), RoundEven(Blue), RoundEven(Saturation), flashRed,
+    const auto percent = [](double value) { return RoundEven(std::clamp(value, 0.0, 200.0)); };
+    sheet.ColorControl1->SetAll(percent(Red), percent(Green), percent(Blue), percent(Saturation), flashRed,
                                 flashGreen, flashBlue, flashLevel, true);
     sheet.Opacity = RoundEven(255 - transparency * 255 / 100);
     const double hw = sheet.Width / 2, hh = sheet.Height / 2;

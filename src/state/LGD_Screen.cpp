@@ -247,16 +247,16 @@ TFieldLook TLcfgScreen::Look(uint32_t counter) const {
   look.Green = TintG();
   look.Blue = TintB();
   look.Gray = TintS();
-  look.FlashRed = FlashRed;
-  look.FlashGreen = FlashGreen;
-  look.FlashBlue = FlashBlue;
+  look.FlashRed = FlashR();
+  look.FlashGreen = FlashG();
+  look.FlashBlue = FlashB();
   look.FlashLevel = FlashL();
   look.Counter = counter;
   return look;
 }
 
 void TLcfgScreen::ApplyTo(TGlintSheet& sheet) const {
-  sheet.ColorControl1->SetAll(TintR(), TintG(), TintB(), TintS(), FlashRed, FlashGreen, FlashBlue, FlashL(), true);
+  sheet.ColorControl1->SetAll(TintR(), TintG(), TintB(), TintS(), FlashR(), FlashG(), FlashB(), FlashL(), true);
 }
 
 // ---------------------------------------------------------------- one frame

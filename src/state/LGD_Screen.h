@@ -4,6 +4,7 @@
 // particles, and one battle animation shown on the map. Every drawing of the field reads
 // the current tint, flash and shake from here (Look).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -85,12 +86,16 @@ class TLcfgScreen : public TCatalogBaseItem {
   // The frames a map animation runs (two per animation frame).
   int32_t AnimationFrames(int32_t animation) const;
 
-  // The current tint rounded (ties to even), and the flash level rounded.
-  int TintR() const { return RoundEven(TintRed); }
-  int TintG() const { return RoundEven(TintGreen); }
-  int TintB() const { return RoundEven(TintBlue); }
-  int TintS() const { return RoundEven(TintSaturation); }
-  int FlashL() const { return RoundEven(FlashLevel); }
+  // The current tint rounded (ties to even), the flash colour and its level rounded, as
+  // the colour tables take them (a save may hold any number: kept within their ranges).
+  int TintR() const { return Percent(TintRed); }
+  int TintG() const { return Percent(TintGreen); }
+  int TintB() const { return Percent(TintBlue); }
+  int TintS() const { return Percent(TintSaturation); }
+  int FlashR() const { return std::clamp(FlashRed, 0, 31); }
+  int FlashG() const { return std::clamp(FlashGreen, 0, 31); }
+  int FlashB() const { return std::clamp(FlashBlue, 0, 31); }
+  int FlashL() const { return RoundEven(std::clamp(FlashLevel, 0.0, 31.0)); }
   // Tint, flash and shake as the field's drawing takes them.
   TFieldLook Look(uint32_t counter) const;
   // Gives a sheet the current tint and flash (rebuilding its colours).
@@ -111,6 +116,7 @@ class TLcfgScreen : public TCatalogBaseItem {
   void AfterLoad() override;
 
  private:
+  static int Percent(double value) { return RoundEven(std::clamp(value, 0.0, 200.0)); }
   TGameRandom& Random();
   TLcfgCharacter* AnimationTargetCharacter() const;
   const TLcfAnimationItem* AnimationRecord(int32_t id) const;

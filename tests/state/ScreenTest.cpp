@@ -140,6 +140,17 @@ TEST(Screen, WeatherStrengthIsKeptWithinItsRangeFromScriptsAndSaves) {
   // The sandstorm's colours and fog opacities of the loaded strength.
   EXPECT_EQ(loaded.FogOpacity1, 96);
   EXPECT_EQ(loaded.FogOpacity2, 160);
+  // Tint and flash far outside their ranges reach the colour tables within them.
+  loaded.TintRed = 1e12;
+  loaded.TintGreen = -5;
+  loaded.FlashRed = 1 << 30;
+  loaded.FlashLevel = 1e15;
+  const TFieldLook look = loaded.Look(0);
+  EXPECT_EQ(look.Red, 200);
+  EXPECT_EQ(look.Green, 0);
+  EXPECT_EQ(look.FlashRed, 31);
+  EXPECT_EQ(look.FlashLevel, 31);
+  loaded.StartTint(100, 100, 100, 100, 0);
   for (int i = 0; i < 200; ++i) loaded.Update();
   TGlintBoard board(320, 240);
   loaded.DrawWeather(board);  // every grain drawn is one of the table's
