@@ -1,6 +1,7 @@
 // One field frame (update and draw) of the demo's busiest map with 40 more events walking
-// at random and one parallel event, against a memcpy of the screen board's bytes in the
-// same run. Goal: at most 100x (about 3,000 frames a second on the machines we use).
+// at random, one parallel event, ten pictures and strong rain, against a memcpy of the
+// screen board's bytes in the same run. Goal: at most 100x (about 3,000 frames a second
+// on the machines we use).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
@@ -106,9 +109,6 @@ struct TField {
     Field = std::make_unique<TLcfFieldScene>(Context, *Interpreter);
     Field->SetHost(&Host);
     Field->Started = 1;
-    Field->DrawPanorama = [this](TGlintBoard& board) {
-      MapHost->DrawPanorama(board, Data->Map.DisplayX, Data->Map.DisplayY);
-    };
     Interpreter->Host = Field.get();
     Context.Field = Field.get();
     Data->ResetAll();
@@ -154,6 +154,22 @@ struct TField {
         Map.Events.GetOrCreate(event.ID);  // entering the map again would read the file anew
         ++placed;
       }
+    // Ten pictures with halves of their own (one turning, one wavering) and strong rain.
+    for (int n = 1; n <= 10; ++n) {
+      TLcfgPictureItem& picture = *Data->Pictures.Picture(n);
+      picture.ShowPicture("Bench", 30.0 * n, 20.0 * n, false, 100, 20, 40, true, 100, 90, 80, 100,
+                          n == 3 ? 1 : n == 4 ? 2 : 0, 4);
+      for (TGlintSheet* sheet : {&picture.Upper, &picture.Lower}) {
+        sheet->SetSize(64, 64);
+        for (int i = 1; i < 256; ++i) sheet->SetPaletteEntry(i, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 64; ++x) sheet->ScanLine(y)[x] = uint8_t((x * 5 + y * 3) % 256);
+        sheet->UpdateColorTable();
+      }
+      picture.Upper.FillRect(Rect(0, 32, 64, 64), 0);
+      picture.Lower.FillRect(Rect(0, 0, 64, 32), 0);
+    }
+    Data->Screen.SetWeather(TLcfgScreen::wRain, 2);
     Ready = placed == 41;
   }
 };

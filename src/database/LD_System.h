@@ -158,6 +158,7 @@ class TLcfVocabulary : public TCatalogBaseItem {
 
   TLcfVocabularyShop& ShopTerms(int set) { return Shops[set >= 0 && set < 3 ? set : 0]; }
   TLcfVocabularyInn& InnTerms(int set) { return Inns[set >= 0 && set < 2 ? set : 0]; }
+  const TLcfVocabularyInn& InnTerms(int set) const { return Inns[set >= 0 && set < 2 ? set : 0]; }
 
  private:
   std::string* Slot(int chunk);

@@ -67,19 +67,7 @@ void SetUpChoices(TCommandCall& c) {
     return true;
   });
   c.Scripter.WaitMessage = 1;
-  BranchByte(c);
-  // The answer goes into this frame's branch byte of the command's level, if the
-  // frame is still there when the player answers.
-  const size_t depth = c.Scripter.Stack.Count();
-  window.ChoiceResult = [handle = c.Scripter.Handle(), frame = &c.Frame, depth,
-                         level = c.Indent()](int32_t answer) {
-    const auto scripter = handle.lock();
-    if (!scripter) return;
-    const TLcfgScriptDataList& stack = (*scripter)->Stack;
-    if (stack.Count() < depth || stack.ItemAt(depth - 1) != frame) return;
-    frame->EnsureBranchSlots(level + 1);
-    frame->Branch(level) = static_cast<uint8_t>(answer);
-  };
+  window.ChoiceResult = AnswerIntoBranch(c);
 }
 
 void SetUpNumberInput(TCommandCall& c) {

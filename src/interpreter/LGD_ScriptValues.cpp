@@ -25,6 +25,19 @@ uint8_t& BranchByte(TCommandCall& c) {
   return c.Frame.Branch(k);
 }
 
+std::function<void(int32_t)> AnswerIntoBranch(TCommandCall& c) {
+  BranchByte(c);
+  const size_t depth = c.Scripter.Stack.Count();
+  return [handle = c.Scripter.Handle(), frame = &c.Frame, depth, level = c.Indent()](int32_t answer) {
+    const auto scripter = handle.lock();
+    if (!scripter) return;
+    const TLcfgScriptDataList& stack = (*scripter)->Stack;
+    if (stack.Count() < depth || stack.ItemAt(depth - 1) != frame) return;
+    frame->EnsureBranchSlots(level + 1);
+    frame->Branch(level) = static_cast<uint8_t>(answer);
+  };
+}
+
 int32_t ValueOperand(const TCommandCall& c, int i, int j) {
   switch (c.Param(i)) {
     case 0:

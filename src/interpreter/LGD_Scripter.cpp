@@ -65,6 +65,8 @@ const TCommandTable& StandardCommands() {
     AddValueCommands(t);
     AddPartyCommands(t);
     AddBattleCommands(t);
+    AddScreenCommands(t);
+    AddSceneCommands(t);
     return t;
   }();
   return table;

@@ -24,6 +24,14 @@ class TLcfEventScriptLine;
 class TLcfgCharacter;
 class TBattleScriptHost;
 
+// A shop that a script opens, as the shop scene takes it.
+struct TScriptShop {
+  int32_t ShopType = 0;
+  int32_t PhraseSet = 0;
+  uint8_t* DealFlag = nullptr;  // 0 when something was bought or sold
+  std::vector<int32_t> Goods;
+};
+
 // What the interpreter asks of the scenes and the program around it. Everything has a
 // harmless default, so a test or a tool builds only what it needs.
 class TScriptHost {
@@ -44,6 +52,23 @@ class TScriptHost {
   virtual void PerformTeleport() {}
   // The running battle, for the commands that act on it; nullptr outside a battle.
   virtual TBattleScriptHost* Battle() { return nullptr; }
+  // The scenes a script hands over to. Each prepares its scene; the command then sets
+  // the current scene.
+  virtual void PrepareShop(const TScriptShop& shop) { (void)shop; }
+  virtual void PrepareNameInput(int32_t actor, int32_t page, bool keepName) { (void)actor, (void)page, (void)keepName; }
+  virtual void PrepareSaveMenu() {}
+  // The screen of the scene the script runs in: erased (brightness 0 or below), erase
+  // and show with a transition, the game-over fade.
+  virtual bool ScreenErased() const { return false; }
+  virtual void EraseScreenWith(int transition) { (void)transition; }
+  virtual void ShowScreenWith(int transition) { (void)transition; }
+  virtual void FadeOutForGameOver() {}
+  // Back to the title: the frame loop starts over (raises the restart signal).
+  virtual void ReturnToTitle() {}
+  // Plays a movie of the "Movie" folder in the rectangle.
+  virtual void PlayMovie(const std::string& name, int x, int y, int width, int height) {
+    (void)name, (void)x, (void)y, (void)width, (void)height;
+  }
 };
 
 class TEventInterpreter;
@@ -89,6 +114,8 @@ void AddMessageCommands(TCommandTable& table);
 void AddValueCommands(TCommandTable& table);
 void AddPartyCommands(TCommandTable& table);
 void AddBattleCommands(TCommandTable& table);
+void AddScreenCommands(TCommandTable& table);
+void AddSceneCommands(TCommandTable& table);
 
 // Counts the command codes of scripts that the table does not carry out (for
 // `tassel --check`), with the first place each one is used.

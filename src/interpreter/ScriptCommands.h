@@ -3,6 +3,7 @@
 // level, and the new choice of the map events' pages after a change they may depend on.
 
 #include <cstdint>
+#include <functional>
 
 #include "interpreter/LGD_Scripter.h"
 
@@ -19,6 +20,10 @@ constexpr uint8_t BodyRan = 255;
 
 // The branch byte of the line's level (a shared scratch byte for indents out of range).
 uint8_t& BranchByte(TCommandCall& c);
+
+// Where a later answer to the line (a choice, the inn's question) goes: the branch byte
+// of the line's level in this frame, if the frame is still there when it comes.
+std::function<void(int32_t)> AnswerIntoBranch(TCommandCall& c);
 
 // V(i, j): the value p_j when p_i is 0, the variable p_j when p_i is 1, else 0.
 int32_t ValueOperand(const TCommandCall& c, int i, int j);

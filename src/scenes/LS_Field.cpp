@@ -1,18 +1,34 @@
 #include "scenes/LS_Field.h"
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 
 #include "base/GameRandom.h"
+#include "input/MultiInput.h"
+#include "resources/GR_Assets.h"
 #include "database/LD_DataBase.h"
 #include "resources/GR_System.h"
 #include "scenes/MessageWindow.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Panorama.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
 namespace {
+// The first bytes of a file ("" when it cannot be read).
+std::string FileHead(const std::string& path, size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(count, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  return head;
+}
+
 // Transitions of the system state: teleport erase and show, battle-start erase.
 constexpr int kTeleportErase = 0, kTeleportShow = 1, kBattleStartErase = 2;
 constexpr int kBattleStartSound = 4;
@@ -52,8 +68,10 @@ void TLcfFieldScene::CloseMessageAtOnce() {
 }
 
 TFieldLook TLcfFieldScene::Look() const {
-  TFieldLook look;
-  if (Context.System) look.Counter = Context.System->Frames();
+  const uint32_t counter = Context.System ? Context.System->Frames() : 0;
+  TFieldLook look = Context.Screen ? Context.Screen->Look(counter) : TFieldLook();
+  look.Counter = counter;
+  look.Panorama = Context.Panorama;
   return look;
 }
 
@@ -87,9 +105,10 @@ void TLcfFieldScene::Update() {
   UpdatingCharacters = false;
   if (window) window->Update();
   if (TPartyMembers* members = Members(Context)) members->UpdateTimers();
-  // The screen effects and the pictures advance here once they exist.
+  if (Context.Screen) Context.Screen->Update();
+  if (Context.Pictures) Context.Pictures->UpdateAll();
   if (Context.MapScripter) Interpreter.RunMapFrame(*Context.MapScripter);
-  // The panorama's auto-scroll follows the interpreter, with the panorama.
+  if (Context.Panorama) Context.Panorama->AutoScroll();
   PerformTeleport();
   if (window && window->ClosingStep() == 7) ForceDraw = 1;
 
@@ -120,11 +139,13 @@ void TLcfFieldScene::Draw() {
   TGlintBoard& board = Screen();
   board.Clear();
   const TFieldLook look = Look();
-  if (DrawPanorama) DrawPanorama(board);
-  // Tiles below characters, characters by layer (the party's level row by row), tiles
-  // above characters, characters above, the flying airship.
+  // The panorama under the cells the lower tiles leave open, tiles below characters,
+  // characters by layer (the party's level row by row), tiles above characters,
+  // characters above, the flying airship.
   Context.CurrentMap().DrawField(board, look);
-  // Weather, pictures and the battle animation on the map come here with their units.
+  if (Context.Screen) Context.Screen->DrawWeather(board);
+  if (Context.Pictures) Context.Pictures->DrawAll(board, Context.Screen);
+  if (Context.Screen) Context.Screen->DrawAnimation(board);
   TLcfMessageWindow* window = TheHost().MessageWindow();
   if (window) window->Draw();
   if (TLcfSystemGraphic* graphic = Context.SystemGraphic) {
@@ -162,9 +183,17 @@ void TLcfFieldScene::PerformTeleport() {
   }
   while (TeleportRequested) {
     TeleportRequested = 0;
+    const int32_t before = party.MapId;
     party.SetPosition(TeleportMap, TeleportX, TeleportY);
-    // A new map stops the screen's flash, erases the pictures and ends the battle
-    // animation on the map; those come with the screen effects and the pictures.
+    if (party.MapId != before) {
+      // A new map stops the screen's flash, erases the pictures and ends the battle
+      // animation on the map.
+      if (Context.Screen) {
+        Context.Screen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::fmOnce);
+        Context.Screen->StopAnimation();
+      }
+      if (Context.Pictures) Context.Pictures->EraseAll();
+    }
     if (screen.Brightness == 0) party.StopAnimation();
     if (TeleportDirection >= 1 && TeleportDirection <= 4) {
       party.MoveDirection = static_cast<uint8_t>(TeleportDirection - 1);
@@ -305,8 +334,51 @@ bool TLcfFieldScene::InterpreterRunning() const {
   return Context.MapScripter && Context.MapScripter->IsRunning();
 }
 
+void TLcfFieldScene::FlashScreen(int red, int green, int blue, int strength, int frames) {
+  if (Context.Screen) Context.Screen->StartFlash(red, green, blue, strength, frames, TLcfgScreen::fmOnce);
+}
+
+void TLcfFieldScene::DisplayMoved() {
+  if (Context.Panorama) Context.Panorama->FollowMap();
+}
+
 bool TLcfFieldScene::CommonEventReady() const {
   return Context.CommonEvents && Context.CommonEvents->FirstAutoStartReady() != nullptr;
+}
+
+// ---------------------------------------------------------------- scenes that scripts start
+
+void TLcfFieldScene::PrepareShop(const TScriptShop& shop) {
+  if (PassShop) PassShop(shop);
+}
+
+void TLcfFieldScene::PrepareNameInput(int32_t actor, int32_t page, bool keepName) {
+  if (PassNameInput) PassNameInput(TNameRequest{actor, page, keepName});
+}
+
+void TLcfFieldScene::PrepareSaveMenu() {
+  if (PassSaveMenu) PassSaveMenu();
+}
+
+bool TLcfFieldScene::ScreenErased() const {
+  return SceneHost() && const_cast<TLcfFieldScene*>(this)->Screen().Brightness <= 0;
+}
+
+void TLcfFieldScene::ReturnToTitle() {
+  throw EGlintDrawReset();
+}
+
+void TLcfFieldScene::PlayMovie(const std::string& name, int x, int y, int width, int height) {
+  TLcfgSystem& system = Context.Sys();
+  // Wave music shares the sound device with the movie's sound: it stops first.
+  if (Context.Assets && !system.CurrentMusic.Name.empty()) {
+    const std::string file = Context.Assets->Lookup().Find(system.CurrentMusic.Name, "Music", TAssetKind::Music);
+    if (!file.empty() && FileHead(file, 4) == "RIFF") system.FadeOutMusic(0);
+  }
+  if (Context.Assets && SceneHost()) {
+    Context.Assets->PlayMovie(TheHost().Display(), name, x, y, width, height);
+    if (Context.Input) Context.Input->Update();
+  }
 }
 
 bool TLcfFieldScene::TestPlayAbortHeld() const {

@@ -5,8 +5,6 @@
 // the overlays in a fixed layering. It also owns the field procedures others call:
 // teleporting the party, starting a battle, the inn and the game-over check.
 //
-// Screen effects, pictures and weather come with their own units; until then the field
-// draws with a plain screen look (no tone, flash or shake).
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +31,13 @@ struct TBattleRequest {
   std::function<void(int)> Result;  // an event's battle: where its outcome goes
 };
 
+// What a script's name input leaves for its scene.
+struct TNameRequest {
+  int32_t ActorId = 0;
+  int32_t Page = 0;
+  bool KeepName = false;
+};
+
 class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHost {
  public:
   uint8_t Started = 0;
@@ -47,8 +52,11 @@ class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHo
   // Hands a starting battle's parameters to the battle scene (after the special condition
   // was rolled).
   std::function<void(const TBattleRequest&)> PassBattle;
-  // Draws the panorama over the whole board (before the tiles), when the game has one.
-  std::function<void(TGlintBoard&)> DrawPanorama;
+  // Hand a script's shop, name input and save menu to their scenes (set by the owner
+  // of those scenes; a scene the game lacks is not entered and play goes on).
+  std::function<void(const TScriptShop&)> PassShop;
+  std::function<void(const TNameRequest&)> PassNameInput;
+  std::function<void()> PassSaveMenu;
 
   TLcfFieldScene(TGameContext& context, TEventInterpreter& interpreter);
   ~TLcfFieldScene() override;
@@ -72,6 +80,8 @@ class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHo
   // What the characters ask of the field.
   bool InterpreterRunning() const override;
   bool CommonEventReady() const override;
+  void DisplayMoved() override;
+  void FlashScreen(int red, int green, int blue, int strength, int frames) override;
   void StartBattle(const TEncounterBattle& battle) override;
 
   // What the interpreter asks of it.
@@ -81,6 +91,15 @@ class TLcfFieldScene : public TLcfScene, public TFieldServices, public TScriptHo
   int LastBattleResult = -1;
   // A battle returned to the field: the event's battle hears its outcome.
   void BattleReturned(int result);
+  void PrepareShop(const TScriptShop& shop) override;
+  void PrepareNameInput(int32_t actor, int32_t page, bool keepName) override;
+  void PrepareSaveMenu() override;
+  bool ScreenErased() const override;
+  void EraseScreenWith(int transition) override { EraseScreen(static_cast<uint8_t>(transition)); }
+  void ShowScreenWith(int transition) override { ShowScreen(static_cast<uint8_t>(transition)); }
+  void FadeOutForGameOver() override { FadeOut(3); }
+  void ReturnToTitle() override;
+  void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
 
   TGameContext& Context;
   TEventInterpreter& Interpreter;

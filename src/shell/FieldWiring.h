@@ -1,8 +1,7 @@
 #pragma once
 // What the running game's map asks of the program: the chipsets of the database and the
-// panorama picture (through the game's assets, with their stand-ins), and the panorama
-// drawn under the field. The panorama's own scrolling rules come with its unit; until
-// then it follows the display at half speed on the axes where it loops.
+// pictures of chipsets and characters (through the game's assets, with their stand-ins).
+// The panorama is a state object of its own.
 
 #include <functional>
 #include <string>
@@ -12,10 +11,6 @@
 
 class TLcfDataBase;
 
-// The panorama tiled over the board, shifted by the display position on looping axes.
-void DrawPanoramaTiled(TGlintBoard& board, TGlintSheet& panorama, const TPanoramaSettings& settings,
-                       int32_t displayX, int32_t displayY);
-
 class TGameMapHost : public TMapHost {
  public:
   // Loads a picture of the map from its folder; fills: the picture covers the screen
@@ -24,8 +19,6 @@ class TGameMapHost : public TMapHost {
   TGameMapHost(const TLcfDataBase& db, TPictureLoader loader);
 
   TMapChipSet ChipSet(int32_t id) const override;
-  void PanoramaChanged(const TPanoramaSettings& settings, bool reload) override;
-  void DrawPanorama(TGlintBoard& board, int32_t displayX, int32_t displayY);
 
   // Connects the map's chipset and character-sheet loaders to this host.
   void ConnectLoaders(TLcfgMap& map);
@@ -33,6 +26,4 @@ class TGameMapHost : public TMapHost {
  private:
   const TLcfDataBase& Db;
   TPictureLoader Load;
-  TPanoramaSettings Settings;
-  TGlintSheet Panorama;
 };

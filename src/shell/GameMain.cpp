@@ -305,9 +305,6 @@ void TGameMain::FormShow() {
   FField = std::make_unique<TLcfFieldScene>(FContext, *FInterpreter);
   FInterpreter->Host = FField.get();
   FContext.Field = FField.get();
-  FField->DrawPanorama = [this](TGlintBoard& board) {
-    FMapHost->DrawPanorama(board, FSaveData->Map.DisplayX, FSaveData->Map.DisplayY);
-  };
   PartyPosition = [this](int& x, int& y) {
     x = FSaveData->Party.ScreenX();
     y = FSaveData->Party.ScreenY() - 8;
@@ -341,6 +338,10 @@ void TGameMain::FormShow() {
     battle.ScreenWasErased = request.ScreenWasErased;
   };
   FBattleScene->OnReturnToField = [this](int result) { ReturnFromBattle(result); };
+  FField->PassSaveMenu = [this] {
+    FSaveScene->SaveMode = true;
+    FSaveScene->ReturnToMenu = false;
+  };
   const std::pair<int, IGameScene*> builtIn[] = {
       {SceneField, FField.get()}, {SceneBattle, FBattleScene.get()},
        {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};

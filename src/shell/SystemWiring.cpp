@@ -42,6 +42,10 @@ void TSystemAudioHarmony::UnloadSound(const std::string& name) {
   if (FAudio) FAudio->UnloadSound(FAssets.Lookup().Find(name, "Sound", TAssetKind::Sound));
 }
 
+void TSystemAudioHarmony::StopAllSounds() {
+  if (FAudio) FAudio->StopAllSounds();
+}
+
 int TSystemAudioHarmony::MusicPosition() {
   return FAudio ? FAudio->GetMusicPosition() : 0;
 }

@@ -33,6 +33,7 @@ class TSystemAudioHarmony : public TSystemAudio {
   void PlaySound(const std::string& name, int volume, int tempo, int balance) override;
   void LoadSound(const std::string& name) override;
   void UnloadSound(const std::string& name) override;
+  void StopAllSounds() override;
   int MusicPosition() override;
   bool HasMusicEnded() override;
   // The front end goes before this object: from then on nothing sounds.

@@ -35,6 +35,9 @@ class TMultiInput;
 class TLcfgParty;
 class TLcfgShip;
 class TLcfSystemGraphic;
+class TLcfgScreen;
+class TLcfgPicture;
+class TLcfgPanorama;
 
 // The interpreter library's side of the parallel scripts that events own.
 class TScriptRunner {
@@ -138,6 +141,9 @@ struct TGameContext {
   TLcfgPlayer* Players = nullptr;
   TLcfgPartyInfo* PartyInfo = nullptr;
   TLcfgTeleport* Teleports = nullptr;
+  TLcfgScreen* Screen = nullptr;      // tint, flash, shake, weather, the map's animation
+  TLcfgPicture* Pictures = nullptr;
+  TLcfgPanorama* Panorama = nullptr;
   // What the party and the actors ask of objects others own; nullptr: the defaults.
   TPartyHost* PartyHost = nullptr;
 

@@ -49,6 +49,7 @@ int32_t ClampPanStep(int32_t step);
 
 }  // namespace CharacterTables
 
+class TLcfgPanorama;
 // How the screen looks while the field draws its characters: the shake offset in
 // pixels, the screen's tone and flash (given to every sprite) and the frame counter
 // that animates tiles.
@@ -57,6 +58,8 @@ struct TFieldLook {
   int Red = 100, Green = 100, Blue = 100, Gray = 100;
   int FlashRed = 0, FlashGreen = 0, FlashBlue = 0, FlashLevel = 0;
   uint32_t Counter = 0;
+  // Drawn under every cell whose lower tile does not cover it; nullptr: none.
+  TLcfgPanorama* Panorama = nullptr;
 };
 
 class TLcfgCharacter : public TCatalogItem {

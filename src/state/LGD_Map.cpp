@@ -9,7 +9,10 @@
 #include "base/Errors.h"
 #include "base/GameRandom.h"
 #include "state/GameContext.h"
+#include "state/LGD_Panorama.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 
 int TileFlagIndex(int32_t t) {
@@ -98,6 +101,20 @@ void TLcfgMap::Reset() {
 
 void TLcfgMap::AfterLoad() {
   TheHost().PanoramaChanged(PanoramaSettings(), false);
+  ConfigurePanorama(false);
+}
+
+void TLcfgMap::ConfigurePanorama(bool reload) {
+  TLcfgPanorama* panorama = Context ? Context->Panorama : nullptr;
+  if (!panorama) return;
+  const TPanoramaSettings s = PanoramaSettings();
+  panorama->Configure(s.Name, s.Shown, s.LoopX != 0, s.LoopY != 0, s.AutoScrollX != 0, s.AutoScrollY != 0, s.SpeedX,
+                      s.SpeedY, LoopsHorizontally(), LoopsVertically(), MapWidth(), MapHeight(), true, false);
+  // A loaded game may name another picture than the map it entered.
+  if (reload || s.Name != panorama->LoadedName || (s.Shown && panorama->ImageWidth == 0))
+    panorama->LoadImage();
+  else
+    panorama->FollowMap();
 }
 
 // ---------------------------------------------------------------- effective settings
@@ -170,6 +187,35 @@ bool TLcfgMap::Scroll(int direction, int32_t distance) {
     SetDisplayY(target);
   if ((horizontal ? DisplayX : DisplayY) == old) return false;
   TheHost().MapScrolled(direction, distance);
+  if (Context) {
+    // The weather field and the map-bound pictures keep their places on the map; the
+    // panorama loops at half the speed or follows the display.
+    TLcfgScreen* screen = Context->Screen;
+    TLcfgPicture* pictures = Context->Pictures;
+    TLcfgPanorama* panorama = Context->Panorama;
+    switch (direction) {
+      case ToDown:
+        if (screen) screen->ScrollDown(distance);
+        if (pictures) pictures->ScrollDown(distance);
+        if (panorama) panorama->ScrollDown(distance);
+        break;
+      case ToUp:
+        if (screen) screen->ScrollUp(distance);
+        if (pictures) pictures->ScrollUp(distance);
+        if (panorama) panorama->ScrollUp(distance);
+        break;
+      case ToRight:
+        if (screen) screen->ScrollRight(distance);
+        if (pictures) pictures->ScrollRight(distance);
+        if (panorama) panorama->ScrollRight(distance);
+        break;
+      default:
+        if (screen) screen->ScrollLeft(distance);
+        if (pictures) pictures->ScrollLeft(distance);
+        if (panorama) panorama->ScrollLeft(distance);
+        break;
+    }
+  }
   return true;
 }
 
@@ -387,6 +433,7 @@ void TLcfgMap::EnterMap(bool reset) {
   SetDisplayX(ClampToInt(static_cast<int64_t>(PartyX()) * CellUnits - 2304));
   SetDisplayY(ClampToInt(static_cast<int64_t>(PartyY()) * CellUnits - 1792));
   host.PanoramaChanged(PanoramaSettings(), true);
+  ConfigurePanorama(true);
   // Each event starts at its stored cell with the page that holds now.
   for (size_t i = 0; i < stored->Events.Count(); ++i) Events.GetOrCreate(stored->Events.ItemAt(i)->ID);
 }
@@ -431,6 +478,7 @@ void TLcfgMap::ChangePanorama(const std::string& name, uint8_t loopX, uint8_t lo
   PanoramaName = name;
   const TPanoramaSettings now = PanoramaSettings();
   TheHost().PanoramaChanged(now, now.Name != before);
+  ConfigurePanorama(now.Name != before);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -503,12 +551,17 @@ void TLcfgMap::DrawField(TGlintBoard& board, const TFieldLook& look) {
   }
   ChipSetGraphic.TileSheet.ColorControl1->SetAll(look.Red, look.Green, look.Blue, look.Gray, look.FlashRed,
                                                  look.FlashGreen, look.FlashBlue, look.FlashLevel, true);
+  if (look.Panorama)
+    look.Panorama->Sheet.ColorControl1->SetAll(look.Red, look.Green, look.Blue, look.Gray, look.FlashRed,
+                                               look.FlashGreen, look.FlashBlue, look.FlashLevel, true);
   auto tiles = [&](bool above) {
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
         const TCell& cell = cells[static_cast<size_t>(r * kColumns + c)];
         if (cell.Lower == -1) continue;
         const int x = (c - 1) * 16 - ox, y = (r - 1) * 16 - oy;
+        if (!above && look.Panorama && !ChipSetGraphic.IsSolid(cell.Lower))
+          look.Panorama->DrawCell(board, x, y, look.ShakeX, look.ShakeY);
         if (cell.LowerAbove == above) ChipSetGraphic.DrawTile(board, x, y, 16, cell.Lower, look.Counter);
         if (cell.Upper != -1 && cell.UpperAbove == above)
           ChipSetGraphic.DrawTile(board, x, y, 16, cell.Upper, look.Counter);

@@ -197,6 +197,8 @@ class TLcfgMap : public TCatalogBaseItem {
   int32_t PartyX() const;
   int32_t PartyY() const;
   bool Scroll(int direction, int32_t distance);
+  // Gives the panorama the settings in force; reload: its picture is loaded again.
+  void ConfigurePanorama(bool reload);
   void LoadChipSet();
   void PreloadCharSets();
 };

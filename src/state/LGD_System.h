@@ -34,6 +34,7 @@ class TSystemAudio {
   virtual void PlaySound(const std::string& name, int volume, int tempo, int balance) = 0;
   virtual void LoadSound(const std::string& name) = 0;
   virtual void UnloadSound(const std::string& name) = 0;
+  virtual void StopAllSounds() {}
   // Where the music is (MIDI ticks, or seconds for other music), and whether it has
   // reached its end at least once; what event scripts may ask.
   virtual int MusicPosition() { return 0; }
@@ -155,6 +156,9 @@ class TLcfgSystem : public TCatalogBaseItem {
   void StopMusic();
   void FadeOutMusic(int milliseconds);
   void PlaySound(const TLcfSound& sound);
+  void StopAllSounds() {
+    if (Audio()) Audio()->StopAllSounds();
+  }
   void RememberMusic() { ReturnMusic.Assign(CurrentMusic); }
   void PreloadSystemSounds();
 

@@ -86,6 +86,9 @@ TLcfgSaveData::TLcfgSaveData(TGameContext& context) : Context(context) {
 
 TLcfgSaveData::~TLcfgSaveData() {
   if (Context.System == &System) Context.System = nullptr;
+  if (Context.Screen == &Screen) Context.Screen = nullptr;
+  if (Context.Pictures == &Pictures) Context.Pictures = nullptr;
+  if (Context.Panorama == &Panorama) Context.Panorama = nullptr;
   if (Context.Party == &Party) Context.Party = nullptr;
   for (TLcfgShip*& vehicle : Context.Vehicles)
     if (vehicle == &Boat || vehicle == &Ship || vehicle == &Airship) vehicle = nullptr;
@@ -100,6 +103,9 @@ TLcfgSaveData::~TLcfgSaveData() {
 
 void TLcfgSaveData::Connect() {
   System.Context = &Context;
+  Screen.Context = &Context;
+  Pictures.Attach(&Context);
+  Panorama.Context = &Context;
   Party.Context = &Context;
   Boat.Context = Ship.Context = Airship.Context = &Context;
   Actors.Context = &Context;
@@ -109,6 +115,9 @@ void TLcfgSaveData::Connect() {
   MapScripter.Context = &Context;
   CommonEvents.Context = &Context;
   Context.System = &System;
+  Context.Screen = &Screen;
+  Context.Pictures = &Pictures;
+  Context.Panorama = &Panorama;
   Context.Party = &Party;
   Context.Vehicles = {&Boat, &Ship, &Airship};
   Context.Players = &Actors;
@@ -126,6 +135,12 @@ TCatalogObject* TLcfgSaveData::ObjectOf(int section) {
       return &Header;
     case secSystem:
       return &System;
+    case secScreen:
+      return &Screen;
+    case secPictures:
+      return &Pictures;
+    case secPanorama:
+      return &Panorama;
     case secParty:
       return &Party;
     case secBoat:
@@ -164,6 +179,9 @@ const std::string& TLcfgSaveData::StoredSection(int section) const {
 void TLcfgSaveData::ResetAll() {
   Header.Reset();
   System.Reset();
+  Screen.Reset();
+  Pictures.Reset();
+  Panorama.Reset();
   for (std::string& bytes : Stored) bytes.clear();
   Extra.clear();
   Party.Reset();
@@ -226,6 +244,8 @@ void TLcfgSaveData::ReadSections(const std::string& bytes, bool headerOnly) {
     }
   }
   if (headerOnly) throw EReadError("The save file has no header");
+  // The map's events exist only now that the party's map and its section are read.
+  Screen.ResumeAnimation();
   // Values used as indexes elsewhere.
   System.LastSaveSlot = ClampSlot(System.LastSaveSlot);
 }

@@ -26,10 +26,13 @@
 #include "state/GameContext.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Panorama.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
+#include "state/LGD_Picture.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_ScriptData.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
@@ -99,12 +102,15 @@ class TLcfgSaveData {
 
   TLcfgSaveHeader Header;
   TLcfgSystem System;
+  TLcfgScreen Screen;
+  TLcfgPicture Pictures;
   TLcfgParty Party;
   TLcfgShip Boat{TLcfgShip::vkBoat}, Ship{TLcfgShip::vkShip}, Airship{TLcfgShip::vkAirship};
   TLcfgPlayer Actors;
   TLcfgPartyInfo PartyInfo;
   TLcfgTeleport Teleports;
   TLcfgMap Map;
+  TLcfgPanorama Panorama;
   TLcfgScripter MapScripter;
   TLcfgCommonEvent CommonEvents;
 

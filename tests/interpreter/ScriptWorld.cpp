@@ -27,12 +27,16 @@ TScriptWorld::TScriptWorld() {
   Context.Map = &Map;
   Context.MapScripter = &MapScripter;
   Context.CommonEvents = &CommonEvents;
+  Context.Screen = &Screen;
+  Context.Pictures = &Pictures;
   Context.Scripts = &Interpreter;
   Map.Context = &Context;
   Map.ChipSetGraphic.Loader = nullptr;
   Map.CharSets.Loader = nullptr;
   MapScripter.Context = &Context;
   CommonEvents.Context = &Context;
+  Screen.Context = &Context;
+  Pictures.Attach(&Context);
   Data.CommonEvents.Clear();
   Interpreter.Log = [this](const std::string& line) { Log.push_back(line); };
 }

@@ -13,6 +13,8 @@
 #include "state/GameContext.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 
 // One line of a test script.
@@ -56,6 +58,8 @@ class TScriptWorld {
   TLcfgMap Map;
   TLcfgScripter MapScripter;
   TLcfgCommonEvent CommonEvents;
+  TLcfgScreen Screen;
+  TLcfgPicture Pictures;
   TGameRandom Random;
   TGameContext Context;
   TEventInterpreter Interpreter{Context, TestCommands()};

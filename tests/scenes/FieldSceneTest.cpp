@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LS_Battle.h"
@@ -17,7 +18,10 @@
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
+#include "interpreter/ScriptWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -325,6 +329,103 @@ TEST(FieldScene, EveryCorpusGamePlaysAMinuteOfAWalk) {
     EXPECT_GE(run.Main->System().Frames(), 3600u) << entry.path();
   }
   EXPECT_GT(games, 0);
+}
+
+// Runs `lines` in the map interpreter of the running game, as a started event would.
+void RunScript(TDemoRun& run, const std::vector<TTestLine>& lines) {
+  run.Main->Context().MapScripter->StartScript(0, MakeScript(lines), TScriptOrigin::OfCommonEvent(90));
+}
+
+// Calls each frame's body at the end of that frame's pass.
+void AtFrames(TDemoRun& run, std::map<uint32_t, std::function<void()>> bodies) {
+  run.Main->OnPass = [&run, bodies = std::move(bodies)]() mutable {
+    auto it = bodies.find(run.Main->System().Frames());
+    if (it == bodies.end()) return;
+    auto body = std::move(it->second);
+    bodies.erase(it);
+    body();
+  };
+}
+
+TEST(FieldScene, APictureGlidesOverTheRainInATintedField) {
+  TDemoRun run(140);
+  TGlintBoard halfway;
+  double xHalfway = 0;
+  AtFrames(run, {{60,
+                  [&] {
+                    RunScript(run, {{11110, 0, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
+                                    {11120, 0, {1, 0, 260, 150, 0, 150, 30, 0, 100, 100, 100, 100, 0, 0, 10, 0}},
+                                    {11070, 0, {1, 2}},
+                                    {11030, 0, {100, 70, 70, 100, 0, 0}}});
+                  }},
+                 {90,
+                  [&] {
+                    halfway = run.Main->Display().Board();
+                    xHalfway = run.Main->Context().Pictures->Picture(1)->X;
+                  }}});
+  ASSERT_EQ(run.Run(), 0);
+  const TLcfgPictureItem& moon = *run.Main->Context().Pictures->Picture(1);
+  EXPECT_GT(xHalfway, 60);
+  EXPECT_LT(xHalfway, 260);
+  EXPECT_EQ(moon.X, 260);
+  EXPECT_EQ(moon.Magnification, 150);
+  EXPECT_EQ(run.Main->Context().Screen->Weather, TLcfgScreen::wRain);
+  EXPECT_EQ(run.Main->Context().Screen->TintG(), 70);
+  // Halfway the moon's pale face stands where the glide has taken it (magnified 1.25 times).
+  const int cx = static_cast<int>(xHalfway), cy = static_cast<int>(60 + (xHalfway - 60) * 90 / 200);
+  int pale = 0;
+  for (int y = cy - 20; y <= cy + 20; ++y)
+    for (int x = cx - 20; x <= cx + 20; ++x)
+      if (x >= 0 && y >= 0 && x < 320 && y < 240) {
+        const uint16_t p = halfway.Pixel(x, y);
+        pale += Red5(p) >= 26 && Green6(p) >= 40;
+      }
+  EXPECT_GT(pale, 100);
+}
+
+TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
+  TDemoRun run(160);
+  TGlintBoard before, flashed, shakenA, shakenB;
+  int shakeA = 0, shakeB = 0;
+  AtFrames(run, {{59, [&] { before = run.Main->Display().Board(); }},
+                 {60, [&] { RunScript(run, {{11040, 0, {31, 31, 31, 31, 10, 0, 0}}}); }},
+                 {62, [&] { flashed = run.Main->Display().Board(); }},
+                 {100, [&] { RunScript(run, {{11050, 0, {9, 9, 20, 0}}}); }},
+                 {110,
+                  [&] {
+                    shakenA = run.Main->Display().Board();
+                    shakeA = run.Main->Context().Screen->ShakeX;
+                  }},
+                 {113,
+                  [&] {
+                    shakenB = run.Main->Display().Board();
+                    shakeB = run.Main->Context().Screen->ShakeX;
+                  }}});
+  ASSERT_EQ(run.Run(), 0);
+  auto brightness = [](const TGlintBoard& board) {
+    int64_t sum = 0;
+    for (uint16_t p : board.Data()) sum += Red5(p) + Green6(p) / 2 + Blue5(p);
+    return sum;
+  };
+  EXPECT_GT(brightness(flashed), brightness(before) * 3 / 2) << "a white flash at full strength";
+  EXPECT_NE(shakeA, shakeB);
+  EXPECT_NE(shakenA.Data(), shakenB.Data()) << "the two shaken frames differ";
+  EXPECT_EQ(run.Main->Context().Screen->ShakeX, 0) << "the shake ended";
+}
+
+TEST(FieldScene, ATeleportToAnotherMapErasesPicturesAndStopsTheFlash) {
+  TDemoRun run(200);
+  AtFrames(run, {{60,
+                  [&] {
+                    RunScript(run, {{11110, 0, {7, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
+                                    {11040, 0, {31, 0, 0, 31, 50, 0, 1}},
+                                    {10810, 0, {2, 20, 20, 2}}});
+                  }}});
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Party().MapId, 2);
+  EXPECT_FALSE(run.Main->Context().Pictures->Picture(7)->IsShown());
+  EXPECT_EQ(run.Main->Context().Screen->FlashMode, TLcfgScreen::fmOnce);
+  EXPECT_EQ(run.Main->Context().Screen->FlashLevel, 0);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST_F(GameCheck, ListsTheCommandsNotCarriedOut) {
   TLcfCommonEventItem& common = db.CommonEvents.GetByIndex(0);
   common.Script.Clear();
   line(common.Script, 12010);  // carried out
-  line(common.Script, 11930);
+  line(common.Script, 55555);
   line(common.Script, 0);
   TLcfBattleEventPageItem& troopPage = db.Troops.GetByIndex(0).Pages.GetByIndex(0);
   troopPage.Script.Clear();
@@ -252,12 +252,12 @@ TEST_F(GameCheck, ListsTheCommandsNotCarriedOut) {
   event.Pages.SetCount(2);
   TLcfEventScriptList& script = event.Pages.Get(2).Script;
   script.Clear();
-  for (int32_t code : {10, 12410, 11930, 11930, 0}) line(script, code);
+  for (int32_t code : {10, 12410, 55555, 55555, 0}) line(script, code);
   map.SaveToFile(Path("game") + "/map0012.LMU");  // found without regard to case
 
   std::vector<std::string> lines;
   Run(lines);
-  EXPECT_TRUE(Has(lines, "  unknown command 11930: 3 uses (first: common event 1, line 2)"));
+  EXPECT_TRUE(Has(lines, "  unknown command 55555: 3 uses (first: common event 1, line 2)"));
   EXPECT_TRUE(Has(lines, "  unknown command 64000: 1 use (first: troop 1, page 1, line 1)"));
   EXPECT_FALSE(Has(lines, "unknown command 12010"));
   EXPECT_FALSE(Has(lines, "unknown command 10 "));

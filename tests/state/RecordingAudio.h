@@ -22,4 +22,5 @@ class TRecordingAudio : public TSystemAudio {
   }
   void LoadSound(const std::string& name) override { Calls.push_back("load " + name); }
   void UnloadSound(const std::string& name) override { Calls.push_back("unload " + name); }
+  void StopAllSounds() override { Calls.push_back("stop sounds"); }
 };

@@ -166,7 +166,7 @@ TEST(SaveData, LoadingEntersThePartysMapBeforeTheMapStateIsRead) {
   EXPECT_EQ(world.Data->Map.DisplayX, 128);
 }
 
-TEST(SaveData, SectionsWithoutAnObjectAndLaterSectionsAreWrittenBackUnchanged) {
+TEST(SaveData, ThePanoramaSectionAndLaterSectionsAreWrittenBackUnchanged) {
   TSaveWorld world;
   const std::string panorama = Record({{1, Bytes({2})}, {2, Bytes({5})}, {31, Bytes({9})}});
   const std::string pictures = Bytes({2, 1, 0, 2, 0});  // two empty pictures
@@ -177,16 +177,22 @@ TEST(SaveData, SectionsWithoutAnObjectAndLaterSectionsAreWrittenBackUnchanged) {
                                        {115, "unknown"},
                                        {200, "extension"}});
   world.Data->LoadFromBytes(file);
-  EXPECT_TRUE(world.Data->KeptAsBytes(112));
-  EXPECT_FALSE(world.Data->KeptAsBytes(101));
-  EXPECT_EQ(world.Data->StoredSection(112), panorama);
+  for (int section = TLcfgSaveData::FirstSection; section <= TLcfgSaveData::LastSection; ++section)
+    EXPECT_FALSE(world.Data->KeptAsBytes(section)) << section;
   EXPECT_EQ(world.Data->System.FrameCount, 44);
   const auto out = Sections(world.Data->SaveToBytes());
   ASSERT_EQ(out.size(), 17u);
-  EXPECT_EQ(out[3], (std::pair<int, std::string>{103, pictures}));
+  // The pictures are the whole list of 126.
+  EXPECT_EQ(out[3].first, 103);
+  TLcfgPicture written;
+  Load(written, out[3].second);
+  EXPECT_EQ(written.Count(), 126u);
   EXPECT_EQ(out[12], (std::pair<int, std::string>{112, panorama}));
-  // A section the file lacked is written as an empty record: its object's defaults.
-  EXPECT_EQ(out[2], (std::pair<int, std::string>{102, Bytes({0})}));
+  // A section the file lacked is written as its object's new-game state.
+  EXPECT_EQ(out[2].first, 102);
+  TLcfgScreen screen;
+  Load(screen, out[2].second);
+  EXPECT_EQ(screen.TintRed, 100);
   EXPECT_EQ(out[15], (std::pair<int, std::string>{115, "unknown"}));
   EXPECT_EQ(out[16], (std::pair<int, std::string>{200, "extension"}));
   // The header is filled from the party at every save: this file's party is empty.
@@ -196,8 +202,33 @@ TEST(SaveData, SectionsWithoutAnObjectAndLaterSectionsAreWrittenBackUnchanged) {
   EXPECT_EQ(header.LeaderLevel, 0);
   // A new game forgets all of it.
   world.Data->NewGame();
-  EXPECT_EQ(world.Data->StoredSection(112), "");
+  EXPECT_EQ(Sections(world.Data->SaveToBytes())[12], (std::pair<int, std::string>{112, Bytes({0})}));
   EXPECT_TRUE(world.Data->ExtraSections().empty());
+}
+
+TEST(SaveData, ScreenAndPicturesComeBackFromASave) {
+  TSaveWorld world;
+  TLcfgSaveData& data = *world.Data;
+  data.Screen.StartTint(10, 20, 30, 40, 50);
+  data.Screen.SetWeather(TLcfgScreen::wSnow, 1);
+  data.Screen.StartShake(3, 4, 90, 0);
+  data.Screen.Update();
+  data.Pictures.Picture(7)->ShowPicture("Moon", 50, 60, true, 150, 10, 20, true, 90, 80, 70, 60, 1, 4);
+  data.Pictures.Picture(7)->MovePicture(100, 100, 50, 0, 0, 100, 100, 100, 100, 1, 8, 30);
+  data.Pictures.Picture(7)->UpdatePicture();
+  const std::string bytes = data.SaveToBytes();
+  TSaveWorld other;
+  other.Data->LoadFromBytes(bytes);
+  EXPECT_EQ(other.Data->Screen.TintRed, data.Screen.TintRed);
+  EXPECT_EQ(other.Data->Screen.TintFrames, 49);
+  EXPECT_EQ(other.Data->Screen.Weather, TLcfgScreen::wSnow);
+  EXPECT_EQ(other.Data->Screen.ShakeFrames, 89);
+  const TLcfgPictureItem& moon = *other.Data->Pictures.Picture(7);
+  EXPECT_EQ(moon.Name, "Moon");
+  EXPECT_EQ(moon.X, data.Pictures.Picture(7)->X);
+  EXPECT_EQ(moon.FramesLeft, 29);
+  EXPECT_EQ(moon.Angle, data.Pictures.Picture(7)->Angle);
+  EXPECT_EQ(other.Data->SaveToBytes(), bytes);
 }
 
 TEST(SaveData, DamagedFilesAreRefusedWithNothingChanged) {

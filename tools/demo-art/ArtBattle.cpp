@@ -340,4 +340,17 @@ void MakeScenery(const std::string& root) {
     c.Put(x, y, i % 9 == 0 ? Rgb(255, 255, 255) : i % 3 == 0 ? Rgb(176, 200, 255) : Rgb(120, 120, 176));
   }
   SavePicture(c, root, "Panorama/Starlight.png");
+
+  // A picture for scripts to show: a crescent moon with a halo, on the transparent colour.
+  TArtCanvas moon(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double r = std::hypot(x - 31.5, y - 31.5), cut = std::hypot(x - 42.0, y - 24.0);
+      if (r < 22 && cut >= 18)
+        moon.PutDither(x, y, Rgb(252, 240, 180), Rgb(220, 196, 120), std::max(0.0, (x - 16) / 40.0));
+      else if (r < 30 && r >= 22)
+        moon.PutDither(x, y, Rgb(64, 72, 120), Rgb(120, 128, 176), (30 - r) / 8);
+    }
+  moon.Text(17, 55, "MOON", Rgb(255, 255, 255));
+  SavePicture(moon, root, "Picture/Moon.png");
 }

@@ -12,7 +12,7 @@ void MakeFaces(const std::string& root);
 void MakeBattlers(const std::string& root);   // side-view battler sheets
 void MakeInterface(const std::string& root);  // window skin, battle interface, title, game over
 void MakeBattleArt(const std::string& root);  // monsters, backdrops, animation sheet, battlers
-void MakeScenery(const std::string& root);    // panoramas
+void MakeScenery(const std::string& root);    // panoramas and pictures
 
 // Colours shared by the tiles and the battle backgrounds.
 namespace Colours {
