@@ -390,7 +390,7 @@ TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
   AtFrames(run, {{59, [&] { before = run.Main->Display().Board(); }},
                  {60, [&] { RunScript(run, {{11040, 0, {31, 31, 31, 31, 10, 0, 0}}}); }},
                  {62, [&] { flashed = run.Main->Display().Board(); }},
-                 {100, [&] { RunScript(run, {{11050, 0, {9, 9, 20, 0}}}); }},
+                 {100, [&] { RunScript(run, {{11050, 0, {9, 9, 5, 0}}}); }},
                  {110,
                   [&] {
                     shakenA = run.Main->Display().Board();
