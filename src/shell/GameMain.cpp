@@ -342,6 +342,22 @@ void TGameMain::FormShow() {
     FSaveScene->SaveMode = true;
     FSaveScene->ReturnToMenu = false;
   };
+  // The shop and name scenes may be a test's own: only ours take the request.
+  FField->PassShop = [this](const TScriptShop& request) {
+    auto* shop = dynamic_cast<TLcfShopScene*>(FScenes[SceneShop]);
+    if (!shop) return;
+    shop->ShopType = request.ShopType;
+    shop->PhraseSet = request.PhraseSet;
+    shop->Goods = request.Goods;
+    shop->DealFlag = request.DealFlag;
+  };
+  FField->PassNameInput = [this](const TNameRequest& request) {
+    auto* name = dynamic_cast<TLcfNameScene*>(FScenes[SceneName]);
+    if (!name) return;
+    name->ActorId = request.ActorId;
+    name->Page = request.Page;
+    name->KeepName = request.KeepName ? 1 : 0;
+  };
   const std::pair<int, IGameScene*> builtIn[] = {
       {SceneField, FField.get()}, {SceneBattle, FBattleScene.get()},
        {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};

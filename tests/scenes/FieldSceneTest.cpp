@@ -12,6 +12,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LS_Battle.h"
 #include "scenes/LS_Field.h"
+#include "scenes/LS_Shop.h"
+#include "state/LGD_Player.h"
+#include "state/SaveData.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 #include "database/LD_Map.h"
@@ -430,3 +433,40 @@ TEST(FieldScene, ATeleportToAnotherMapErasesPicturesAndStopsTheFlash) {
 
 }  // namespace
 #endif
+
+// The shop and name commands hand their requests to the program's own scenes: a buy-only
+// shop of two goods sells one of the first and leaves on cancel; the name input types "A"
+// for actor 1 and confirms it. (The input's frames are the clock's, ahead of the passes
+// counted here by the fades the scenes run.)
+TEST(FieldScene, ScriptsOpenTheShopAndTheNameInput) {
+  {
+    TDemoRun run(300, "130 tap Enter\n150 tap Enter\n230 tap X\n");
+    std::vector<int32_t> goods;
+    int scene = -1;
+    AtFrames(run, {{60,
+                    [&] {
+                      run.Main->Context().PartyInfo->Gold = 500;
+                      RunScript(run, {{10720, 0, {1, 0, 0, 0, 1, 2}}});
+                    }},
+                   {90, [&] {
+                      scene = run.Main->System().CurrentScene;
+                      goods = dynamic_cast<TLcfShopScene&>(*run.Main->Scene(SceneShop)).Goods;
+                    }}});
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(scene, SceneShop);
+    EXPECT_EQ(goods, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(run.Main->Context().PartyInfo->ItemInInventory(1), 1);
+    EXPECT_LT(run.Main->Context().PartyInfo->Gold, 500);
+    EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
+  }
+  {
+    TDemoRun run(200, "150 tap Enter\n153 tap Up\n156 tap Left\n159 tap Enter\n");
+    int scene = -1;
+    AtFrames(run, {{60, [&] { RunScript(run, {{10740, 0, {1, 0, 0}}}); }},
+                   {90, [&] { scene = run.Main->System().CurrentScene; }}});
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(scene, SceneName);
+    EXPECT_EQ(run.Main->SaveData().Actors.Find(1)->GetName(), "A");
+    EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
+  }
+}
