@@ -66,6 +66,9 @@ class TSceneHost {
     (void)virtualKey;
     return false;
   }
+  // Runs scene `number` in a frame loop of its own (input, update, draw unless lagging,
+  // wait) until it switches to another scene; the caller has made it current.
+  virtual void RunNestedScene(int number) { (void)number; }
   // The program has a scene object for that number.
   virtual bool HasScene(int number) const {
     (void)number;

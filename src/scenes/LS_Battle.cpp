@@ -387,6 +387,11 @@ void TLcfBattleScene::CommonStep() {
     party.UpdateTimers(true);
     if ((first && party.TimerSeconds(0) == 0) || (second && party.TimerSeconds(1) == 0)) AbortBattle();
   }
+  // Test play: F9 opens the debug screen over the battle, which comes back to it.
+  if (Context.TestPlay && TheHost().IsKeyDown(Platform::VK::F9) && TheHost().HasScene(SceneDebug)) {
+    Context.Sys().CurrentScene = SceneDebug;
+    TheHost().RunNestedScene(SceneDebug);
+  }
 }
 
 // ---------------------------------------------------------------- start

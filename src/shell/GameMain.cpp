@@ -536,6 +536,23 @@ void TGameMain::NestedFrame() {
   EndOfPass();
 }
 
+void TGameMain::RunNestedScene(int number) {
+  TGlintDraw& display = *FDisplay;
+  TLcfgSystem& system = FSaveData->System;
+  IGameScene* nested = Scene(number);
+  while (nested && system.CurrentScene == number) {
+    FInput->Update();
+    nested->Update();
+    if (system.CurrentScene != number) break;
+    if (display.ShowsThisFrame() && display.Lag() < display.MaxLag() / 2) {
+      nested->Draw();
+      display.Present();
+    }
+    display.Wait();
+    NestedFrame();
+  }
+}
+
 void TGameMain::GlintDrawMain() {
   StartGame();
   TGlintDraw& display = *FDisplay;

@@ -104,6 +104,7 @@ class TGameMain : public TSceneHost {
   void PartyScreenPosition(int& x, int& y) override;
   // A frame run inside a scene's own loop counts for screenshots and --frames.
   void NestedFrame() override;
+  void RunNestedScene(int number) override;
   // Frames of the run: passes of the frame loop and frames of the scenes' own loops.
   int64_t RunFrames() const { return FPasses; }
   TLcfBattleScene& BattleScene() { return *FBattleScene; }

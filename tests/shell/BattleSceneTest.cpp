@@ -14,10 +14,10 @@
 
 namespace {
 
-// Enter every `every` frames from frame 20 on.
-std::string Taps(int every, int until = 20000) {
+// Enter every `every` frames from frame `from` on.
+std::string Taps(int every, int until = 20000, int from = 20) {
   std::string script;
-  for (int frame = 20; frame < until; frame += every) script += std::to_string(frame) + " tap Enter\n";
+  for (int frame = from; frame < until; frame += every) script += std::to_string(frame) + " tap Enter\n";
   return script;
 }
 
@@ -53,4 +53,25 @@ TEST(BattleScene, VictoryGivesGoldAndExperience) {
   }
   EXPECT_EQ(main.System().CurrentScene, SceneGameOver);  // a battle test always ends there
   EXPECT_GT(battle.FramesRun, 100);
+}
+
+// Test play: F9 held in battle opens the debug screen, which flips switch 1 here and
+// goes back to the battle on cancel; the battle then runs to its end.
+TEST(BattleScene, F9OpensTheDebugScreenAndItReturnsToTheBattle) {
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript("100 down F9\n300 up F9\n320 tap Enter\n324 tap Enter\n330 tap X\n"
+                                                "334 tap X\n" + Taps(6, 20000, 400)));
+  TGameOptions options = BattleOptions(1, 0);
+  TGameMain main(platform, options);
+  bool debugShown = false, battleAfterDebug = false;
+  main.OnPass = [&] {
+    const int scene = main.System().CurrentScene;
+    if (scene == SceneDebug) debugShown = true;
+    if (debugShown && scene == SceneBattle) battleAfterDebug = true;
+  };
+  ASSERT_EQ(main.Run(), 0);
+  EXPECT_TRUE(debugShown);
+  EXPECT_TRUE(battleAfterDebug);
+  EXPECT_EQ(main.System().GetSwitch(1), 1);
+  EXPECT_EQ(main.BattleScene().LastResult, TLcfBattleScene::brVictory);
 }
