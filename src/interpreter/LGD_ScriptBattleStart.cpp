@@ -52,15 +52,7 @@ void BattleCommand(TCommandCall& c) {
   // The outcome goes to the branch byte of this level, while the frame still runs (as
   // a choice's answer does).
   ScriptCommands::BranchByte(c) = 0;
-  const size_t depth = c.Scripter.Stack.Count();
-  battle.Result = [handle = c.Scripter.Handle(), frame = &c.Frame, depth, level = c.Indent()](int result) {
-    const auto scripter = handle.lock();
-    if (!scripter) return;
-    const TLcfgScriptDataList& stack = (*scripter)->Stack;
-    if (stack.Count() < depth || stack.ItemAt(depth - 1) != frame) return;
-    frame->EnsureBranchSlots(level + 1);
-    frame->Branch(level) = static_cast<uint8_t>(result);
-  };
+  battle.Result = ScriptCommands::AnswerIntoBranch(c);
   context.FieldServices().StartBattle(battle);
   c.Scripter.EndOnEscape = c.Param(3) == 1;
 }

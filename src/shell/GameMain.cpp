@@ -469,9 +469,8 @@ void TGameMain::ResumeAfterLoad() {
   // pages, and the field fades in. A game saved at the title has the party on no map: it
   // goes to the start position as a new game's would.
   if (FSaveData->Party.MapId == 0) {
-    const TLcfMapStartPosition& origins = FMapTree->Origins;
-    if (origins.StartMap(0) == 0) throw EGameError("The game has no start position for the party");
-    FField->RequestTeleport(origins.StartMap(0), origins.StartX(0), origins.StartY(0), 0);
+    const TLcfgSaveData::TStart start = FSaveData->StartPosition();
+    FField->RequestTeleport(start.MapId, start.X, start.Y, 0);
     FField->PerformTeleport();
   }
   FSaveData->Party.PlayFieldMusic();

@@ -200,6 +200,10 @@ void TLcfgSaveData::ResetAll() {
 
 TLcfgSaveData::TStart TLcfgSaveData::NewGame() {
   ResetAll();
+  return StartPosition();
+}
+
+TLcfgSaveData::TStart TLcfgSaveData::StartPosition() const {
   TStart start;
   if (Context.MapTree) {
     start.MapId = Context.MapTree->Origins.StartMap(0);

@@ -129,6 +129,8 @@ class TLcfgSaveData {
     int32_t MapId = 0, X = 0, Y = 0;
   };
   TStart NewGame();
+  // The party's start position of the map tree; raises the game error when there is none.
+  TStart StartPosition() const;
 
   // The slot's file: SaveNN.lsd in the save folder, found whatever its letter case (a
   // new file gets that name as written). Slots outside 1..15 are clamped.
