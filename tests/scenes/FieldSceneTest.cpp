@@ -13,6 +13,7 @@
 #include "scenes/LS_Battle.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Shop.h"
+#include "graphics/BoardPng.h"
 #include "state/LGD_Player.h"
 #include "state/SaveData.h"
 #include "shell/GameMain.h"
@@ -469,4 +470,38 @@ TEST(FieldScene, ScriptsOpenTheShopAndTheNameInput) {
     EXPECT_EQ(run.Main->SaveData().Actors.Find(1)->GetName(), "A");
     EXPECT_EQ(run.Main->System().CurrentScene, SceneField);
   }
+}
+
+// A message with a face and a coloured word, a choice and a number input on the demo's
+// field, answered by the keys: Leave (variable 2 := 2) and 3 on the hundreds (300). The
+// choice and the number input are written into the build folder for people to look at.
+TEST(FieldScene, AMessageWithAFaceAChoiceAndANumberInput) {
+  TDemoRun run(400, "150 tap Down\n160 tap Enter\n200 tap Up\n204 tap Up\n208 tap Up\n230 tap Enter\n");
+  TGlintBoard choice, number;
+  int sceneAtEnd = -1;
+  AtFrames(run, {{60,
+                  [&] {
+                    run.Main->Context().System->SetVariable(1, 25);
+                    RunScript(run, {{10130, 0, {8, 0, 0}, "Faces"},
+                                    {10110, 0, {}, "\\C[2]Lantern oil\\C[0] costs \\V[1] gold."},
+                                    {10140, 0, {2}, "Buy/Leave"},
+                                    {20140, 0, {0}, "Buy"},
+                                    {10220, 1, {0, 2, 2, 0, 0, 1}},
+                                    {10, 1},
+                                    {20140, 0, {1}, "Leave"},
+                                    {10220, 1, {0, 2, 2, 0, 0, 2}},
+                                    {10, 1},
+                                    {20141, 0},
+                                    {10150, 0, {3, 3}}});
+                  }},
+                 {92, [&] { choice = run.Main->Display().Board(); }},
+                 {150, [&] { number = run.Main->Display().Board(); }},
+                 {399, [&] { sceneAtEnd = run.Main->System().CurrentScene; }}});
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Main->System().GetVariable(2), 2);
+  EXPECT_EQ(run.Main->System().GetVariable(3), 300);
+  EXPECT_EQ(sceneAtEnd, SceneField);
+  EXPECT_FALSE(run.Main->Context().MapScripter->IsRunning());
+  WriteBoardPng(choice, "field-choice.png");
+  WriteBoardPng(number, "field-number.png");
 }
