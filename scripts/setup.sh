@@ -11,7 +11,7 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libsndfile1-dev libmpg123-dev
   libpng-dev libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev xfonts-shinonome xfonts-base xfonts-wqy xfonts-baekmuk
-  libgtk-3-dev xvfb xauth
+  libgtk-3-dev xvfb xauth libmimalloc-dev
 )
 
 missing=()
