@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "resources/GR_Assets.h"
+#include "state/Glide.h"
 #include "state/LGD_Screen.h"
 
 TLcfgPictureItem::TLcfgPictureItem() {
@@ -142,9 +143,8 @@ void TLcfgPictureItem::LoadImage() {
 
 void TLcfgPictureItem::UpdatePicture() {
   if (FramesLeft > 0) --FramesLeft;
-  // With no frames left the step is the whole way: the target itself, free of rounding.
   const double n = FramesLeft + 1.0;
-  const auto glide = [n](double& value, double target) { value = n == 1 ? target : value + (target - value) / n; };
+  const auto glide = [n](double& value, double target) { GlideToward(value, target, n); };
   glide(X, TargetX);
   glide(Y, TargetY);
   glide(Magnification, TargetMagnification);

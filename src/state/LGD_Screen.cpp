@@ -7,6 +7,7 @@
 #include "base/GameRandom.h"
 #include "database/LD_Animation.h"
 #include "database/LD_DataBase.h"
+#include "state/Glide.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_Ship.h"
@@ -266,9 +267,8 @@ void TLcfgScreen::Update() {
   if (FlashFrames > 0) --FlashFrames;
   if (ShakeFrames > 0) --ShakeFrames;
 
-  // With no frames left the step is the whole way: the target itself, free of rounding.
   const double n = TintFrames + 1.0;
-  const auto glide = [n](double& value, double target) { value = n == 1 ? target : value + (target - value) / n; };
+  const auto glide = [n](double& value, double target) { GlideToward(value, target, n); };
   glide(TintRed, TintTargetRed);
   glide(TintGreen, TintTargetGreen);
   glide(TintBlue, TintTargetBlue);
