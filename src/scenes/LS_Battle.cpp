@@ -13,8 +13,10 @@
 #include "state/LGD_Event.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Message.h"
+#include "state/LGD_Panorama.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 #include "scenes/MessageWindow.h"
 
@@ -189,9 +191,25 @@ struct TLcfBattleScene::TActorShow {
   double FlashStrength = 0;
   int FlashFrames = 0;
   int TargetX = 0, TargetY = 0;
-  int32_t ComboCount = 1;
   bool Performing = false;  // an attack or skill performance runs; its end is an action's end
+  // The current hand's weapon: its graphic (a position in the battler's weapon list, -1
+  // none) and, for a ranged weapon, the projectile's graphic and flight (counter units).
+  int WeaponGraphic = -1;
+  int32_t WeaponAnimation = 0;  // a weapon shown as a battle animation over the actor instead
+  int ProjectileGraphic = -1, Flight = 0;
+  // A projectile in the air: launched at sequence step FlightStart, from and to.
+  bool Flying = false;
+  int FlightStart = 0, FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  // Where the actor stood in the last frames, newest first (the after-images).
+  static constexpr int TrailLength = 6;
+  std::array<std::pair<int, int>, TrailLength> Trail{};
 };
+
+namespace {
+// The length of one hit of an attack in sequence steps: the swing, and for a ranged
+// weapon the projectile's flight before the hit lands.
+int HitPeriod(int flight) { return HitLength + flight; }
+}  // namespace
 
 TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& services)
     : Rules(context, *this), Context(context), Services(services) {
@@ -212,6 +230,10 @@ TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& service
   ReadyActors.fill(-1);
   Scripter.Context = &context;
   Interpreter = std::make_unique<TEventInterpreter>(context);
+  for (auto& frame : Frames) {
+    frame = std::make_unique<TLcfgPanorama>();
+    frame->Context = &context;
+  }
   Interpreter->Host = &EventsHost;
   for (TLcfAnimationGraphic* graphic : {&PartyAnimation.Graphic, &Troop.Animation.Graphic}) {
     graphic->Loader = [this](TGlintSheet& sheet, const char* folder, const std::string& name) {
@@ -276,8 +298,8 @@ void TLcfBattleScene::Reset() {
   Troop.Animation.Stop();
   PartyAnimation.Stop();
   Lines.fill("");
-  ScreenFlashLevel = ScreenFlashFrames = 0;
-  ShakePower = ShakeSpeed = ShakeFrames = ShakeX = 0;
+  FramesShown = SecondFrameShown = false;
+  for (auto& frame : Frames) frame->Reset();
 }
 
 // ---------------------------------------------------------------- frames
@@ -330,22 +352,11 @@ void TLcfBattleScene::ClearLines(int from) {
 
 void TLcfBattleScene::CommonStep() {
   ++FramesRun;
+  // The field's tint, flash and shake go on in battle (and the battle's own flashes and
+  // shakes are the screen's).
+  if (Context.Screen) Context.Screen->Update();
   for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i) UpdateActorShow(i);
   Troop.UpdateFrame();
-  if (ScreenFlashFrames > 0) {
-    ScreenFlashLevel -= ScreenFlashLevel / (ScreenFlashFrames + 1);
-    --ScreenFlashFrames;
-  } else {
-    ScreenFlashLevel = 0;
-  }
-  if (ShakeFrames > 0) {
-    --ShakeFrames;
-    // The screen follows the shake's wave, but moves a few pixels a frame at most.
-    const int e = ShakeOffset(ShakePower, ShakeSpeed, ShakeFrames), g = ShakePower * ShakeSpeed / 4 + 1;
-    ShakeX = std::max(ShakeX - g, std::min(ShakeX + g, e));
-  } else {
-    ShakeX = 0;
-  }
   StepAnimation(Troop.Animation, false);
   StepAnimation(PartyAnimation, true);
   TLcfMessageWindow* message = TheHost().MessageWindow();
@@ -379,6 +390,8 @@ void TLcfBattleScene::CommonStep() {
   MessageLines->Update();
   if (message) message->Update();
   if (EventsPending && !AnimationPlays()) RunBattleStep(*Interpreter, Scripter, *this);
+  if (FramesShown)
+    for (auto& frame : Frames) frame->AutoScroll();
   // Timers that run in battle.
   TLcfgPartyInfo& party = Context.ThePartyInfo();
   const bool first = party.TimerRunning[0] && party.TimerInBattle[0];
@@ -406,11 +419,17 @@ void TLcfBattleScene::StartBattle() {
   if (BattleCondition == TLcfBattle::bcBackAttack || BattleCondition == TLcfBattle::bcPincer) FirstStrike = false;
   Troop.Setup(TroopId, BattleCondition, BackdropLayout, BattleTerrain, FirstStrike);
   Rules.Condition = BattleCondition;
+  // Combos last one battle: the battle's own pages set them.
+  if (Context.Players)
+    for (size_t i = 0; i < Context.Actors().Count(); ++i) {
+      Context.Actors().ItemAt(i)->ComboCommand = 0;
+      Context.Actors().ItemAt(i)->ComboCount = 1;
+    }
   SetupParty();
   Context.ThePartyInfo().ResetTurns();
   for (TLcfgUnitItem* unit : PartyUnits())
     if (unit) unit->ActionCount = 0;
-  ScreenFlashLevel = 0;
+  if (Context.Screen) Context.Screen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::fmOnce);
   EscapeChance = TLcfgBattleRules::EscapeChance(Troop.AverageAgility(), std::max(Context.ThePartyInfo().AverageAgility(), 1));
   ShowScreen(Context.Sys().Transition(TransitionShowBattle));
   if (const std::string& opening = Term(data, 38); !opening.empty()) {
@@ -443,13 +462,30 @@ void TLcfBattleScene::StartBattle() {
 }
 
 void TLcfBattleScene::LoadBackdrop() {
-  // Terrains with scrolling frames show their first frame picture as the backdrop.
-  const TLcfGroundItem* terrain = BattleTerrain > 0 ? Data().Terrains.Find(BattleTerrain) : nullptr;
-  const std::string backdrop = terrain && terrain->BackgroundType == 1 ? terrain->Frame1Name : BackdropName;
   Backdrop.AutoSize = true;
   Backdrop.FreePixels();
-  if (Context.Assets && !backdrop.empty())
-    Context.Assets->LoadPicture(Backdrop, "Backdrop", backdrop, TStandIn::Placeholder);
+  for (auto& frame : Frames) frame->Reset();
+  // A terrain may show two scrolling frames (screen-sized panoramas) instead of a picture.
+  const TLcfGroundItem* terrain = BattleTerrain > 0 ? Data().Terrains.Find(BattleTerrain) : nullptr;
+  FramesShown = terrain && terrain->BackgroundType == 1;
+  SecondFrameShown = FramesShown && terrain->Frame2Shown != 0;
+  if (FramesShown) {
+    auto setUp = [](TLcfgPanorama& frame, const std::string& name, bool loopX, bool loopY, int32_t speedX,
+                    int32_t speedY, bool transparent) {
+      frame.Configure(name, true, loopX, loopY, speedX != 0, speedY != 0, speedX, speedY, false, false, 20, 15, false,
+                      transparent);
+      if (!name.empty()) frame.LoadFrameImage(name);
+      frame.FollowMap();
+    };
+    setUp(*Frames[0], terrain->Frame1Name, terrain->Frame1LoopX, terrain->Frame1LoopY, terrain->Frame1SpeedX,
+          terrain->Frame1SpeedY, false);
+    if (SecondFrameShown)
+      setUp(*Frames[1], terrain->Frame2Name, terrain->Frame2LoopX, terrain->Frame2LoopY, terrain->Frame2SpeedX,
+            terrain->Frame2SpeedY, true);
+    return;
+  }
+  if (Context.Assets && !BackdropName.empty())
+    Context.Assets->LoadPicture(Backdrop, "Backdrop", BackdropName, TStandIn::Placeholder);
 }
 
 void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
@@ -1459,16 +1495,13 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
                     ? 1
                     : 0;
     actor->CurrentHand = show.Hand;
-    const TLcfItemItem* weapon = Data().Items.Find(actor->EquipmentAt(show.Hand ? 1 : 0));
-    const TLcfCBADataItem* setting = weapon ? weapon->BattlerAnimations.Find(actor->ID) : nullptr;
+    const TLcfCBADataItem* setting = SelectHand(*actor, show, show.Hand);
     show.Movement = setting ? setting->Movement : 0;
     show.AfterImage = setting ? setting->AfterImage : 0;
-    show.Hits = Rules.HandHitCount(*actor, show.Hand, show.ComboCount, false);
     if (b.Action.Variant == 1) show.Hits *= 2;
-    // A ranged weapon that shoots every foe strikes each member of the other side in turn.
-    show.RangedAll = setting && setting->Ranged && weapon->WeaponAnimation76 == 3;
-    if (show.RangedAll) show.Hits *= actor->IsConfused() ? Context.ThePartyInfo().MemberCount() : Troop.Count();
     TLcfgUnitItem* target = b.Action.TargetKind == TAct::tkOneMonster ? Troop.Member(b.Action.TargetIndex) : nullptr;
+    if (show.Movement == 3 && !target) show.Movement = 0;  // only next to one monster
+    show.Trail.fill({actor->ScreenX, actor->ScreenY});
     show.TargetX = target && show.Movement == 3 ? target->ScreenX + (actor->Facing ? -32 : 32) : actor->HomeX + (actor->Facing ? 24 : -24);
     show.TargetY = target && show.Movement == 3 ? target->ScreenY : actor->HomeY;
     StartPose(*actor, show.Movement > 0 ? psForward : show.Hand ? psSecondHand : psFirstHand);
@@ -1511,7 +1544,12 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& b, bool fromItem, bool showNam
     const TLcfCBADataItem* setting = skill->BattlerAnimations.Find(actor->ID);
     show.Movement = setting ? setting->Movement : 0;
     show.AfterImage = setting ? setting->AfterImage : 0;
-    show.Hits = 1;
+    show.WeaponGraphic = show.ProjectileGraphic = -1;
+    show.WeaponAnimation = 0;
+    show.Flight = 0;
+    show.Flying = false;
+    show.Hits = fromItem ? 1 : Rules.ComboCount(*actor);
+    show.Trail.fill({actor->ScreenX, actor->ScreenY});
     show.TargetX = actor->HomeX + (actor->Facing ? 24 : -24);
     show.TargetY = actor->HomeY;
     StartPose(*actor, show.Movement > 0 ? psForward : psSkill);
@@ -1744,6 +1782,7 @@ void TLcfBattleScene::EndBattle(int result) {
   FramesRun = frames;
   LastResult = result;
   EndState = 3;
+  if (Context.Screen) Context.Screen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::fmOnce);
   TLcfgSystem& system = Context.Sys();
   const TLcfBattle& settings = Data().Battle;
   if (BattleTestMode) {
@@ -1789,12 +1828,12 @@ void TLcfBattleScene::PlaySystemSound(int index) {
 }
 
 void TLcfBattleScene::FlashScreen(int red, int green, int blue, int level, int frames) {
-  ScreenFlashRed = red;
-  ScreenFlashGreen = green;
-  ScreenFlashBlue = blue;
-  ScreenFlashLevel = level;
-  ScreenFlashFrames = frames;
+  if (Context.Screen) Context.Screen->StartFlash(red, green, blue, level, frames, TLcfgScreen::fmOnce);
 }
+
+int TLcfBattleScene::ScreenShakeX() const { return Context.Screen ? Context.Screen->ShakeX : 0; }
+
+int TLcfBattleScene::ScreenShakeY() const { return Context.Screen ? Context.Screen->ShakeY : 0; }
 
 void TLcfBattleScene::ActorDamaged(TLcfgUnitItem& actor) {
   const int position = Context.ThePartyInfo().PositionOf(actor.ID);
@@ -1815,6 +1854,44 @@ void TLcfBattleScene::StartPose(TLcfgPlayerItem& actor, int pose) {
   const int position = Context.ThePartyInfo().PositionOf(actor.ID);
   if (position >= 0) Shows[position].Counter = 0;
   actor.Pose = pose;
+}
+
+const TLcfCBADataItem* TLcfBattleScene::SelectHand(TLcfgPlayerItem& actor, TActorShow& show, int hand) {
+  const TLcfItemItem* weapon = Data().Items.Find(actor.EquipmentAt(hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
+  if (weapon && weapon->Type != TLcfItemItem::itWeapon) weapon = nullptr;
+  const TLcfCBADataItem* setting = weapon ? weapon->BattlerAnimations.Find(actor.ID) : nullptr;
+  show.Hits = Rules.HandHitCount(actor, hand);
+  // A ranged weapon that shoots every foe strikes each member of the other side in turn.
+  show.RangedAll = setting && setting->Ranged && weapon->WeaponAnimation76 == 3;
+  if (show.RangedAll) show.Hits *= actor.IsConfused() ? Context.ThePartyInfo().MemberCount() : Troop.Count();
+  show.WeaponGraphic = setting && setting->WeaponDisplay == 0 ? setting->WeaponIndex : -1;
+  show.WeaponAnimation = setting && setting->WeaponDisplay == 1 ? setting->AnimationID : 0;
+  show.ProjectileGraphic = setting && setting->Ranged ? setting->RangedIndex : -1;
+  show.Flight = setting && setting->Ranged ? 40 * (std::clamp(setting->RangedSpeed, 0, 2) + 1) : 0;
+  show.Flying = false;
+  return setting;
+}
+
+void TLcfBattleScene::Launch(TLcfgPlayerItem& actor, TActorShow& show) {
+  // The projectile flies to the battler the coming hit is aimed at; with none it still
+  // flies ahead, and the hit finds nobody.
+  TLcfgUnitItem* target = nullptr;
+  if (show.RangedAll) {
+    const std::vector<TLcfgUnitItem*> side = actor.IsConfused() ? PartyUnits() : TroopUnits();
+    if (!side.empty()) target = side[static_cast<size_t>(show.HitsDone) % side.size()];
+  } else if (RechooseTarget(actor)) {
+    for (TLcfgUnitItem* t : ActionTargets(actor.Action.TargetKind, actor.Action.TargetIndex))
+      if (t && t->IsAlive()) {
+        target = t;
+        break;
+      }
+  }
+  show.Flying = true;
+  show.FlightStart = show.Step;
+  show.FromX = actor.ScreenX;
+  show.FromY = actor.ScreenY;
+  show.ToX = target ? target->ScreenX : actor.ScreenX + (actor.Facing ? 160 : -160);
+  show.ToY = target ? target->ScreenY : actor.ScreenY;
 }
 
 void TLcfBattleScene::ActorHit(int position) {
@@ -1869,6 +1946,8 @@ void TLcfBattleScene::UpdateActorShow(int position) {
   if (actor->ShakeDuration > 0) --actor->ShakeDuration;
   if (actor->PopupTimer > 0) actor->PopupTimer = std::max(actor->PopupTimer - 4, 0);
   show.Counter += 2;
+  std::move_backward(show.Trail.begin(), show.Trail.end() - 1, show.Trail.end());
+  show.Trail[0] = {actor->ScreenX, actor->ScreenY};
   if (EndState == 2) {
     if (actor->GetTopState() != TLcfgUnitItem::DeathState) actor->Pose = psVictory;
     return;
@@ -1930,21 +2009,28 @@ void TLcfBattleScene::UpdateActorShow(int position) {
       break;
     }
     case psFirstHand:
-    case psSecondHand:
-      if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits) {
+    case psSecondHand: {
+      const int start = 2 + HitPeriod(show.Flight) * show.HitsDone;
+      if (show.Step == start && show.HitsDone < show.Hits) {
         if (show.HitsDone > 0 && AnimationPlays()) {  // the next hit waits for the last one's animation
           show.Step -= 2;
           break;
         }
         show.Counter = 0;
+        if (show.WeaponAnimation > 0) StartAnimation(true, show.WeaponAnimation, position);
+        if (show.Flight > 0)
+          Launch(*actor, show);
+        else
+          ActorHit(position);
+      } else if (show.Flying && show.Step == show.FlightStart + show.Flight) {
+        show.Flying = false;  // the projectile lands
         ActorHit(position);
-      } else if (show.Step >= HitLength * show.Hits) {
+      } else if (show.Step >= HitPeriod(show.Flight) * show.Hits && !show.Flying) {
         if (actor->Pose == psFirstHand && actor->TwoWeapons && actor->EquipmentAt(TLcfgPlayerItem::slShield) != 0) {
           const TLcfItemItem* second = Data().Items.Find(actor->EquipmentAt(TLcfgPlayerItem::slShield));
           if (second && second->Type == TLcfItemItem::itWeapon) {
             actor->CurrentHand = show.Hand = 1;
-            show.RangedAll = false;
-            show.Hits = Rules.HandHitCount(*actor, 1, show.ComboCount, false);
+            SelectHand(*actor, show, 1);
             show.HitsDone = 0;
             show.Step = 0;
             StartPose(*actor, psSecondHand);
@@ -1956,13 +2042,15 @@ void TLcfBattleScene::UpdateActorShow(int position) {
         actor->Pose = show.Movement > 0 ? psBack : psDone;
       }
       break;
+    }
     case psSkill:
-      if (show.Step == 2 && show.HitsDone == 0)
+      // Each use (a combo makes several): the animation, then the effect once it has run.
+      if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits)
         if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId); skill && IsNormalSkill(*skill)) {
           const bool revival = skill->Scope >= TLcfSkillItem::scSelf && skill->HasState(TLcfgUnitItem::DeathState);
           if (revival || RechooseTarget(*actor)) StartSkillAnimation(*actor, *skill);
         }
-      if (show.Step == 2 + HitLength / 2 && show.HitsDone < show.Hits) {
+      if (show.Step == 2 + HitLength * show.HitsDone + HitLength / 2 && show.HitsDone < show.Hits) {
         if (AnimationPlays()) {  // the skill takes effect once its animation has run
           show.Step -= 2;
           break;
@@ -1972,7 +2060,7 @@ void TLcfBattleScene::UpdateActorShow(int position) {
           if (!show.FromItem) actor->LoseSp(actor->SpCost(*skill));
           ApplySkillNow(*actor, *skill);
         }
-      } else if (show.Step >= HitLength) {
+      } else if (show.Step >= HitLength * show.Hits) {
         show.Step = StepFrames;
         actor->Pose = show.Movement == 1 || show.Movement == 2 ? psSkillBack : show.Movement > 0 ? psBack : psDone;
       }
@@ -1996,15 +2084,16 @@ void TLcfBattleScene::UpdateActorShow(int position) {
 
 // ---------------------------------------------------------------- drawing
 
-TGlintSheet* TLcfBattleScene::BattlerSheet(const std::string& name) {
+TGlintSheet* TLcfBattleScene::BattlerSheet(const char* folder, const std::string& name) {
   if (name.empty() || !Context.Assets) return nullptr;
-  auto found = BattlerSheets.find(name);
+  const std::string key = std::string(folder) + '/' + name;
+  auto found = BattlerSheets.find(key);
   if (found == BattlerSheets.end()) {
     auto sheet = std::make_unique<TGlintSheet>();
     sheet->AutoSize = true;
-    Context.Assets->LoadPicture(*sheet, "BattleCharSet", name, TStandIn::Nothing);
+    Context.Assets->LoadPicture(*sheet, folder, name, TStandIn::Nothing);
     sheet->Transparent = true;
-    found = BattlerSheets.emplace(name, std::move(sheet)).first;
+    found = BattlerSheets.emplace(key, std::move(sheet)).first;
   }
   return found->second->Width > 0 ? found->second.get() : nullptr;
 }
@@ -2021,28 +2110,43 @@ void TLcfBattleScene::DrawMonster(TLcfgMonsterItem& monster) {
   if (!picture.ColorControl1) picture.ColorControl1 = std::make_unique<TGlintColorControl>(picture);
   const int level = static_cast<int>(monster.FlashStrength);
   picture.ColorControl1->SetFlash(monster.FlashRed, monster.FlashGreen, monster.FlashBlue, std::clamp(level, 0, 31), true);
+  ApplyScreenTone(picture, true);
   int y = monster.ScreenY;
   if (monster.Record()->Levitate) y -= static_cast<int>(std::trunc(std::sin(monster.Phase * 2 * M_PI / 256) * 4));
   const double zoom = monster.AppearCounter > 0 ? 1 + (20 - monster.AppearCounter) / 20.0 : 1;
-  const int shake = ShakeX + ShakeOffset(monster.ShakeAmplitude, monster.ShakeSpeed, monster.ShakeDuration);
-  Screen().ZoomDraw(monster.ScreenX + shake, y, picture, picture.GetRect(), picture.Width / 2.0,
+  const int shake = ScreenShakeX() + ShakeOffset(monster.ShakeAmplitude, monster.ShakeSpeed, monster.ShakeDuration);
+  Screen().ZoomDraw(monster.ScreenX + shake, y + ScreenShakeY(), picture, picture.GetRect(), picture.Width / 2.0,
                     picture.Height / 2.0, zoom);
 }
 
 void TLcfBattleScene::DrawActor(int position) {
   TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
-  if (!actor || !actor->Present) return;
+  if (!actor || !actor->Present || position >= static_cast<int>(Shows.size())) return;
+  const TActorShow& show = Shows[static_cast<size_t>(position)];
+  // A performance that moves the actor may leave three fading images on its way.
+  if (show.Performing && show.Movement > 0 && show.AfterImage == 1) {
+    static constexpr std::array<std::pair<int, int>, 3> images{{{5, 64}, {3, 128}, {1, 192}}};
+    for (const auto& [age, opacity] : images) {
+      const auto& [x, y] = show.Trail[static_cast<size_t>(age)];
+      if (x != actor->ScreenX || y != actor->ScreenY) DrawActorCell(*actor, position, x, y, opacity);
+    }
+  }
+  DrawActorCell(*actor, position, actor->ScreenX, actor->ScreenY, 255);
+  if (actor->Pose == psFirstHand || actor->Pose == psSecondHand) DrawWeapon(*actor, position);
+}
+
+void TLcfBattleScene::DrawActorCell(TLcfgPlayerItem& actor, int position, int x, int y, int opacity) {
   const TLcfAnimation2Item* animation = Data().BattlerAnimations.Find(
-      actor->BattlerAnimation > 0 ? actor->BattlerAnimation : actor->Record().BattlerAnimation);
+      actor.BattlerAnimation > 0 ? actor.BattlerAnimation : actor.Record().BattlerAnimation);
   if (!animation) return;
-  const TActorShow& show = Shows[position];
+  const TActorShow& show = Shows[static_cast<size_t>(position)];
   int pose = 0;
-  switch (actor->Pose) {
+  switch (actor.Pose) {
     case psFirstHand:
-      pose = actor->Facing == 1 ? 2 : 1;
+      pose = actor.Facing == 1 ? 2 : 1;
       break;
     case psSecondHand:
-      pose = actor->Facing == 1 ? 1 : 2;
+      pose = actor.Facing == 1 ? 1 : 2;
       break;
     case 3:
       pose = 1;
@@ -2053,7 +2157,7 @@ void TLcfBattleScene::DrawActor(int position) {
       break;
     case psSkill: {
       const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId);
-      const TLcfCBADataItem* setting = skill ? skill->BattlerAnimations.Find(actor->ID) : nullptr;
+      const TLcfCBADataItem* setting = skill ? skill->BattlerAnimations.Find(actor.ID) : nullptr;
       pose = setting ? setting->Pose : 0;
       break;
     }
@@ -2067,7 +2171,7 @@ void TLcfBattleScene::DrawActor(int position) {
       pose = 5;
       break;
     case psState: {
-      const TLcfStatusItem* state = Data().States.Find(actor->GetTopState());
+      const TLcfStatusItem* state = Data().States.Find(actor.GetTopState());
       pose = state ? state->BattlerPose : 0;
       break;
     }
@@ -2087,27 +2191,70 @@ void TLcfBattleScene::DrawActor(int position) {
   }
   const TLcfBattleMyCharacterItem* cell = animation->Poses.Find(pose + 1);
   if (!cell) return;
-  TGlintSheet* sheet = BattlerSheet(cell->FileName);
+  TGlintSheet* sheet = BattlerSheet("BattleCharSet", cell->FileName);
   if (!sheet) return;
   int frame;
   const int counter = show.Counter;
-  if (actor->Pose == psFirstHand || actor->Pose == psSecondHand) {
+  if (actor.Pose == psFirstHand || actor.Pose == psSecondHand) {
     frame = animation->AttackFrame(counter);
-  } else if (actor->Pose == psDamaged) {
+  } else if (actor.Pose == psDamaged) {
     static const int map[] = {0, 1, 2, 2};
     frame = map[(counter / 20) % 4];
-  } else if (actor->Pose == psDefend) {
+  } else if (actor.Pose == psDefend) {
     frame = std::min(counter / 20, 2);
   } else {
     static const int map[] = {0, 1, 2, 1};
     frame = map[(counter / 20) % 4];
   }
-  if (!sheet->ColorControl1) sheet->ColorControl1 = std::make_unique<TGlintColorControl>(*sheet);
   sheet->ColorControl1->SetFlash(show.FlashRed, show.FlashGreen, show.FlashBlue,
                                  std::clamp(static_cast<int>(show.FlashStrength), 0, 31), true);
+  ApplyScreenTone(*sheet, true);
+  sheet->Opacity = opacity;
+  const int shake = ScreenShakeX() + ShakeOffset(actor.ShakeAmplitude, actor.ShakeSpeed, actor.ShakeDuration);
+  Screen().Draw(x - 24 + shake, y - 24 + ScreenShakeY(), *sheet, Bounds(frame * 48, cell->Row * 48, 48, 48));
   sheet->Opacity = 255;
-  const int shake = ShakeX + ShakeOffset(actor->ShakeAmplitude, actor->ShakeSpeed, actor->ShakeDuration);
-  Screen().Draw(actor->ScreenX - 24 + shake, actor->ScreenY - 24, *sheet, Bounds(frame * 48, cell->Row * 48, 48, 48));
+}
+
+void TLcfBattleScene::DrawWeapon(TLcfgPlayerItem& actor, int position) {
+  const TActorShow& show = Shows[static_cast<size_t>(position)];
+  if (show.WeaponGraphic < 0) return;
+  const TLcfAnimation2Item* animation = Data().BattlerAnimations.Find(
+      actor.BattlerAnimation > 0 ? actor.BattlerAnimation : actor.Record().BattlerAnimation);
+  const TLcfCBAWeaponItem* weapon =
+      animation ? animation->Weapons.ItemAt(static_cast<size_t>(show.WeaponGraphic)) : nullptr;
+  if (!weapon) return;
+  TGlintSheet* sheet = BattlerSheet("BattleWeapon", weapon->FileName);
+  if (!sheet) return;
+  // The weapon swings with the attack pose's frames, its 64 x 64 cell centred on the actor.
+  const int frame = animation->AttackFrame(show.Counter);
+  sheet->ColorControl1->SetFlash(show.FlashRed, show.FlashGreen, show.FlashBlue,
+                                 std::clamp(static_cast<int>(show.FlashStrength), 0, 31), true);
+  ApplyScreenTone(*sheet, true);
+  const int shake = ScreenShakeX() + ShakeOffset(actor.ShakeAmplitude, actor.ShakeSpeed, actor.ShakeDuration);
+  Screen().Draw(actor.ScreenX - 32 + shake, actor.ScreenY - 32 + ScreenShakeY(), *sheet,
+                Bounds(frame * 64, weapon->Row * 64, 64, 64));
+}
+
+void TLcfBattleScene::DrawProjectile(int position) {
+  TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(position);
+  if (!actor || position >= static_cast<int>(Shows.size())) return;
+  const TActorShow& show = Shows[static_cast<size_t>(position)];
+  if (!show.Flying || show.Flight <= 0 || show.ProjectileGraphic < 0) return;
+  const TLcfAnimation2Item* animation = Data().BattlerAnimations.Find(
+      actor->BattlerAnimation > 0 ? actor->BattlerAnimation : actor->Record().BattlerAnimation);
+  const TLcfCBAWeaponItem* graphic =
+      animation ? animation->Weapons.ItemAt(static_cast<size_t>(show.ProjectileGraphic)) : nullptr;
+  if (!graphic) return;
+  TGlintSheet* sheet = BattlerSheet("BattleWeapon", graphic->FileName);
+  if (!sheet) return;
+  // A straight flight from the actor to the target, through the row's three frames.
+  const int done = std::clamp(show.Step - show.FlightStart, 0, show.Flight);
+  const int x = show.FromX + (show.ToX - show.FromX) * done / show.Flight;
+  const int y = show.FromY + (show.ToY - show.FromY) * done / show.Flight;
+  const int frame = std::min(done * 3 / show.Flight, 2);
+  sheet->ColorControl1->Reset(true);
+  ApplyScreenTone(*sheet, true);
+  Screen().Draw(x - 32 + ScreenShakeX(), y - 32 + ScreenShakeY(), *sheet, Bounds(frame * 64, graphic->Row * 64, 64, 64));
 }
 
 void TLcfBattleScene::DrawPopup(const TLcfgUnitItem& unit) {
@@ -2122,10 +2269,52 @@ void TLcfBattleScene::DrawPopup(const TLcfgUnitItem& unit) {
   Screen().Draw(unit.ScreenX - 18, unit.ScreenY - rise, PopupSheet, Bounds(0, 0, 48, 16));
 }
 
+void TLcfBattleScene::ApplyScreenTone(TGlintSheet& sheet, bool secondControl) {
+  if (!Context.Screen) return;
+  const TLcfgScreen& tone = *Context.Screen;
+  TGlintColorControl& control = secondControl ? *sheet.ColorControl2 : *sheet.ColorControl1;
+  control.SetTone(tone.TintR(), tone.TintG(), tone.TintB(), tone.TintS(), true);
+}
+
+void TLcfBattleScene::DrawBackground() {
+  const int sx = ScreenShakeX(), sy = ScreenShakeY();
+  if (!FramesShown) {
+    if (Backdrop.Width <= 0) return;
+    ApplyScreenTone(Backdrop, false);
+    Screen().Draw(sx, sy, Backdrop, Backdrop.GetRect());
+    return;
+  }
+  // Both frames tiled in 16-pixel pieces, one piece beyond every edge so that the shake
+  // shows no gap.
+  for (int f = 0; f < (SecondFrameShown ? 2 : 1); ++f) {
+    TLcfgPanorama& frame = *Frames[static_cast<size_t>(f)];
+    ApplyScreenTone(frame.Sheet, false);
+    for (int row = -1; row <= 15; ++row)
+      for (int column = -1; column <= 20; ++column) frame.DrawCell(Screen(), column * 16 + sx, row * 16 + sy, sx, sy);
+  }
+}
+
+void TLcfBattleScene::DrawScreenFlash() {
+  if (!Context.Screen) return;
+  const TLcfgScreen& flash = *Context.Screen;
+  const int level = flash.FlashL();
+  if (level <= 0) return;
+  // The battle picture (not the windows) lightens toward the flash colour.
+  const int red = flash.FlashR(), green = flash.FlashG() * 2, blue = flash.FlashB();
+  TGlintBoard& screen = Screen();
+  for (int y = 0; y < screen.Height(); ++y) {
+    uint16_t* row = screen.ScanLine(y);
+    for (int x = 0; x < screen.Width(); ++x) {
+      const int r = Red5(row[x]), g = Green6(row[x]), b = Blue5(row[x]);
+      row[x] = Rgb565(r + (red - r) * level / 31, g + (green - g) * level / 31, b + (blue - b) * level / 31);
+    }
+  }
+}
+
 void TLcfBattleScene::Draw() {
   TGlintBoard& screen = Screen();
   screen.Clear();
-  if (Backdrop.Width > 0) screen.Draw(ShakeX, 0, Backdrop, Backdrop.GetRect());
+  DrawBackground();
   struct TEntry {
     int Depth, Number;
     bool Monster;
@@ -2146,23 +2335,12 @@ void TLcfBattleScene::Draw() {
     else
       DrawActor(e.Number);
   }
+  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i) DrawProjectile(i);
   DrawAnimation(Troop.Animation, false);
   DrawAnimation(PartyAnimation, true);
   for (const TEntry& e : order)
     DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number)) : *Context.ThePartyInfo().Member(e.Number));
-  if (ScreenFlashLevel > 0) {
-    // The critical-hit flash: the screen lightens toward the flash colour.
-    const int level = std::clamp(ScreenFlashLevel, 0, 31);
-    for (int y = 0; y < screen.Height(); ++y) {
-      uint16_t* row = screen.ScanLine(y);
-      for (int x = 0; x < screen.Width(); ++x) {
-        const int r = (row[x] >> 11) & 31, g = (row[x] >> 5) & 63, b = row[x] & 31;
-        const int nr = r + (ScreenFlashRed - r) * level / 31, ng = g + (ScreenFlashGreen * 2 - g) * level / 31,
-                  nb = b + (ScreenFlashBlue - b) * level / 31;
-        row[x] = static_cast<uint16_t>((nr << 11) | (ng << 5) | nb);
-      }
-    }
-  }
+  DrawScreenFlash();
   StatusWindow->Draw();
   PartyCommandWindow->Draw();
   SkillWindow->Draw();
@@ -2208,11 +2386,8 @@ void TLcfBattleScene::StepAnimation(TLcfgBattleAnimation& player, bool overParty
   if (step.SystemSound) PlaySystemSound(step.SystemSound);
   const TAnimationFlash& screen = step.ScreenFlash;
   if (screen.Level > 0) FlashScreen(screen.Red, screen.Green, screen.Blue, screen.Level, 0);
-  if (step.Shake == 2) {
-    ShakePower = AnimationShakePower;
-    ShakeSpeed = AnimationShakeSpeed;
-    ShakeFrames = AnimationShakeFrames;
-  }
+  if (step.Shake == 2 && Context.Screen)
+    Context.Screen->StartShake(AnimationShakePower, AnimationShakeSpeed, AnimationShakeFrames, 0);
   const TAnimationFlash& flash = step.TargetFlash;
   if (flash.Level <= 0 && step.Shake != 1) return;
   for (TLcfgUnitItem* unit : AnimationTargets(player, overParty)) {
@@ -2244,7 +2419,7 @@ void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty
   const int frame = player.Frame();
   const bool large = record->Large != 0;
   if (record->Scope == 1) {  // placed on the screen, not on the battlers
-    player.Graphic.DrawPattern(Screen(), 160 + ShakeX, 80, frame, large);
+    player.Graphic.DrawPattern(Screen(), 160 + ScreenShakeX(), 80 + ScreenShakeY(), frame, large);
     return;
   }
   std::vector<TLcfgUnitItem*> targets = AnimationTargets(player, overParty);
@@ -2263,6 +2438,7 @@ void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty
       const int half = monster->PictureHeight() / 2;
       lift = record->VerticalPosition == 0 ? -half : record->VerticalPosition == 2 ? half : 0;
     }
-    player.Graphic.DrawPattern(Screen(), unit->ScreenX + ShakeX, unit->ScreenY + lift, frame, large);
+    player.Graphic.DrawPattern(Screen(), unit->ScreenX + ScreenShakeX(), unit->ScreenY + lift + ScreenShakeY(), frame,
+                               large);
   }
 }

@@ -25,6 +25,8 @@
 
 struct TGameContext;
 class TLcfgPlayerItem;
+class TLcfgPanorama;
+class TLcfCBADataItem;
 
 // Leaves the battle from any depth of its nested loops.
 struct ELcfBattleEnd {};
@@ -131,8 +133,9 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   bool AnimationPlays() const { return PartyAnimation.Playing || Troop.Animation.Playing; }
   // Runs battle frames until no battle animation plays.
   void WaitForAnimations();
-  // The horizontal offset of the screen's shake this frame.
-  int ScreenShakeX() const { return ShakeX; }
+  // The offsets of the screen's shake this frame (the field's screen state shakes the battle too).
+  int ScreenShakeX() const;
+  int ScreenShakeY() const;
   // The members of each side in order, as battlers.
   std::vector<TLcfgUnitItem*> PartyUnits() const;
   std::vector<TLcfgUnitItem*> TroopUnits() const;
@@ -178,6 +181,9 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   TGameContext& Context;
   TWindowServices& Services;
   TGlintSheet Backdrop;
+  // A terrain's scrolling frames, drawn instead of the backdrop while FramesShown.
+  std::array<std::unique_ptr<TLcfgPanorama>, 2> Frames;
+  bool FramesShown = false, SecondFrameShown = false;
   // What the battle's scripts ask of the program around them: this battle.
   class TEventsHost : public TScriptHost {
    public:
@@ -205,9 +211,6 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   std::vector<int> MonsterList;        // troop positions listed in the monster window
   std::vector<int32_t> ActorCommands;  // battle commands of the command window's actor
   TLcfgPlayerItem* CommandWindowActor = nullptr;
-  int ScreenFlashLevel = 0, ScreenFlashFrames = 0;
-  int ShakePower = 0, ShakeSpeed = 0, ShakeFrames = 0, ShakeX = 0;
-  int ScreenFlashRed = 0, ScreenFlashGreen = 0, ScreenFlashBlue = 0;
 
   TMultiInput& Input() { return TheHost().Input(); }
   const TLcfDataBase& Data() const;
@@ -254,14 +257,24 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void RunMessage();
   void UpdateActorShow(int position);
   void ActorHit(int position);
+  // Takes up the setting of a hand's weapon: hits, weapon graphic, projectile.
+  const TLcfCBADataItem* SelectHand(TLcfgPlayerItem& actor, TActorShow& show, int hand);
+  void Launch(TLcfgPlayerItem& actor, TActorShow& show);
   void StartPose(TLcfgPlayerItem& actor, int pose);
+  void DrawBackground();
+  void ApplyScreenTone(TGlintSheet& sheet, bool secondControl);
+  void DrawScreenFlash();
   void DrawMonster(TLcfgMonsterItem& monster);
   void DrawActor(int position);
+  void DrawActorCell(TLcfgPlayerItem& actor, int position, int x, int y, int opacity);
+  void DrawWeapon(TLcfgPlayerItem& actor, int position);
+  void DrawProjectile(int position);
   void DrawPopup(const TLcfgUnitItem& unit);
   void StepAnimation(TLcfgBattleAnimation& player, bool overParty);
   void DrawAnimation(TLcfgBattleAnimation& player, bool overParty);
   std::vector<TLcfgUnitItem*> AnimationTargets(const TLcfgBattleAnimation& player, bool overParty) const;
-  TGlintSheet* BattlerSheet(const std::string& name);
+  // Battler and weapon pictures, loaded once per battle scene ("BattleCharSet", "BattleWeapon").
+  TGlintSheet* BattlerSheet(const char* folder, const std::string& name);
   void RefreshMonsterWindow();
   void SetupMonsterWindow(bool active);
   void SetupStatusWindow(TLcfBattleStatusWindow& window, int x);

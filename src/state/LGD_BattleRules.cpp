@@ -392,8 +392,15 @@ int TLcfgBattleRules::ReflectedTargetKind(const TLcfgUnitItem& user, int targetK
   return single ? TLcfgUnitActItem::tkOneActor : TLcfgUnitActItem::tkAllActors;
 }
 
-int32_t TLcfgBattleRules::HandHitCount(const TLcfgPlayerItem& actor, int hand, int32_t comboCount,
-                                       bool comboApplies) const {
+int32_t TLcfgBattleRules::ComboCount(const TLcfgPlayerItem& actor) const {
+  if (actor.ComboCommand < 1 || actor.ComboCommand != actor.LastBattleCommand) return 1;
+  const TLcfBattleCMDItem* command = Context.Data().Battle.Commands.Find(actor.ComboCommand);
+  if (!command || command->Type < TLcfBattleCMDItem::ctAttack || command->Type > TLcfBattleCMDItem::ctSkillSubset)
+    return 1;
+  return std::clamp(actor.ComboCount, 1, 99);
+}
+
+int32_t TLcfgBattleRules::HandHitCount(const TLcfgPlayerItem& actor, int hand) const {
   const int32_t id = actor.EquipmentAt(hand == 1 ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon);
   const TLcfItemItem* weapon = Context.Data().Items.Find(id);
   if (weapon && weapon->Type != TLcfItemItem::itWeapon) weapon = nullptr;
@@ -402,7 +409,7 @@ int32_t TLcfgBattleRules::HandHitCount(const TLcfgPlayerItem& actor, int hand, i
   if (weapon)
     if (const TLcfCBADataItem* setting = weapon->BattlerAnimations.Find(actor.ID))
       repetitions = std::clamp(setting->Repetitions, 0, 99);
-  const int64_t combo = comboApplies ? std::clamp(comboCount, 1, 99) : 1;
+  const int64_t combo = ComboCount(actor);
   return static_cast<int32_t>(combo * (repetitions + 1) * twice);
 }
 

@@ -83,10 +83,14 @@ class TLcfgBattleRules {
   // (4); an actor's on one monster (3) or all monsters (4) to the actor (1) or all actors
   // (2). 0 when nothing reflects. `targets` are the battlers the skill was aimed at.
   static int ReflectedTargetKind(const TLcfgUnitItem& user, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
-  // The hits of one hand of an actor's attack: the combo count (when the combo command is
-  // the attack or skill command chosen) times the weapon setting's repetitions + 1,
-  // doubled by a weapon that strikes twice. The ranged rule multiplies by the foes.
-  int32_t HandHitCount(const TLcfgPlayerItem& actor, int hand, int32_t comboCount, bool comboApplies) const;
+  // How many times the actor carries out its action: its combo count (1 to 99) when a
+  // script made the battle command it chose last a combo and that command attacks or
+  // uses skills (types 0, 1, 2); otherwise once.
+  int32_t ComboCount(const TLcfgPlayerItem& actor) const;
+  // The hits of one hand of an actor's attack: the combo count times the weapon
+  // setting's repetitions + 1, doubled by a weapon that strikes twice. The ranged rule
+  // multiplies by the foes.
+  int32_t HandHitCount(const TLcfgPlayerItem& actor, int hand) const;
 
   // ---- the flow's figures
   static int32_t EscapeChance(int32_t monsterAgility, int32_t partyAgility);

@@ -155,6 +155,10 @@ void CollectAssets(TDemo& demo) {
   ForEach(db.Terrains, [&](const TLcfGroundItem& terrain) {
     const std::string where = "terrain " + std::to_string(terrain.ID);
     picture("Backdrop", terrain.BackdropName, where);
+    if (terrain.BackgroundType == 1) {
+      picture("Frame", terrain.Frame1Name, where);
+      if (terrain.Frame2Shown) picture("Frame", terrain.Frame2Name, where);
+    }
     sound(terrain.FootstepSound, where);
   });
   ForEach(db.ChipSets, [&](const TLcfChipSetItem& chipSet) {

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "database/LD_DataBase.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LS_Battle.h"
 #include "shell/GameMain.h"
+#include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 
 namespace {
@@ -21,7 +27,7 @@ std::string Taps(int every, int until = 20000, int from = 20) {
   return script;
 }
 
-TGameOptions BattleOptions(int troop, int condition) {
+TGameOptions BattleOptions(int troop, int condition, int terrain = 0) {
   TGameOptions o;
   o.GameFolder = std::string(TASSEL_BINARY_DIR) + "/games/demo";
   o.Headless = o.Window = true;
@@ -29,9 +35,46 @@ TGameOptions BattleOptions(int troop, int condition) {
   o.Frames = 30000;
   o.Seed = 1;
   o.BattleTestMode = o.TestPlayMode = true;
-  o.BattleTest = TBattleTestRequest{troop, 0, condition, 0};
+  o.BattleTest = TBattleTestRequest{troop, 0, condition, terrain};
   return o;
 }
+
+// A demo battle of `frames` frames choosing Attack; `pass` runs after every pass of the
+// frame loop with the frames run so far; `first` once after the first pass (the database
+// is loaded, no action has run yet).
+void RunBattle(int troop, int frames, const std::function<void(TGameMain&, int64_t)>& pass, int terrain = 0,
+               const std::function<void(TGameMain&)>& first = {}) {
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript(Taps(6)));
+  TGameOptions options = BattleOptions(troop, 0, terrain);
+  options.Frames = frames;
+  TGameMain main(platform, options);
+  bool started = false;
+  main.OnPass = [&] {
+    if (!started && first) first(main);
+    started = true;
+    pass(main, main.RunFrames());
+  };
+  ASSERT_EQ(main.Run(), 0);
+}
+
+// Pose numbers of the actors' performance.
+constexpr int PoseFirstHand = 1, PoseForward = 12, PoseDone = 15;
+
+// New damage numbers (or miss texts) on the monsters since the last call.
+struct TPopupWatch {
+  std::vector<int> Last;
+  int Count(TLcfgMonster& troop) {
+    int started = 0;
+    Last.resize(static_cast<size_t>(troop.Count()), 0);
+    for (int m = 0; m < troop.Count(); ++m) {
+      const int timer = troop.Member(m)->PopupTimer;
+      if (timer > Last[static_cast<size_t>(m)]) ++started;
+      Last[static_cast<size_t>(m)] = timer;
+    }
+    return started;
+  }
+};
 
 }  // namespace
 
@@ -74,4 +117,150 @@ TEST(BattleScene, F9OpensTheDebugScreenAndItReturnsToTheBattle) {
   EXPECT_TRUE(battleAfterDebug);
   EXPECT_EQ(main.System().GetSwitch(1), 1);
   EXPECT_EQ(main.BattleScene().LastResult, TLcfBattleScene::brVictory);
+}
+
+TEST(BattleScene, TheScreensTintShakeAndFlashShowInBattle) {
+  // The same moment of the same battle: as it is, under a black tint, shaking, flashing red.
+  const int at = 200;
+  std::map<std::string, TGlintBoard> shots;
+  std::map<std::string, int> shakes;
+  for (const std::string kind : {"plain", "tint", "shake", "flash"}) {
+    bool set = false, flashed = false;
+    RunBattle(1, at + 100, [&](TGameMain& main, int64_t frame) {
+      TLcfgScreen& screen = *main.Context().Screen;
+      if (!set && frame >= at - 30) {
+        set = true;
+        if (kind == "tint") screen.StartTint(0, 0, 0, 100, 0);
+        if (kind == "shake") screen.StartShake(9, 9, TLcfgScreen::ContinuingShake, 1);
+      }
+      if (!flashed && frame >= at - 3 && kind == "flash") {
+        flashed = true;
+        screen.StartFlash(31, 0, 0, 31, 30, TLcfgScreen::fmOnce);
+      }
+      // (The shake's wave passes 0 now and then: a moment when it does not.)
+      if (frame >= at && !shots.count(kind) && (kind != "shake" || screen.ShakeX != 0)) {
+        shots[kind] = main.Display().Board();
+        shakes[kind] = screen.ShakeX;
+      }
+    });
+  }
+  ASSERT_EQ(shots.size(), 4u);
+  const TGlintBoard& plain = shots["plain"];
+  const int y = 50;  // the backdrop's sky, above the battlers
+  ASSERT_NE(plain.Pixel(5, y), 0);
+  EXPECT_EQ(shots["tint"].Pixel(5, y), 0);
+  // Shaken: the picture moves sideways and leaves the cleared board at the edge.
+  const int d = shakes["shake"];
+  ASSERT_NE(d, 0);
+  for (int x = std::max(0, d); x < std::min(320, 320 + d); x += 7)
+    EXPECT_EQ(shots["shake"].Pixel(x, y), plain.Pixel(x - d, y)) << x;
+  EXPECT_EQ(shots["shake"].Pixel(d > 0 ? 0 : 319, y), 0);
+  // Flashed: the battle picture turns red, the windows keep their colours.
+  const uint16_t flashed = shots["flash"].Pixel(5, y);
+  EXPECT_GT(Red5(flashed), Red5(plain.Pixel(5, y)));
+  EXPECT_LE(Blue5(flashed), Blue5(plain.Pixel(5, y)));
+  EXPECT_EQ(shots["flash"].Pixel(300, 230), plain.Pixel(300, 230));
+}
+
+TEST(BattleScene, TerrainFramesScrollBehindTheBattle) {
+  // The demo's terrain 12 shows a dusk sky and mist, both scrolling; without a terrain the
+  // backdrop stands still.
+  for (const int terrain : {0, 12}) {
+    std::map<int64_t, TGlintBoard> shots;
+    RunBattle(1, 400, [&](TGameMain& main, int64_t frame) {
+      for (const int64_t at : {200, 300})
+        if (frame >= at && !shots.count(at)) shots[at] = main.Display().Board();
+    }, terrain);
+    ASSERT_EQ(shots.size(), 2u);
+    int changed = 0;
+    for (int x = 0; x < 320; ++x) changed += shots[200].Pixel(x, 40) != shots[300].Pixel(x, 40);
+    if (terrain == 0)
+      EXPECT_EQ(changed, 0);
+    else
+      EXPECT_GT(changed, 20);
+  }
+}
+
+TEST(BattleScene, ComboRepeatsTheActorsAttack) {
+  // Rowan's attack command made a combo of three: his performance strikes the golem (who
+  // outlasts it) three times.
+  for (const int combo : {1, 3}) {
+    int performances = 0, hits = 0, lastPose = 0;
+    TPopupWatch popups;
+    RunBattle(5, 3000, [&](TGameMain& main, int64_t) {
+      TLcfgPlayerItem* member = main.Context().ThePartyInfo().Member(0);
+      if (!member) return;
+      TLcfgPlayerItem& rowan = *member;
+      rowan.ComboCommand = 1;  // the battle start clears it
+      rowan.ComboCount = combo;
+      const int started = popups.Count(main.BattleScene().Troop);
+      if (performances == 1 && rowan.Pose != PoseDone && rowan.Pose != 0) hits += started;
+      if (rowan.Pose == PoseForward && lastPose != PoseForward) ++performances;
+      lastPose = rowan.Pose;
+    });
+    ASSERT_GE(performances, 1);
+    EXPECT_EQ(hits, combo);
+  }
+}
+
+TEST(BattleScene, ARangedWeaponsHitLandsWhenItsArrowArrives) {
+  // Tobin's bow shoots: his hit comes the arrow's flight (40 counter units, 20 frames)
+  // after his attack pose begins; without the ranged setting it comes at once.
+  for (const bool ranged : {true, false}) {
+    int64_t poseAt = -1, hitAt = -1;
+    int lastPose = 0;
+    TPopupWatch popups;
+    RunBattle(1, 3000, [&](TGameMain& main, int64_t frame) {
+      TLcfgPlayerItem* member = main.Context().ThePartyInfo().Member(3);
+      if (!member) return;
+      TLcfgPlayerItem& tobin = *member;
+      const int started = popups.Count(main.BattleScene().Troop);
+      if (poseAt >= 0 && hitAt < 0 && started > 0) hitAt = frame;
+      if (poseAt < 0 && tobin.Pose == PoseFirstHand && lastPose != PoseFirstHand) poseAt = frame;
+      lastPose = tobin.Pose;
+    }, 0, [&](TGameMain& main) {
+      if (!ranged)
+        for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
+          for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
+            main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->Ranged = 0;
+    });
+    ASSERT_GE(poseAt, 0);
+    ASSERT_GE(hitAt, 0);
+    if (ranged) {
+      EXPECT_GE(hitAt - poseAt, 20);
+      EXPECT_LE(hitAt - poseAt, 22);
+    } else {
+      EXPECT_LE(hitAt - poseAt, 2);
+    }
+  }
+}
+
+TEST(BattleScene, TheWeaponIsDrawnOverTheAttackPose) {
+  // The sword's blade colour shows around Rowan while he swings, only from the weapon sheet.
+  const uint16_t blade = Rgb565(220 >> 3, 228 >> 2, 240 >> 3);
+  for (const bool shown : {true, false}) {
+    int swings = 0, bladeSeen = 0;
+    RunBattle(1, 2000, [&](TGameMain& main, int64_t) {
+      TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
+      if (!rowan || rowan->Pose != PoseFirstHand) return;
+      ++swings;
+      const TGlintBoard& board = main.Display().Board();
+      for (int y = std::max(rowan->ScreenY - 32, 0); y < std::min(rowan->ScreenY + 32, 240); ++y)
+        for (int x = std::max(rowan->ScreenX - 32, 0); x < std::min(rowan->ScreenX + 32, 320); ++x)
+          if (board.Pixel(x, y) == blade) {
+            ++bladeSeen;
+            return;
+          }
+    }, 0, [&](TGameMain& main) {
+      if (!shown)
+        for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
+          for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
+            main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->WeaponIndex = -1;
+    });
+    ASSERT_GT(swings, 0);
+    if (shown)
+      EXPECT_EQ(bladeSeen, swings);
+    else
+      EXPECT_EQ(bladeSeen, 0);
+  }
 }

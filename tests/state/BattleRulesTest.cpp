@@ -498,20 +498,54 @@ TEST(BattleRulesTest, Reflection) {
   EXPECT_EQ(TLcfgBattleRules::ReflectedTargetKind(ann, 4, troop), 2);
 }
 
+TEST(BattleRulesTest, ComboAppliesOnlyToTheChosenAttackOrSkillCommand) {
+  TBattleFixture f;
+  // Commands 1..4 of the database: attack, skill, skill subset, defend.
+  for (int id = 1; id <= 4; ++id) f.Data.Battle.Commands.Get(id).Type = id - 1;
+  TLcfgPlayerItem& ann = f.Actor(TPartyFixture::Ann);
+  struct TCase {
+    int32_t ComboCommand, ComboCount, Chosen, Expected;
+  } cases[] = {
+      {1, 3, 1, 3},    // the attack command chosen
+      {2, 4, 2, 4},    // skills
+      {3, 2, 3, 2},    // a skill subset
+      {4, 5, 4, 1},    // defending is not repeated
+      {1, 3, 2, 1},    // another command chosen
+      {0, 3, 0, 1},    // no combo (the row entry counts as command 0)
+      {9, 3, 9, 1},    // a command the database lacks
+      {1, 0, 1, 1},    // at least once
+      {1, 500, 1, 99}, // at most 99 times
+      {1, -2, -1, 1},  // an automatic choice
+  };
+  for (const TCase& c : cases) {
+    ann.ComboCommand = c.ComboCommand;
+    ann.ComboCount = c.ComboCount;
+    ann.LastBattleCommand = c.Chosen;
+    EXPECT_EQ(f.Rules.ComboCount(ann), c.Expected) << c.ComboCommand << " x" << c.ComboCount << " chose " << c.Chosen;
+  }
+}
+
 TEST(BattleRulesTest, MultiHitCounts) {
   TBattleFixture f;
+  f.Data.Battle.Commands.Get(1).Type = TLcfBattleCMDItem::ctAttack;
   TLcfgPlayerItem& ann = f.Actor(TPartyFixture::Ann);
-  EXPECT_EQ(f.Rules.HandHitCount(ann, 0, 3, false), 1);  // no weapon, no combo
-  EXPECT_EQ(f.Rules.HandHitCount(ann, 0, 3, true), 3);
+  ann.LastBattleCommand = 1;
+  EXPECT_EQ(f.Rules.HandHitCount(ann, 0), 1);  // no weapon, no combo
+  ann.ComboCommand = 1;
+  ann.ComboCount = 3;
+  EXPECT_EQ(f.Rules.HandHitCount(ann, 0), 3);
   TLcfItemItem& sword = f.Data.Items.Get(TPartyFixture::Sword);
   sword.DualAttack = 1;
   sword.BattlerAnimations.SetCount(1);  // setting of actor 1
   sword.BattlerAnimations.Get(1).Repetitions = 2;
   f.Party.GainItem(TPartyFixture::Sword, 1);
   ann.Equip(TLcfgPlayerItem::slWeapon, TPartyFixture::Sword);
-  EXPECT_EQ(f.Rules.HandHitCount(ann, 0, 1, false), 2 * 3);
-  EXPECT_EQ(f.Rules.HandHitCount(ann, 0, 2, true), 2 * 3 * 2);
-  EXPECT_EQ(f.Rules.HandHitCount(ann, 1, 1, false), 1);  // nothing in the second hand
+  ann.ComboCount = 1;
+  EXPECT_EQ(f.Rules.HandHitCount(ann, 0), 2 * 3);
+  ann.ComboCount = 2;
+  EXPECT_EQ(f.Rules.HandHitCount(ann, 0), 2 * 3 * 2);
+  ann.ComboCount = 1;
+  EXPECT_EQ(f.Rules.HandHitCount(ann, 1), 1);  // nothing in the second hand
 }
 
 TEST(BattleRulesTest, MedicineAndSelfDestruct) {

@@ -225,6 +225,38 @@ void MakeCave(const std::string& root) {
   SavePicture(c, root, "Backdrop/Cave.png");
 }
 
+// Two frames for a terrain's scrolling background, both looping sideways: a dusk sky over
+// hills (opaque), and mist on the transparent colour that drifts over it (loops both ways).
+void MakeFrames(const std::string& root) {
+  constexpr double kTurn = 2 * M_PI / 320;
+  TArtCanvas dusk(320, 240);
+  SkyGradient(dusk, 140, Rgb(56, 40, 112), Rgb(248, 160, 96));
+  for (int i = 0; i < 40; ++i) {
+    const int x = Hash(i, 5, 71) % 320, y = Hash(i, 6, 71) % 60;
+    dusk.Put(x, y, i % 4 ? Rgb(200, 176, 240) : Rgb(255, 255, 255));
+  }
+  for (int x = 0; x < 320; ++x) {
+    const int far = 112 + static_cast<int>(12 * std::sin(x * kTurn * 2) + 6 * std::sin(x * kTurn * 5 + 1));
+    const int near = 134 + static_cast<int>(8 * std::sin(x * kTurn * 3 + 2) + 4 * std::sin(x * kTurn * 7));
+    for (int y = far; y < 240; ++y) dusk.Put(x, y, Rgb(104, 72, 128));
+    for (int y = near; y < 240; ++y) {
+      const double depth = (y - near) / 100.0;
+      dusk.PutDither(x, y, Rgb(72, 96, 72), Rgb(40, 56, 48), std::min(1.0, depth));
+    }
+  }
+  SavePicture(dusk, root, "Frame/Dusk.png");
+
+  TArtCanvas mist(320, 240);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const double n = std::sin(x * kTurn * 2 + std::sin(y * 2 * M_PI / 240 * 2) * 1.5) *
+                       std::sin(y * 2 * M_PI / 240 * 3 + std::sin(x * kTurn) );
+      const double density = std::max(0.0, n - 0.35) * 1.2;
+      if (Bayer(x, y) < density * 0.6) mist.Put(x, y, density > 0.5 ? Rgb(236, 232, 248) : Rgb(200, 196, 228));
+    }
+  SavePicture(mist, root, "Frame/Mist.png");
+}
+
 // ---------------------------------------------------------------- battle animation sheet
 void MakeEffects(const std::string& root) {
   TArtCanvas c(480, 480);
@@ -323,6 +355,7 @@ void MakeBattleArt(const std::string& root) {
   MakeMeadow(root);
   MakeForest(root);
   MakeCave(root);
+  MakeFrames(root);
   MakeEffects(root);
 }
 

@@ -444,7 +444,7 @@ void DrawWeapon(TArtCanvas& c, int hx, int hy, int angleStep, TWeapon weapon) {
 // A side-view battler sheet: 3 frames of 48 x 48 per row, one row per pose: 0 standing,
 // 1 and 2 attacking, 3 casting, 4 standing, 5 hurt, 6 fallen, 7 guarding, 8 stepping
 // forward, 9 stepping back, 10 cheering, 11 using an item.
-void MakeBattler(const std::string& root, const std::string& name, const TLook& look, TWeapon weapon) {
+void MakeBattler(const std::string& root, const std::string& name, const TLook& look) {
   TArtCanvas c(144, 12 * 48);
   for (int pose = 0; pose < 12; ++pose)
     for (int f = 0; f < 3; ++f) {
@@ -455,9 +455,8 @@ void MakeBattler(const std::string& root, const std::string& name, const TLook& 
       switch (pose) {
         case 1:
         case 2:
+          // The weapon itself comes from the weapon sheet, drawn over this pose.
           put(PersonFrame(look, 3, f == 0 ? 2 : 0), px - f * 2, py);
-          DrawWeapon(c, px + 6 - f * 2, py + 22, f, weapon);
-          c.Outline(ox, oy, 48, 48, Ink);
           break;
         case 3:
           put(PersonFrame(look, 2, 1), px, py - (f == 1 ? 1 : 0));
@@ -544,11 +543,39 @@ void MakeCharSets(const std::string& root) {
   }
 }
 
+// The weapons shown over the attack poses: three 64 x 64 frames per row, centred where
+// the battler's 48 x 48 cell is centred (rows: sword, staff, mace, bow), then the arrow
+// that the bow shoots, pointing left.
+void MakeWeapons(const std::string& root) {
+  TArtCanvas c(192, 5 * 64);
+  for (int row = 0; row < 4; ++row)
+    for (int f = 0; f < 3; ++f) {
+      TArtCanvas cell(64, 64);
+      DrawWeapon(cell, 26 - f * 2, 44, f, static_cast<TWeapon>(row));
+      cell.Outline(0, 0, 64, 64, Ink);
+      c.Copy(cell, 0, 0, 64, 64, 64 * f, 64 * row);
+    }
+  for (int f = 0; f < 3; ++f) {
+    TArtCanvas cell(64, 64);
+    cell.Line(22, 32, 44, 32, WoodLight);
+    cell.Line(18, 32, 23, 29, Rgb(200, 200, 212));
+    cell.Line(18, 32, 23, 35, Rgb(200, 200, 212));
+    cell.Fill(20, 31, 4, 3, Rgb(200, 200, 212));
+    // Fletching that flutters from frame to frame.
+    cell.Line(40, 32, 45, 29 - f % 2, Rgb(224, 64, 64));
+    cell.Line(40, 32, 45, 35 + f % 2, Rgb(224, 64, 64));
+    cell.Outline(0, 0, 64, 64, Ink);
+    c.Copy(cell, 0, 0, 64, 64, 64 * f, 64 * 4);
+  }
+  SavePicture(c, root, "BattleWeapon/Weapons.png");
+}
+
 void MakeBattlers(const std::string& root) {
-  MakeBattler(root, "Rowan", kParty[0], wpSword);
-  MakeBattler(root, "Ilse", kParty[1], wpStaff);
-  MakeBattler(root, "Mara", kParty[2], wpMace);
-  MakeBattler(root, "Tobin", kParty[3], wpBow);
+  MakeBattler(root, "Rowan", kParty[0]);
+  MakeBattler(root, "Ilse", kParty[1]);
+  MakeBattler(root, "Mara", kParty[2]);
+  MakeBattler(root, "Tobin", kParty[3]);
+  MakeWeapons(root);
 }
 
 void MakeFaces(const std::string& root) {

@@ -82,6 +82,18 @@ def cba(actors=NUM_ACTORS):
     return [{"id": a} for a in range(1, actors + 1)]
 
 
+# Rows of the battle weapon sheet "Weapons": the four heroes' weapons, then the arrow.
+WEAPON_SWORD, WEAPON_STAFF, WEAPON_MACE, WEAPON_BOW, WEAPON_ARROW = range(5)
+
+
+def weapon_cba(graphic, movement=0, after_image=0, ranged=False):
+    """Battler settings of a weapon: the same for every actor."""
+    r = {"WeaponDisplay": 0, "WeaponIndex": graphic, "Movement": movement, "AfterImage": after_image}
+    if ranged:
+        r.update({"Ranged": 1, "RangedIndex": WEAPON_ARROW, "RangedSpeed": 0})
+    return [dict({"id": a}, **r) for a in range(1, NUM_ACTORS + 1)]
+
+
 def skills():
     def skill(name, desc, message, sp, scope, anim, atk=0, spi=3, base=0, variance=4, hp=True, states=(),
               attrs=(), heal=False):
@@ -128,13 +140,16 @@ def items():
         item("Potion", "Restores 60 HP.", 6, 20, RecoverHp=60),
         item("Ether", "Restores 20 SP.", 6, 60, RecoverSp=20),
         item("Antidote", "Cures poison.", 6, 15, States=id_set({2}, NUM_STATES)),
+        # The sword dashes to its target leaving after-images; the bow shoots arrows.
         equip(item("Lamp Sword", "A sword forged by lamplight.", 1, 120, AttackBonus=12, HitRate=92,
-                   AnimationID=ANIM_SLASH), [1]),
+                   AnimationID=ANIM_SLASH, BattlerAnimations=weapon_cba(WEAPON_SWORD, movement=3, after_image=1)),
+              [1]),
         equip(item("Oak Staff", "A staff of old oak.", 1, 80, AttackBonus=5, SpiritBonus=6, HitRate=90,
-                   AnimationID=ANIM_HIT), [2]),
-        equip(item("Iron Mace", "Heavy and honest.", 1, 100, AttackBonus=10, HitRate=88, AnimationID=ANIM_HIT), [3]),
+                   AnimationID=ANIM_HIT, BattlerAnimations=weapon_cba(WEAPON_STAFF, movement=1)), [2]),
+        equip(item("Iron Mace", "Heavy and honest.", 1, 100, AttackBonus=10, HitRate=88, AnimationID=ANIM_HIT,
+                   BattlerAnimations=weapon_cba(WEAPON_MACE, movement=2)), [3]),
         equip(item("Short Bow", "Light and quick.", 1, 110, AttackBonus=9, AgilityBonus=3, HitRate=95,
-                   AnimationID=ANIM_HIT), [4]),
+                   AnimationID=ANIM_HIT, BattlerAnimations=weapon_cba(WEAPON_BOW, ranged=True)), [4]),
         equip(item("Leather Vest", "Soft leather armour.", 3, 60, DefenseBonus=6), everyone),
         equip(item("Buckler", "A small round shield.", 2, 50, DefenseBonus=4), [1, 3]),
         equip(item("Cap", "A sturdy cap.", 4, 30, DefenseBonus=2), everyone),
@@ -195,6 +210,11 @@ def terrain():
         ground("Tall Grass", "Meadow", rate=150, bush=1),
         ground("Lava", "Cave", rate=0, airship=0, land=0, damage=10),
         ground("Marsh", "Forest", rate=120, bush=2, damage=1),
+        # Not on any map: battles on it (the battle test's terrain argument) show two
+        # scrolling frames, a dusk sky and drifting mist.
+        dict(ground("Dusk Hills", "Meadow", rate=0), BackgroundType=1,
+             Frame1Name="Dusk", Frame1LoopX=1, Frame1SpeedX=1,
+             Frame2Shown=1, Frame2Name="Mist", Frame2LoopX=1, Frame2LoopY=1, Frame2SpeedX=-3, Frame2SpeedY=1),
     ])
 
 
@@ -269,7 +289,10 @@ def battler_animations():
             pose = {"Name": POSE_NAMES[p]} if p < len(POSE_NAMES) else {}
             pose.update({"FileName": actor[0], "Row": p if p < len(POSE_NAMES) else 0, "AsAnimation": 0})
             poses.append(pose)
-        table.append({"Name": actor[0], "Speed": 20, "Poses": numbered(poses), "Weapons": numbered([{}] * 32)})
+        weapons = [{"Name": n, "FileName": "Weapons", "Row": row}
+                   for row, n in enumerate(["Sword", "Staff", "Mace", "Bow", "Arrow"])]
+        table.append({"Name": actor[0], "Speed": 20, "Poses": numbered(poses),
+                      "Weapons": numbered(weapons + [{}] * (32 - len(weapons)))})
     return numbered(table)
 
 
