@@ -36,6 +36,8 @@ class TBattleScriptHost {
   virtual void EventsWait() = 0;
   // Ends the battle at once (result 3); does not return.
   [[noreturn]] virtual void AbortBattleNow() = 0;
+  // A member joined or left the party while the battle runs.
+  virtual void PartyChanged() {}
 };
 
 // The battle interpreter's work for one battle frame.

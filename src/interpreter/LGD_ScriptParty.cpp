@@ -11,6 +11,7 @@
 
 #include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
+#include "interpreter/LGD_ScriptBattle.h"
 #include "interpreter/ScriptCommands.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
@@ -83,6 +84,7 @@ void PartyMember(TCommandCall& c) {
     party.AddMember(actor);
   else if (c.Param(0) == 1)
     party.RemoveMember(actor);
+  if (TBattleScriptHost* battle = c.Interpreter.TheHost().Battle()) battle->PartyChanged();
   RefreshPartySprite(context);
   RefreshPages(context);
   if (context.Sys().CurrentScene == FieldScene) c.Interpreter.TheHost().CheckGameOver();

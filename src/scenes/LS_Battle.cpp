@@ -523,7 +523,6 @@ void TLcfBattleScene::RunBattleEvents(int moment, TLcfgUnitItem* battler) {
 
 void TLcfBattleScene::SetupParty() {
   TLcfgPartyInfo& party = Context.ThePartyInfo();
-  const TLcfBattle& settings = Data().Battle;
   bool frontCanFight = false;
   for (int i = 0; i < party.MemberCount(); ++i)
     if (TLcfgPlayerItem* a = party.Member(i); a && a->Row == 0 && !a->IsOutOfAction()) frontCanFight = true;
@@ -531,51 +530,121 @@ void TLcfBattleScene::SetupParty() {
     for (int i = 0; i < party.MemberCount(); ++i)
       if (TLcfgPlayerItem* a = party.Member(i)) a->Row = 0;
   Shows.assign(TLcfgPartyInfo::MaxMembers, TActorShow());
+  ShownIds.assign(TLcfgPartyInfo::MaxMembers, 0);
   for (int k = 0; k < party.MemberCount(); ++k) {
     TLcfgPlayerItem* actor = party.Member(k);
     if (!actor) continue;
-    actor->Present = true;
-    actor->ActingStatus = 0;
-    actor->Action.Reset();
-    actor->Charged = false;
-    actor->BattleAuto = AutoBattle || actor->AutoBattle;
-    actor->RequestedRow = actor->Row;
-    actor->Pose = actor->GetTopState() > 0 ? psState : psStand;
-    actor->PopupTimer = 0;
-    const int rowOffset = actor->Row == 0 ? 24 : 0;
-    int x, y;
-    if (settings.AutoPlacement) {
-      x = settings.ActorX(BattleCondition, BackdropLayout, BattleTerrain, party.MemberCount(), k, rowOffset);
-      y = settings.ActorY(BattleCondition, BackdropLayout, BattleTerrain, party.MemberCount(), k) - 24;
-    } else {
-      const TLcfPlayerItem& record = actor->Record();
-      x = BattleCondition == TLcfBattle::bcBackAttack ? 320 - rowOffset - record.BattleX : record.BattleX - rowOffset;
-      y = record.BattleY;
-    }
-    x = std::max(x, 24);
-    actor->ScreenX = actor->HomeX = x;
-    actor->ScreenY = actor->HomeY = y;
-    actor->Facing = BattleCondition == TLcfBattle::bcBackAttack ? 1 : 0;
-    if (BattleCondition == TLcfBattle::bcSurround || BattleCondition == TLcfBattle::bcPincer)
-      actor->Facing = x < 160 ? 1 : 0;
-    if (!actor->IsOutOfAction()) {
-      switch (BattleCondition) {
-        case 1:
-        case 3:
-          actor->Gauge = GaugeFull;
-          break;
-        case 2:
-        case 4:
-          actor->Gauge = 0;
-          break;
-        default:
-          actor->Gauge = FirstStrike || actor->HasPreemptiveWeapon() ? GaugeFull : GaugeFull / 2;
-          break;
-      }
-    } else {
-      actor->Gauge = 0;
-    }
+    StartActor(*actor);
+    PlaceActor(*actor, k, true);
+    ShownIds[k] = actor->ID;
   }
+}
+
+// The battle's own fields of an actor entering the battle, and its gauge.
+void TLcfBattleScene::StartActor(TLcfgPlayerItem& actor) {
+  actor.Present = true;
+  actor.ActingStatus = 0;
+  actor.Action.Reset();
+  actor.Charged = false;
+  actor.BattleAuto = AutoBattle || actor.AutoBattle;
+  actor.RequestedRow = actor.Row;
+  actor.Pose = actor.GetTopState() > 0 ? psState : psStand;
+  actor.PopupTimer = 0;
+  if (!actor.IsOutOfAction()) {
+    switch (BattleCondition) {
+      case 1:
+      case 3:
+        actor.Gauge = GaugeFull;
+        break;
+      case 2:
+      case 4:
+        actor.Gauge = 0;
+        break;
+      default:
+        actor.Gauge = FirstStrike || actor.HasPreemptiveWeapon() ? GaugeFull : GaugeFull / 2;
+        break;
+    }
+  } else {
+    actor.Gauge = 0;
+  }
+}
+
+// The actor's home on the screen for its party position; `move` also puts it there.
+void TLcfBattleScene::PlaceActor(TLcfgPlayerItem& actor, int k, bool move) {
+  const TLcfgPartyInfo& party = Context.ThePartyInfo();
+  const TLcfBattle& settings = Data().Battle;
+  const int rowOffset = actor.Row == 0 ? 24 : 0;
+  int x, y;
+  if (settings.AutoPlacement) {
+    x = settings.ActorX(BattleCondition, BackdropLayout, BattleTerrain, party.MemberCount(), k, rowOffset);
+    y = settings.ActorY(BattleCondition, BackdropLayout, BattleTerrain, party.MemberCount(), k) - 24;
+  } else {
+    const TLcfPlayerItem& record = actor.Record();
+    x = BattleCondition == TLcfBattle::bcBackAttack ? 320 - rowOffset - record.BattleX : record.BattleX - rowOffset;
+    y = record.BattleY;
+  }
+  x = std::max(x, 24);
+  actor.HomeX = x;
+  actor.HomeY = y;
+  if (move) {
+    actor.ScreenX = x;
+    actor.ScreenY = y;
+  }
+  actor.Facing = BattleCondition == TLcfBattle::bcBackAttack ? 1 : 0;
+  if (BattleCondition == TLcfBattle::bcSurround || BattleCondition == TLcfBattle::bcPincer)
+    actor.Facing = x < 160 ? 1 : 0;
+}
+
+int32_t TLcfBattleScene::StatusRows() const { return StatusWindow ? StatusWindow->ItemCount : 0; }
+
+// An event added or removed a member: a newcomer enters the battle, everyone takes the
+// home of their new position, the performances and the commands waiting follow their
+// actors, a member who left neither acts nor is chosen, and the status rows are redrawn.
+void TLcfBattleScene::PartyChanged() {
+  if (!Started) return;
+  TLcfgPartyInfo& party = Context.ThePartyInfo();
+  std::vector<TActorShow> shows(TLcfgPartyInfo::MaxMembers);
+  std::vector<int32_t> ids(TLcfgPartyInfo::MaxMembers, 0);
+  std::array<int32_t, 5> ready;
+  ready.fill(-1);
+  for (int k = 0; k < party.MemberCount() && k < TLcfgPartyInfo::MaxMembers; ++k) {
+    TLcfgPlayerItem* actor = party.Member(k);
+    if (!actor) continue;
+    const auto old = std::find(ShownIds.begin(), ShownIds.end(), actor->ID);
+    const bool known = old != ShownIds.end();
+    if (known) {
+      const auto before = static_cast<int32_t>(old - ShownIds.begin());
+      shows[k] = Shows[static_cast<size_t>(before)];
+      const auto slot = std::find(ReadyActors.begin(), ReadyActors.begin() + 4, before);
+      if (slot != ReadyActors.begin() + 4) ready[static_cast<size_t>(slot - ReadyActors.begin())] = k;
+    } else {
+      StartActor(*actor);
+    }
+    PlaceActor(*actor, k, !known);
+    ids[k] = actor->ID;
+  }
+  // The waiting commands keep their order.
+  int kept = 0;
+  for (int s = 0; s < 4; ++s)
+    if (ready[s] >= 0) ReadyActors[kept++] = ready[s];
+  for (int s = kept; s < 4; ++s) ReadyActors[s] = -1;
+  Shows = std::move(shows);
+  ShownIds = std::move(ids);
+  std::vector<TLcfgUnitItem*> fighting = PartyUnits();
+  const std::vector<TLcfgUnitItem*> monsters = TroopUnits();
+  fighting.insert(fighting.end(), monsters.begin(), monsters.end());
+  std::erase_if(ActionQueue, [&](TLcfgUnitItem* unit) {
+    return std::find(fighting.begin(), fighting.end(), unit) == fighting.end();
+  });
+  if (CurrentActor && party.PositionOf(CurrentActor->ID) < 0) {
+    CurrentActor = nullptr;
+    CurrentActorIndex = -1;
+  } else if (CurrentActor) {
+    CurrentActorIndex = party.PositionOf(CurrentActor->ID);
+  }
+  StatusWindow->ItemCount = party.MemberCount();
+  if (StatusWindow->CursorIndex >= party.MemberCount()) StatusWindow->CursorIndex = std::max(party.MemberCount() - 1, 0);
+  StatusWindow->Refresh();
 }
 
 void TLcfBattleScene::SetupStatusWindow(TLcfBattleStatusWindow& window, int x) {

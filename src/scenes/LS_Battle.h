@@ -163,6 +163,9 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void StopMonsters() override { MonstersMayAct = false; }
   void MonsterDefeated(TLcfgMonsterItem& monster) override { monster.StartDeathFade(); }
   void ChangeBackdrop(const std::string& name) override;
+  void PartyChanged() override;
+  // The rows of the party status window.
+  int32_t StatusRows() const;
   void StartBattleAnimation(bool overParty, int32_t animationId, int32_t target) override {
     StartAnimation(overParty, animationId, target);
   }
@@ -202,6 +205,7 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   std::map<std::string, std::unique_ptr<TGlintSheet>> BattlerSheets;
   TGlintSheet PopupSheet;
   std::vector<TActorShow> Shows;  // by party position
+  std::vector<int32_t> ShownIds;  // the actor at each party position, as the battle knows it
   std::unique_ptr<TLcfBattleStatusWindow> StatusWindow, TargetWindow;
   std::unique_ptr<TLcfBattleListWindow> PartyCommandWindow, ActorCommandWindow, MonsterWindow;
   std::unique_ptr<TLcfWindow> MessageLines;
@@ -219,6 +223,8 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void StartBattle();
   void LoadBackdrop();
   void SetupParty();
+  void StartActor(TLcfgPlayerItem& actor);
+  void PlaceActor(TLcfgPlayerItem& actor, int position, bool move);
   void SetupPartyCommandWindow();
   void Slide(bool out);
   void EnterActorChoice();

@@ -516,7 +516,9 @@ TEST(DemoGame, ThePierLeadsOutToTheShip) {
   // Where the town's exits put the party on this map.
   std::vector<std::pair<int32_t, int32_t>> queue;
   std::set<std::pair<int32_t, int32_t>> seen;
-  for (const auto& [id, other] : demo.Maps)
+  for (const auto& entry : demo.Maps) {
+    const auto id = entry.first;
+    const auto& other = entry.second;
     for (size_t e = 0; e < other->Events.Count(); ++e)
       ForEach(other->Events.ItemAt(e)->Pages, [&](const TLcfEventPageItem& page) {
         for (const auto& line : page.Script.Lines)
@@ -524,6 +526,7 @@ TEST(DemoGame, ThePierLeadsOutToTheShip) {
               seen.insert({line.Param(1), line.Param(2)}).second)
             queue.push_back({line.Param(1), line.Param(2)});
       });
+  }
   ASSERT_FALSE(queue.empty()) << "no way onto the ship's map";
   for (size_t i = 0; i < queue.size(); ++i) {
     auto [x, y] = queue[i];

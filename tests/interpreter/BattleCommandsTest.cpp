@@ -46,6 +46,7 @@ class TFakeBattle : public TBattleScriptHost, public TScriptHost {
   int32_t LastTargetIndexNow() const override { return LastIndex; }
   void EventsWait() override { Calls.push_back("wait"); }
   [[noreturn]] void AbortBattleNow() override { throw TAbort(); }
+  void PartyChanged() override { Calls.push_back("party changed"); }
 };
 
 // Monsters: 1 Slime with 9 HP and 5 SP. Troop 1: three Slimes, the third hidden.
@@ -186,4 +187,15 @@ TEST(BattleCommands, BattleBranch) {
     f.Run({{13310, 0, k.Params}, {kTrace, 1, {1}}, {10, 1}, {23310, 0}, {kTrace, 1, {2}}, {10, 1}, {20110, 0}, {kTrace, 0, {3}}});
     EXPECT_EQ(TraceLog(), (std::vector<int32_t>{k.Holds ? 1 : 2, 3})) << k.Params[0];
   }
+}
+
+// A member who leaves or joins during a battle is announced to the battle.
+TEST(BattleCommands, PartyMembersChangedInBattleTellTheBattle) {
+  TBattleCommandsFixture f;
+  const int32_t second = f.Party.Member(1)->ID;
+  f.Run({{10330, 0, {1, 0, second}}});
+  EXPECT_EQ(f.Party.PositionOf(second), -1);
+  f.Run({{10330, 0, {0, 0, second}}});
+  EXPECT_GE(f.Party.PositionOf(second), 0);
+  EXPECT_EQ(f.Battle.Calls, (std::vector<std::string>{"party changed", "party changed"}));
 }

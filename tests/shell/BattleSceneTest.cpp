@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
+#include "state/SaveData.h"
 
 namespace {
 
@@ -263,4 +265,44 @@ TEST(BattleScene, TheWeaponIsDrawnOverTheAttackPose) {
     else
       EXPECT_EQ(bladeSeen, 0);
   }
+}
+
+// Members who leave and join in the middle of a battle: the status rows follow the party,
+// the newcomer stands at its home with a gauge, a member who left is out of the queue,
+// and the battle is won by those left.
+TEST(BattleScene, MembersWhoLeaveAndJoinMidBattle) {
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript(Taps(6)));
+  TGameMain main(platform, BattleOptions(1, 0));
+  int rowsAfterLeaving = -1, rowsAfterJoining = -1;
+  int32_t left = 0;
+  bool joinedPlaced = false, leaverQueued = true;
+  main.OnPass = [&] {
+    TLcfBattleScene& battle = main.BattleScene();
+    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+    const uint32_t pass = main.System().Frames();
+    if (pass == 200 && party.MemberCount() == 4) {
+      left = party.Member(1)->ID;
+      party.RemoveMember(left);
+      battle.PartyChanged();
+      rowsAfterLeaving = battle.StatusRows();
+      leaverQueued = std::any_of(battle.ActionQueue.begin(), battle.ActionQueue.end(),
+                                 [&](TLcfgUnitItem* unit) { return unit && unit->ID == left && !unit->IsMonster(); });
+    }
+    if (pass == 260 && left != 0) {
+      TLcfgPlayerItem* actor = main.SaveData().Actors.Find(left);
+      actor->Present = false;
+      actor->HomeX = actor->ScreenX = 0;
+      party.AddMember(left);
+      battle.PartyChanged();
+      rowsAfterJoining = battle.StatusRows();
+      joinedPlaced = actor->Present && actor->HomeX >= 24 && actor->ScreenX == actor->HomeX && actor->Gauge > 0;
+    }
+  };
+  ASSERT_EQ(main.Run(), 0);
+  EXPECT_EQ(rowsAfterLeaving, 3);
+  EXPECT_FALSE(leaverQueued);
+  EXPECT_EQ(rowsAfterJoining, 4);
+  EXPECT_TRUE(joinedPlaced);
+  EXPECT_EQ(main.BattleScene().LastResult, TLcfBattleScene::brVictory);
 }
