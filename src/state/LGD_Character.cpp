@@ -1,6 +1,7 @@
 #include "state/LGD_Character.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/GameRandom.h"
@@ -757,9 +758,20 @@ void TLcfgCharacter::DrawAt(TGlintBoard& board, int x, int y, const TFieldLook& 
   if (index < 0) index = sheets.Acquire(SpriteName);
   TGlintSheet& sheet = sheets.Sheet(index);
   const double level = std::isfinite(FlashLevel) ? std::clamp(FlashLevel, 0.0, 32.0) : 0.0;
+  // Characters share their sheets: the colours are rebuilt, once, whenever this one's
+  // flash or the screen's look differs from what the sheet last showed.
+  const auto colours = [&sheet] {
+    const TGlintColorControl &own = *sheet.ColorControl1, &screen = *sheet.ColorControl2;
+    return std::array<int, 16>{own.Red,       own.Green,       own.Blue,       own.Gray,
+                               own.FlashRed,  own.FlashGreen,  own.FlashBlue,  own.FlashLevel,
+                               screen.Red,    screen.Green,    screen.Blue,    screen.Gray,
+                               screen.FlashRed, screen.FlashGreen, screen.FlashBlue, screen.FlashLevel};
+  };
+  const auto before = colours();
   sheet.ColorControl1->SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::nearbyint(level)), false);
   sheet.ColorControl2->SetAll(look.Red, look.Green, look.Blue, look.Gray, look.FlashRed, look.FlashGreen,
                               look.FlashBlue, look.FlashLevel, false);
+  if (colours() != before) sheet.UpdateColorTable();
   sheets.TransparencyLevel = Transparency;
   sheets.DrawCharacter(board, x, y, index, SpriteIndex, FacingDirection, AnimFrame, BushDepth());
 }

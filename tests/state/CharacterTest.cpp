@@ -518,6 +518,46 @@ TEST(Character, CharactersStandBetweenTheTileLayers) {
   }
 }
 
+// A sprite shows its own flash and the screen's tint and flash, frame after frame on the
+// same shared sheet, and its plain colours again once they are gone.
+TEST(Character, SpritesShowTheirFlashAndTheScreensLook) {
+  TFieldFixture f;
+  f.Map.CharSets.Loader = [](TGlintSheet& sheet, const std::string&) {
+    sheet.SetSize(TLcfCharSetGraphic::SheetWidth, TLcfCharSetGraphic::SheetHeight);
+    sheet.SetPaletteEntry(1, 200, 0, 0);
+    sheet.UpdateColorTable();
+    std::fill(sheet.Pixels.begin(), sheet.Pixels.end(), 1);
+  };
+  f.Map.ChipSetGraphic.Loader = [](TGlintSheet& sheet, const std::string&) {
+    sheet.SetPaletteEntry(2, 0, 160, 0);
+    sheet.UpdateColorTable();
+    std::fill(sheet.Pixels.begin(), sheet.Pixels.end(), 2);
+  };
+  f.Map.ChipSetGraphic.SetChipSet("Tiles", 0, 0);
+  f.Map.CurrentChipSet.UpperPassage[0] = 0x0F;  // the empty upper tile: under characters
+  TLcfgEventItem& event = f.AddEvent(1, 3, 3);
+  f.Party.Hidden = 1;
+  struct Case {
+    int OwnFlash;        // the sprite's white flash level
+    TFieldLook Look;
+    int Red, Green;      // of the sprite's middle, 5 and 6 bits
+  };
+  TFieldLook plain, whiteScreen, noRed;
+  whiteScreen.FlashRed = whiteScreen.FlashGreen = whiteScreen.FlashBlue = 31;
+  whiteScreen.FlashLevel = 31;
+  noRed.Red = 0;
+  const Case cases[] = {{0, plain, 25, 0},       {31, plain, 30, 60}, {0, plain, 25, 0},
+                        {0, whiteScreen, 30, 60}, {0, noRed, 0, 0},   {0, plain, 25, 0}};
+  for (const Case& c : cases) {
+    event.SetFlash(31, 31, 31, c.OwnFlash, 0);
+    TGlintBoard board(320, 240);
+    f.Map.DrawField(board, c.Look);
+    const uint16_t p = board.ScanLine(3 * 16 + 8)[3 * 16 + 8];
+    EXPECT_EQ(p >> 11, c.Red) << c.OwnFlash << " " << c.Look.FlashLevel << " " << c.Look.Red;
+    EXPECT_EQ((p >> 5) & 63, c.Green) << c.OwnFlash << " " << c.Look.FlashLevel << " " << c.Look.Red;
+  }
+}
+
 TEST(Character, SavedRecordRoundTripsAndClamps) {
   TRouteWalker a;
   a.MapId = 3;
