@@ -18,3 +18,10 @@ void TGameMapHost::ConnectLoaders(TLcfgMap& map) {
     if (Load) Load(sheet, "CharSet", name, false);
   };
 }
+
+void TGameMapHost::ConnectScreen(TLcfgScreen& screen) {
+  Animation.Graphic.Loader = [this](TGlintSheet& sheet, const char* folder, const std::string& name) {
+    if (Load) Load(sheet, folder, name, false);
+  };
+  screen.AnimationPainter = &Animation;
+}

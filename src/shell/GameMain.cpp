@@ -291,6 +291,7 @@ void TGameMain::FormShow() {
       });
   FSaveData->Map.Host = FMapHost.get();
   FMapHost->ConnectLoaders(FSaveData->Map);
+  FMapHost->ConnectScreen(FSaveData->Screen);
   FInterpreter = std::make_unique<TEventInterpreter>(FContext);
   FContext.Scripts = FInterpreter.get();
   // 7. message pool and message window; windows reach the game through their services

@@ -4,6 +4,7 @@
 // teleport asked for by a parallel script waits for the end of the frame, scenes and
 // battles this program lacks yet leave play in the field).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 #include "interpreter/ScriptWorld.h"
+#include "GoldenImage.h"
 
 namespace fs = std::filesystem;
 
@@ -385,6 +387,7 @@ TEST(FieldScene, APictureGlidesOverTheRainInATintedField) {
         pale += Red5(p) >= 26 && Green6(p) >= 40;
       }
   EXPECT_GT(pale, 100);
+  ExpectMatchesGolden(halfway, "scenes/golden/field_picture_rain_tint.png");
 }
 
 TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
@@ -415,6 +418,8 @@ TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
   EXPECT_NE(shakeA, shakeB);
   EXPECT_NE(shakenA.Data(), shakenB.Data()) << "the two shaken frames differ";
   EXPECT_EQ(run.Main->Context().Screen->ShakeX, 0) << "the shake ended";
+  ExpectMatchesGolden(flashed, "scenes/golden/field_flash.png");
+  ExpectMatchesGolden(shakenA, "scenes/golden/field_shake.png");
 }
 
 TEST(FieldScene, ATeleportToAnotherMapErasesPicturesAndStopsTheFlash) {
@@ -430,6 +435,78 @@ TEST(FieldScene, ATeleportToAnotherMapErasesPicturesAndStopsTheFlash) {
   EXPECT_FALSE(run.Main->Context().Pictures->Picture(7)->IsShown());
   EXPECT_EQ(run.Main->Context().Screen->FlashMode, TLcfgScreen::fmOnce);
   EXPECT_EQ(run.Main->Context().Screen->FlashLevel, 0);
+}
+
+// The demo's fire animation (ten frames, a target flash on its first six) shown over the
+// party with the wait flag: the script's next line runs only once it has ended.
+TEST(FieldScene, AMapAnimationBurnsOverThePartyAndTheScriptWaitsForIt) {
+  TDemoRun run(120);
+  TGlintBoard midway;
+  int endedAt = -1, variableAt = -1, variableWhileRunning = 0;
+  run.Main->OnPass = [&] {
+    TGameMain& main = *run.Main;
+    const TLcfgScreen& screen = *main.Context().Screen;
+    const int frame = static_cast<int>(main.System().Frames());
+    if (screen.AnimationRunning && screen.AnimationCount == 9) midway = main.Display().Board();
+    if (screen.AnimationRunning) variableWhileRunning |= main.System().GetVariable(5);
+    if (endedAt < 0 && frame > 61 && !screen.AnimationRunning) endedAt = frame;
+    if (variableAt < 0 && main.System().GetVariable(5) == 1) variableAt = frame;
+    if (frame == 60) RunScript(run, {{11210, 0, {2, 10001, 1, 0}}, {10220, 0, {0, 5, 0, 0, 0, 1}}});
+  };
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_EQ(midway.Width(), 320) << "the animation ran";
+  ExpectMatchesGolden(midway, "scenes/golden/field_animation.png");
+  EXPECT_EQ(variableWhileRunning, 0) << "the script waited";
+  ASSERT_GT(endedAt, 0);
+  EXPECT_GE(variableAt, endedAt - 1);
+  EXPECT_LE(variableAt, endedAt + 1);
+}
+
+// A game saved while an animation plays over the party goes on playing it after loading,
+// drawn over the party again: the screen with and without it differs only there.
+TEST(FieldScene, AMapAnimationGoesOnOverItsTargetAfterLoading) {
+  const fs::path save = fs::temp_directory_path() / ("tassel_field_animation_" + std::to_string(getpid()) + ".lsd");
+  int32_t savedCount = 0;
+  {
+    TDemoRun run(70);
+    AtFrames(run, {{60, [&] { RunScript(run, {{11210, 0, {1, 10001, 0, 0}}}); }}});
+    ASSERT_EQ(run.Run(), 0);
+    savedCount = run.Main->Context().Screen->AnimationCount;
+    ASSERT_EQ(run.Main->Context().Screen->AnimationRunning, 1);
+    run.Main->SaveData().SaveFile(save.string());
+  }
+  TDemoRun resumed(6);
+  resumed.Options.LoadSave = save.string();
+  resumed.Main = std::make_unique<TGameMain>(resumed.Platform, resumed.Options);
+  int32_t firstCount = -1;
+  TGlintBoard with, without;
+  int partyX = 0, partyY = 0;
+  int pass = 0;
+  resumed.Main->OnPass = [&] {
+    TGameMain& main = *resumed.Main;
+    TLcfgScreen& screen = *main.Context().Screen;
+    if (firstCount < 0) firstCount = screen.AnimationRunning ? screen.AnimationCount : 0;
+    if (++pass != 4 || !screen.AnimationRunning) return;
+    with = main.Display().Board();
+    partyX = main.Context().Party->ScreenX();
+    partyY = main.Context().Party->ScreenY();
+    screen.StopAnimation();
+    main.Field().Draw();
+    without = main.Display().Board();
+  };
+  ASSERT_EQ(resumed.Run(), 0);
+  fs::remove(save);
+  EXPECT_EQ(firstCount, savedCount + 1) << "it went on where it was saved";
+  ASSERT_EQ(with.Width(), 320) << "still running four frames later";
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (with.Pixel(x, y) == without.Pixel(x, y)) continue;
+      const bool near = std::abs(x - partyX) <= 64 && std::abs(y - partyY) <= 80;
+      (near ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 50) << "drawn over the party";
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
