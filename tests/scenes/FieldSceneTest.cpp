@@ -509,6 +509,39 @@ TEST(FieldScene, AMapAnimationGoesOnOverItsTargetAfterLoading) {
   EXPECT_EQ(outside, 0);
 }
 
+// The old well at the village plaza, two steps from the start: dusk falls, rain, the moon
+// rises and glides, lightning flashes and shakes the field, moonlight plays over the party;
+// after the last message the evening clears. (Input frames are the clock's.)
+TEST(FieldScene, TheWellBringsDuskRainTheMoonAndLightning) {
+  TDemoRun run(820, "70 down Up\n80 up Up\n110 tap Enter\n170 tap Enter\n700 tap Enter\n");
+  bool rain = false, moon = false, dusk = false, lightning = false, shaken = false, moonlight = false;
+  double moonFrom = 1e9, moonTo = -1e9;
+  run.Main->OnPass = [&] {
+    const TLcfgScreen& screen = *run.Main->Context().Screen;
+    const TLcfgPictureItem& picture = *run.Main->Context().Pictures->Picture(1);
+    rain |= screen.Weather == TLcfgScreen::wRain;
+    dusk |= screen.TintR() == 70 && screen.TintB() == 110;
+    lightning |= screen.FlashL() >= 20;
+    shaken |= screen.ShakeX != 0;
+    moonlight |= screen.AnimationRunning && screen.AnimationId == 4 && screen.AnimationTarget == 10001;
+    if (picture.IsShown()) {
+      moon = true;
+      moonFrom = std::min(moonFrom, picture.X);
+      moonTo = std::max(moonTo, picture.X);
+    }
+  };
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_TRUE(rain && moon && dusk && lightning && shaken && moonlight)
+      << rain << moon << dusk << lightning << shaken << moonlight;
+  EXPECT_EQ(moonFrom, 160);
+  EXPECT_EQ(moonTo, 250) << "the moon glided to the right";
+  const TLcfgScreen& screen = *run.Main->Context().Screen;
+  EXPECT_EQ(screen.Weather, TLcfgScreen::wNone);
+  EXPECT_FALSE(run.Main->Context().Pictures->Picture(1)->IsShown());
+  EXPECT_EQ(screen.TintR(), 100);
+  EXPECT_FALSE(run.Main->Context().MapScripter->IsRunning());
+}
+
 }  // namespace
 #endif
 

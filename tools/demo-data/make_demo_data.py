@@ -84,6 +84,15 @@ def town_events(spots):
     chest = (Script().sound("Chest").no_face().message("Inside the chest: two Potions!").item(1, 2).switch(1)
              .done())
     locked = Script().no_face().message("The door is locked.").done()
+    # The old well at the plaza: dusk, rain and the moon rising, a flash of lightning
+    # with its thunder, the moonlight over the party, then the evening clears again.
+    well = (Script().no_face().message("You toss a coin into the old well.", "Clouds gather over Willowmere...")
+            .tint(70, 70, 110, 90, 20).weather(1, 1)
+            .show_picture(1, "Moon", 160, -30, magnify=60)
+            .move_picture(1, 250, 60, magnify=100, tenths=30)
+            .flash(31, 31, 31, 28, 4, wait=False).shake(5, 8, 6)
+            .animation(4, PARTY).message("Moonlight glimmers through the rain.")
+            .erase_picture(1).weather(0, 0).tint(100, 100, 100, 100, 20).done())
     return events([
         sign("Sign", 13, 21, ["WILLOWMERE", "The village of lanterns."]),
         ("Elder", 3, 5, [page(elder1, charset="Townsfolk", index=0),
@@ -103,6 +112,7 @@ def town_events(spots):
         ("Inn door", spots["inn_door"][0], spots["inn_door"][1], [page(locked, layer=1)]),
         ("Home door", spots["home_door"][0], spots["home_door"][1], [page(locked, layer=1)]),
         save_crystal(17, 9),
+        ("Well", 14, 8, [page(well, layer=1)]),
     ])
 
 

@@ -115,6 +115,20 @@ class Script:
     def tint(self, r, g, b, sat, tenths, wait=True):
         return self.add(11030, [r, g, b, sat, tenths, 1 if wait else 0])
 
+    def weather(self, kind, strength):
+        return self.add(11070, [kind, strength])
+
+    def show_picture(self, number, name, x, y, magnify=100, transparency=0):
+        return self.add(11110, [number, 0, x, y, 0, magnify, transparency, 1, 100, 100, 100, 100, 0, 0,
+                                transparency], name)
+
+    def move_picture(self, number, x, y, magnify=100, transparency=0, tenths=10, wait=True):
+        return self.add(11120, [number, 0, x, y, 0, magnify, transparency, 1, 100, 100, 100, 100, 0, 0, tenths,
+                                1 if wait else 0, transparency])
+
+    def erase_picture(self, number):
+        return self.add(11130, [number])
+
     def animation(self, anim_id, target=THIS_EVENT, wait=True):
         return self.add(11210, [anim_id, target, 1 if wait else 0, 0])
 
