@@ -12,15 +12,16 @@ quick=0
 scripts/setup.sh build
 
 if [ $quick -eq 0 ]; then
-  echo "== Sanitizer build (ASan + UBSan)"
-  scripts/setup.sh build-asan -DTASSEL_SANITIZE=ON -DTASSEL_BENCH=OFF
+  # One clang build serves both: the tests under AddressSanitizer and
+  # UndefinedBehaviorSanitizer, and the fuzzers (libFuzzer). Undefined behaviour stops a
+  # test (halt_on_error) but only gets reported by a fuzzer, which goes on.
+  echo "== Sanitizer and fuzzer build (clang, ASan + UBSan)"
+  CC=clang CXX=clang++ scripts/setup.sh build-check -DTASSEL_FUZZ=ON -DTASSEL_BENCH=OFF
   echo "== Fuzzers"
-  CC=clang CXX=clang++ scripts/setup.sh build-fuzz -DTASSEL_FUZZ=ON -DTASSEL_TESTS=OFF -DTASSEL_BENCH=OFF \
-    -DTASSEL_GUI_TOOLS=OFF
-  scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
+  scripts/run-fuzzers.sh build-check "${FUZZ_SECONDS:-20}"
   echo "== Tests under sanitizers"
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest -j "$JOBS" --output-on-failure --timeout 300)
+  (cd build-check && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest -j "$JOBS" --output-on-failure --timeout 300)
 fi
 
 echo "== Tests"
