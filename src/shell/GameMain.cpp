@@ -283,8 +283,9 @@ void TGameMain::FormShow() {
     FSaveData->Clock = [this] { return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0; };
   }
   ConnectSystemState(FSaveData->System, *FSystemGraphic, *FAssets);
-  FSaveData->ResetAll();
-  //    the map host (chipsets and panorama of the map state) and the interpreter
+  //    the map host (chipsets and panorama of the map state) and the interpreter. The
+  //    loaders come before the reset: the vehicles take their sheets there, and a sheet
+  //    asked for without a loader would stay blank in the cache.
   FMapHost = std::make_unique<TGameMapHost>(
       *FDataBase, [this](TGlintSheet& sheet, const char* folder, const std::string& name, bool fills) {
         FAssets->LoadPicture(sheet, folder, name, fills ? TStandIn::Placeholder : TStandIn::Nothing);
@@ -292,6 +293,7 @@ void TGameMain::FormShow() {
   FSaveData->Map.Host = FMapHost.get();
   FMapHost->ConnectLoaders(FSaveData->Map);
   FMapHost->ConnectScreen(FSaveData->Screen);
+  FSaveData->ResetAll();
   FInterpreter = std::make_unique<TEventInterpreter>(FContext);
   FContext.Scripts = FInterpreter.get();
   // 7. message pool and message window; windows reach the game through their services

@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 #include <iostream>
+#include <sstream>
 
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
@@ -14,6 +15,7 @@
 #include "shell/GameMain.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_Panorama.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -27,18 +29,9 @@ class TSnapshotHost : public TMapHost {
  public:
   TSnapshotHost(const TAssetLookup& lookup, const TLcfDataBase& db, int32_t mapId, int32_t x, int32_t y,
                 std::string& warnings)
-      : Lookup(lookup), Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {
-    Panorama.Transparent = false;
-    Panorama.AutoSize = true;
-  }
+      : Lookup(lookup), Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {}
 
   TMapChipSet ChipSet(int32_t id) const override { return MapChipSetOf(Db.ChipSets.Get(id)); }
-  void PanoramaChanged(const TPanoramaSettings& settings, bool reload) override {
-    Settings = settings;
-    if (!reload) return;
-    Panorama.SetSize(0, 0);
-    if (settings.Shown && !settings.Name.empty()) LoadQuietly(Panorama, "Panorama", settings.Name);
-  }
 
   void LoadQuietly(TGlintSheet& sheet, const char* folder, const std::string& name) {
     try {
@@ -48,25 +41,21 @@ class TSnapshotHost : public TMapHost {
     }
   }
 
-  // The panorama tiled over the screen, following the display at half speed on
-  // axes where it loops (the field's own scrolling rules come with the panorama).
-  void DrawPanorama(TGlintBoard& board, int32_t displayX, int32_t displayY) {
-    if (!Settings.Shown || Panorama.Width <= 0 || Panorama.Height <= 0) return;
-    const int ox = Settings.LoopX ? (displayX / 32) % Panorama.Width : 0;
-    const int oy = Settings.LoopY ? (displayY / 32) % Panorama.Height : 0;
-    for (int y = -oy; y < board.Height(); y += Panorama.Height)
-      for (int x = -ox; x < board.Width(); x += Panorama.Width)
-        board.Draw(x, y, Panorama, Panorama.GetRect());
-  }
-
  private:
   const TAssetLookup& Lookup;
   const TLcfDataBase& Db;
   int32_t MapId, X, Y;
   std::string& Warnings;
-  TPanoramaSettings Settings;
-  TGlintSheet Panorama;
 };
+
+// The panorama's picture comes through the game's assets, which say what they miss on a
+// stream: those lines join the snapshot's warnings in their form.
+void AddAssetWarnings(const std::string& log, std::string& warnings) {
+  static const std::string prefix = "tassel: warning: ";
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    warnings += "missing picture " + (line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line) + "\n";
+}
 
 }  // namespace
 
@@ -103,7 +92,14 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   TLcfgParty party;
   TLcfgShip boat(TLcfgShip::vkBoat), ship(TLcfgShip::vkShip), airship(TLcfgShip::vkAirship);
   TGameRandom random(1);  // a snapshot of a generated map is the same every time
+  // The panorama is the field's own state object: the same picture, wrap and parallax.
+  std::ostringstream assetLog;
+  TGameAssets assets(lookup, assetLog);
+  TLcfgPanorama panorama;
   TGameContext context;
+  context.Assets = &assets;
+  context.Panorama = &panorama;
+  panorama.Context = &context;
   context.DataBase = &db;
   context.MapTree = &tree;
   context.StoredMap = &stored;
@@ -138,18 +134,20 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   party.Y = y;
   party.Hidden = !partyHere;
   map.EnterMap(true);
+  AddAssetWarnings(assetLog.str(), warnings);
 
   board.SetSize(320, 240);
   board.Clear();
-  host.DrawPanorama(board, map.DisplayX, map.DisplayY);
   if (request.NoEvents) {
-    map.DrawLayer(board, 0, request.Frame);
-    map.DrawLayer(board, 1, request.Frame);
-  } else {
-    TFieldLook look;
-    look.Counter = request.Frame;
-    map.DrawField(board, look);
+    // The field's drawing with every character off the picture: the tiles over the panorama.
+    for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i)->Active = 0;
+    for (TLcfgCharacter* character : std::initializer_list<TLcfgCharacter*>{&party, &boat, &ship, &airship})
+      character->Active = 0;
   }
+  TFieldLook look;
+  look.Counter = request.Frame;
+  look.Panorama = &panorama;
+  map.DrawField(board, look);
 }
 
 int RunMapSnapshot(const TGameOptions& options) {

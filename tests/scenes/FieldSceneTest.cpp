@@ -18,6 +18,7 @@
 #include "state/LGD_Player.h"
 #include "state/SaveData.h"
 #include "shell/GameMain.h"
+#include "shell/MapSnapshot.h"
 #include "shell/ShellFixtures.h"
 #include "database/LD_Map.h"
 #include "state/LGD_Map.h"
@@ -540,6 +541,40 @@ TEST(FieldScene, TheWellBringsDuskRainTheMoonAndLightning) {
   EXPECT_FALSE(run.Main->Context().Pictures->Picture(1)->IsShown());
   EXPECT_EQ(screen.TintR(), 100);
   EXPECT_FALSE(run.Main->Context().MapScripter->IsRunning());
+}
+
+// The map snapshot draws the cave as the field does (the panorama with its wrap and
+// scrolling, the tiles, the events, the locked door from the vehicles' sheet among them):
+// right after the party enters the cave the two pictures differ only where it stands.
+TEST(FieldScene, TheMapSnapshotShowsTheCaveAsTheFieldDoes) {
+  TDemoRun run(41);
+  TGlintBoard field;
+  int partyX = 0, partyY = 0;
+  AtFrames(run, {{40, [&] {
+                    run.Main->Field().RequestTeleport(3, 15, 12, 0);
+                    run.Main->Field().PerformTeleport();
+                    run.Main->Field().Draw();
+                    field = run.Main->Display().Board();
+                    partyX = run.Party().ScreenX();
+                    partyY = run.Party().ScreenY();
+                  }}});
+  ASSERT_EQ(run.Run(), 0);
+  TMapSnapshotRequest request;
+  request.MapId = 3;
+  request.X = 15;
+  request.Y = 12;
+  request.Frame = 40;
+  TGlintBoard snapshot;
+  std::string warnings;
+  DrawMapSnapshot(TAssetLookup(DemoFolder().string()), request, snapshot, warnings);
+  EXPECT_EQ(warnings, "");
+  int near = 0, elsewhere = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (field.Pixel(x, y) != snapshot.Pixel(x, y))
+        (std::abs(x - partyX) <= 12 && y >= partyY - 32 && y < partyY ? near : elsewhere) += 1;
+  EXPECT_GT(near, 0) << "the party is in the field only";
+  EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace
