@@ -9,6 +9,7 @@
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 
@@ -241,7 +242,11 @@ bool TEventInterpreter::WaitStatesHold(TLcfgBaseScripter& s) {
   if (window && window->InnCheck) {
     if (window->HasSheet()) return true;
     window->InnCheck = 0;
-    if (InnStayChosen(s)) TheHost().RunInn();
+    if (InnStayChosen(s)) {
+      // The night is paid before the party rests.
+      if (Context.PartyInfo) Context.PartyInfo->LoseGold(window->InnPrice);
+      TheHost().RunInn();
+    }
   }
   if (s.WaitAllMoves) {
     if (AnyForcedRouteRunning(Context)) return true;

@@ -443,7 +443,7 @@ void TGameMain::StartGame() {
   }
   while (FPlatform.IsKeyDown(Platform::VK::F12)) display.Wait();
   for (int i = 0; i < 20; ++i) display.Wait();
-  FPasses = 0;
+  // FPasses counts on through restarts: the command line's frames are the whole run's.
   if (BattleTestMode)
     SetUpBattleTest();
   else

@@ -304,6 +304,44 @@ void CheckAsset(const TAssetLookup& lookup, const TAssetUse& use) {
   }
 }
 
+// The cells of map `mapId` the party can walk to from where the village's exits put it
+// there: the lower tile's passage, narrowed by a blocking upper tile (events aside).
+std::set<std::pair<int32_t, int32_t>> WalkableFromTheVillage(TDemo& demo, int32_t mapId) {
+  const TLcfMap& map = *demo.Maps.at(mapId);
+  const auto* chipSet = demo.Database.ChipSets.Find(map.ChipSetID);
+  if (!chipSet) return {};
+  auto passage = [&](int32_t x, int32_t y) -> int {
+    if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) return 0;
+    int flags = chipSet->LowerPassageOfTile(map.Lower.TileAt(x, y)) & 0x0F;
+    const int32_t upper = map.Upper.TileAt(x, y);
+    const int upperFlags = chipSet->UpperPassageOfTile(upper);
+    if (upper != 10000 && !(upperFlags & 0x10)) flags &= upperFlags;
+    return flags;
+  };
+  // Bits: 1 down, 2 left, 4 right, 8 up.
+  struct TStep {
+    int Dx, Dy, Out, In;
+  };
+  static const TStep kSteps[] = {{0, 1, 1, 8}, {-1, 0, 2, 4}, {1, 0, 4, 2}, {0, -1, 8, 1}};
+  std::vector<std::pair<int32_t, int32_t>> queue;
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (size_t e = 0; e < demo.Maps.at(1)->Events.Count(); ++e)
+    ForEach(demo.Maps.at(1)->Events.ItemAt(e)->Pages, [&](const TLcfEventPageItem& page) {
+      for (const auto& line : page.Script.Lines)
+        if (line.Code == 10810 && line.Param(0) == mapId && seen.insert({line.Param(1), line.Param(2)}).second)
+          queue.push_back({line.Param(1), line.Param(2)});
+    });
+  for (size_t i = 0; i < queue.size(); ++i) {
+    auto [x, y] = queue[i];
+    for (const TStep& step : kSteps) {
+      const int32_t nx = x + step.Dx, ny = y + step.Dy;
+      if ((passage(x, y) & step.Out) && (passage(nx, ny) & step.In) && seen.insert({nx, ny}).second)
+        queue.push_back({nx, ny});
+    }
+  }
+  return seen;
+}
+
 }  // namespace
 
 TEST(DemoGame, DataFilesLoadAndScriptsAreWellFormed) {
@@ -475,7 +513,7 @@ TEST(DemoGame, WaterRunsUnderTheBridges) {
         bridgesOverWater += overWater;
       }
   }
-  EXPECT_GE(bridgesOverWater, 2) << "the town canal and the field river each have a bridge";
+  EXPECT_GE(bridgesOverWater, 2) << "the town canal has a bridge";
 }
 
 // The harbour: the ship waits at the end of a pier that stands out in the sea, and the
@@ -497,47 +535,13 @@ TEST(DemoGame, ThePierLeadsOutToTheShip) {
   ASSERT_NE(shipGround, nullptr);
   EXPECT_TRUE(shipGround->ShipPass) << "the ship does not start on water it sails";
 
-  // Directions a cell lets the party leave and enter by: the lower tile's passage,
-  // narrowed by a blocking upper tile.
-  auto passage = [&](int32_t x, int32_t y) -> int {
-    if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) return 0;
-    int flags = chipSet->LowerPassageOfTile(map.Lower.TileAt(x, y)) & 0x0F;
-    const int32_t upper = map.Upper.TileAt(x, y);
-    const int upperFlags = chipSet->UpperPassageOfTile(upper);
-    if (upper != 10000 && !(upperFlags & 0x10)) flags &= upperFlags;
-    return flags;
-  };
-  // Bits: 1 down, 2 left, 4 right, 8 up.
-  struct TStep {
-    int Dx, Dy, Out, In;
-  };
-  static const TStep kSteps[] = {{0, 1, 1, 8}, {-1, 0, 2, 4}, {1, 0, 4, 2}, {0, -1, 8, 1}};
-
-  // Where the town's exits put the party on this map.
-  std::vector<std::pair<int32_t, int32_t>> queue;
-  std::set<std::pair<int32_t, int32_t>> seen;
-  for (const auto& entry : demo.Maps) {
-    const auto id = entry.first;
-    const auto& other = entry.second;
-    for (size_t e = 0; e < other->Events.Count(); ++e)
-      ForEach(other->Events.ItemAt(e)->Pages, [&](const TLcfEventPageItem& page) {
-        for (const auto& line : page.Script.Lines)
-          if (line.Code == 10810 && line.Param(0) == mapId && id != mapId &&
-              seen.insert({line.Param(1), line.Param(2)}).second)
-            queue.push_back({line.Param(1), line.Param(2)});
-      });
-  }
-  ASSERT_FALSE(queue.empty()) << "no way onto the ship's map";
-  for (size_t i = 0; i < queue.size(); ++i) {
-    auto [x, y] = queue[i];
-    for (const TStep& step : kSteps) {
-      const int32_t nx = x + step.Dx, ny = y + step.Dy;
-      if ((passage(x, y) & step.Out) && (passage(nx, ny) & step.In) && seen.insert({nx, ny}).second)
-        queue.push_back({nx, ny});
-    }
-  }
-
+  const std::set<std::pair<int32_t, int32_t>> seen = WalkableFromTheVillage(demo, mapId);
+  ASSERT_GT(seen.size(), 1u) << "no way onto the ship's map";
   // The party boards from a pier cell beside the ship, with the sea on both its flanks.
+  struct TStep {
+    int Dx, Dy;
+  };
+  static const TStep kSteps[] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
   bool boarded = false;
   for (const TStep& step : kSteps) {
     const int32_t x = shipX - step.Dx, y = shipY - step.Dy;
@@ -548,4 +552,40 @@ TEST(DemoGame, ThePierLeadsOutToTheShip) {
     EXPECT_TRUE(IsWaterTile(map.Lower.TileAt(x - step.Dy, y - step.Dx)));
   }
   EXPECT_TRUE(boarded) << "no walkable cell from the town reaches the ship";
+}
+
+// The river lost its bridge: from the village the party walks to the lake's landing,
+// where the boat waits on water it sails, but the cave mouth beyond is reached only by
+// water.
+TEST(DemoGame, TheCaveIsReachedByBoat) {
+  if (!HaveDemoData()) GTEST_SKIP() << "the demo's data files are built with tassel-lcf";
+  TDemo demo;
+  ASSERT_NO_THROW(LoadDemo(demo));
+  const auto& origins = demo.Tree.Origins;
+  const int32_t mapId = origins.StartMap(TLcfMapStartPosition::vhBoat);
+  ASSERT_TRUE(demo.Maps.count(mapId));
+  const TLcfMap& map = *demo.Maps[mapId];
+  const int32_t boatX = origins.StartX(TLcfMapStartPosition::vhBoat), boatY = origins.StartY(TLcfMapStartPosition::vhBoat);
+  const auto* chipSet = demo.Database.ChipSets.Find(map.ChipSetID);
+  ASSERT_NE(chipSet, nullptr);
+  const auto* ground = demo.Database.Terrains.Find(chipSet->TerrainOfTile(map.Lower.TileAt(boatX, boatY)));
+  ASSERT_NE(ground, nullptr);
+  EXPECT_TRUE(ground->BoatPass) << "the boat does not start on water it sails";
+  const auto walkable = WalkableFromTheVillage(demo, mapId);
+  EXPECT_TRUE(walkable.count({boatX, boatY + 1}) || walkable.count({boatX, boatY - 1}) ||
+              walkable.count({boatX - 1, boatY}) || walkable.count({boatX + 1, boatY}))
+      << "the landing beside the boat cannot be walked to";
+  // The cave mouth: where a teleport into the cave starts from.
+  bool found = false;
+  for (size_t e = 0; e < map.Events.Count(); ++e) {
+    const auto* event = map.Events.ItemAt(e);
+    ForEach(event->Pages, [&](const TLcfEventPageItem& page) {
+      for (const auto& line : page.Script.Lines)
+        if (line.Code == 10810 && line.Param(0) == 3) {
+          found = true;
+          EXPECT_FALSE(walkable.count({event->X, event->Y + 1})) << "the cave mouth can be walked to";
+        }
+    });
+  }
+  EXPECT_TRUE(found) << "no way into the cave";
 }

@@ -5,6 +5,7 @@
 
 #include "interpreter/ScriptWorld.h"
 #include "state/RecordingAudio.h"
+#include "state/LGD_PartyInfo.h"
 
 namespace {
 
@@ -223,31 +224,64 @@ TEST(SceneCommands, MusicWithFadesMemorizedMusicSoundsAndMovies) {
   EXPECT_EQ(world.Host.Calls, std::vector<std::string>{"movie Intro 16 24 160x120"});
 }
 
+struct TInnHost : TRecordingHost {
+  int Inns = 0;
+  void RunInn() override { ++Inns; }
+};
+
+// A message window that stays open until the test answers.
+struct TInnWindow : IMessageWindow {
+  int Messages = 0;
+  bool Open = false;
+  void StartMessage() override {
+    ++Messages;
+    Open = true;
+  }
+  void StartBattleLine() override {}
+  void AddLine(const std::string&) override {}
+  void AddChoice(const std::string&) override {}
+  int LineCount() const override { return 0; }
+  void ShowGold() override {}
+  void Close() override {}
+  void StartClose() override {}
+  bool HasSheet() const override { return Open; }
+  int32_t ClosingStep() const override { return 0; }
+};
+
 TEST(SceneCommands, AFreeInnAsksNothingAndStaysAtOnce) {
-  struct TInnHost : TRecordingHost {
-    int Inns = 0;
-    void RunInn() override { ++Inns; }
-  };
   TCommandWorld world;
   TInnHost host;
   world.Interpreter.Host = &host;
-  struct TWindow : IMessageWindow {
-    int Messages = 0;
-    void StartMessage() override { ++Messages; }
-    void StartBattleLine() override {}
-    void AddLine(const std::string&) override {}
-    void AddChoice(const std::string&) override {}
-    int LineCount() const override { return 0; }
-    void ShowGold() override {}
-    void Close() override {}
-    void StartClose() override {}
-    bool HasSheet() const override { return false; }
-    int32_t ClosingStep() const override { return 0; }
-  } window;
+  TInnWindow window;
   world.Context.MessageWindow = &window;
   world.Run(MakeScript({{10730, 0, {0, 0}}, {20730, 0}, {kTrace, 1, {1}}, {20731, 0}, {kTrace, 1, {2}}, {20732, 0}}),
             2);
   EXPECT_EQ(window.Messages, 0);
   EXPECT_EQ(host.Inns, 1);
   EXPECT_EQ(world.Trace(), std::vector<int32_t>{1});
+}
+
+// A paid inn asks; staying costs its price before the party rests, leaving costs nothing.
+TEST(SceneCommands, StayingAtAPaidInnCostsItsPrice) {
+  for (const int32_t answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    TCommandWorld world;
+    TInnHost host;
+    world.Interpreter.Host = &host;
+    TInnWindow window;
+    world.Context.MessageWindow = &window;
+    TLcfgPartyInfo party;
+    world.Context.PartyInfo = &party;
+    party.Gold = 100;
+    world.Run(MakeScript({{10730, 0, {0, 30}}}), 1);
+    ASSERT_EQ(window.Messages, 1);
+    ASSERT_TRUE(window.ChoiceResult);
+    world.Interpreter.RunMapFrame(world.MapScripter);
+    EXPECT_EQ(host.Inns, 0) << "the question is still open";
+    window.ChoiceResult(answer);
+    window.Open = false;
+    world.Interpreter.RunMapFrame(world.MapScripter);
+    EXPECT_EQ(party.Gold, answer == 0 ? 70 : 100);
+    EXPECT_EQ(host.Inns, answer == 0 ? 1 : 0);
+  }
 }

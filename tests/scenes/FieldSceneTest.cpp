@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "state/LGD_Player.h"
 #include "state/SaveData.h"
 #include "shell/GameMain.h"
+#include "shell/DemoOpening.h"
 #include "shell/MapSnapshot.h"
 #include "shell/ShellFixtures.h"
 #include "database/LD_Map.h"
@@ -76,7 +78,18 @@ struct TDemoRun {
     }
     Main = std::make_unique<TGameMain>(Platform, Options);
   }
-  int Run() { return Main->Run(); }
+  // Runs the game; the demo's opening is skipped after the first pass, before the
+  // tests' own frames.
+  int Run() {
+    auto body = Main->OnPass;
+    Main->OnPass = [this, body, skipped = false]() mutable {
+      if (!skipped && SkipOpening) SkipDemoOpening(*Main);
+      skipped = true;
+      if (body) body();
+    };
+    return Main->Run();
+  }
+  bool SkipOpening = true;
   // Runs `body` once, at the end of the pass of frame `frame`, inside the running game.
   void At(uint32_t frame, std::function<void()> body) {
     Main->OnPass = [this, frame, body = std::move(body), done = false]() mutable {
@@ -332,8 +345,9 @@ TEST(FieldScene, EveryCorpusGamePlaysAMinuteOfAWalk) {
     if (!fs::exists(entry.path() / "Tassel.ldb")) continue;
     ++games;
     TDemoRun run(3600, walk, entry.path());
+    run.SkipOpening = false;
     EXPECT_EQ(run.Run(), 0) << entry.path();
-    EXPECT_GE(run.Main->System().Frames(), 3600u) << entry.path();
+    EXPECT_GE(run.Main->RunFrames(), 3600) << entry.path();
   }
   EXPECT_GT(games, 0);
 }

@@ -11,6 +11,7 @@
 #include "base/UserConfig.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/GameMain.h"
+#include "shell/DemoOpening.h"
 #include "shell/ShellFixtures.h"
 #include "shell/UserSettings.h"
 #include "state/LGD_System.h"
@@ -57,7 +58,11 @@ class Comfort : public TScratchFolders {
     Platform::THeadlessPlatform platform;
     platform.SetScript(Platform::ParseInputScript(script));
     TGameMain main(platform, options);
-    main.OnPass = [&] { main.SaveData().Clock = [] { return 40000.5; }; };
+    main.OnPass = [&, skipped = false]() mutable {
+      if (!skipped) SkipDemoOpening(main);
+      skipped = true;
+      main.SaveData().Clock = [] { return 40000.5; };
+    };
     EXPECT_EQ(main.Run(), 0);
     if (presents) *presents = platform.PresentCount();
     std::string bytes = ReadFile(out);

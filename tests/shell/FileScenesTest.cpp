@@ -15,6 +15,7 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
 #include "shell/GameMain.h"
+#include "shell/DemoOpening.h"
 #include "shell/ShellFixtures.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_System.h"
@@ -192,8 +193,12 @@ TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
     // Frames of the virtual clock: New Game, a walk down, then the save screen's decision.
     platform.SetScript(Platform::ParseInputScript("60 tap Enter\n220 down Down\n250 up Down\n330 tap Enter\n"));
     TGameMain main(platform, options);
-    bool opened = false;
+    bool opened = false, skipped = false;
     main.OnPass = [&] {
+      if (!skipped && main.System().CurrentScene == SceneField) {
+        skipped = true;
+        SkipDemoOpening(main);
+      }
       if (opened || platform.Milliseconds() < 300 * 1000 / 60 || main.System().CurrentScene != SceneField) return;
       opened = true;
       const TLcfgParty& party = main.SaveData().Party;

@@ -279,6 +279,23 @@ TEST(GameMain, DefaultTitleResetAndClose) {
   EXPECT_TRUE(platform.Messages().empty());
 }
 
+// A restart (F12, or a return to the title) does not start the run's frame count again:
+// --frames and the frames of --save-out and --screenshot count every pass of the run.
+TEST(GameMain, TheRunsFramesCountOnThroughARestart) {
+  TempGame game;
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript("30 tap F12\n"));
+  TGameMain main(platform, Options(game.Folder, 60));
+  RecordingScene title;
+  main.SetScene(SceneTitle, &title);
+  EXPECT_EQ(main.Run(), 0);
+  EXPECT_EQ(title.Resets, 2) << "the restart happened";
+  EXPECT_EQ(main.RunFrames(), 60);
+  // 60 passes and the two starts' 20 frames each; counted again from the restart, the
+  // run would have gone on 30 frames longer.
+  EXPECT_LT(platform.Milliseconds(), 110u * 1000 / 60);
+}
+
 TEST(GameMain, BattleTestEndsWhenTheBattleSceneIsLeft) {
   TempGame game;
   Platform::THeadlessPlatform platform;

@@ -1,4 +1,5 @@
-# The JSON in games/demo/data is exactly what tools/demo-data/make_demo_data.py writes.
+# The JSON in games/demo/data is exactly what tools/demo-data/make_demo_data.py writes,
+# and games/demo/playthrough.txt what tools/demo-data/make_playthrough.py writes.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/demo-data/make_demo_data.py ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -16,4 +17,14 @@ foreach(f ${made})
     message(FATAL_ERROR "games/demo/data/${f} is not what make_demo_data.py writes: run it and commit")
   endif()
 endforeach()
+execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/demo-data/make_playthrough.py ${WORK}/playthrough.txt
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_playthrough.py failed: ${rc}")
+endif()
+file(SHA256 ${WORK}/playthrough.txt a)
+file(SHA256 ${SOURCE}/games/demo/playthrough.txt b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "games/demo/playthrough.txt is not what make_playthrough.py writes: run it and commit")
+endif()
 file(REMOVE_RECURSE ${WORK})

@@ -174,21 +174,32 @@ def monsters():
         monster("Goblin", "Goblin", 40, 0, 18, 12, 6, 10, 9, 14, drop=3, chance=25, acts=((0, 0, 1, 50), (0, 2, 1, 25))),
         monster("Wisp", "Wisp", 34, 30, 10, 10, 18, 14, 12, 12, drop=2, chance=20,
                 acts=((0, 0, 1, 40), (1, 0, 1, 50))),
-        monster("Glimmer Golem", "Golem", 420, 40, 34, 28, 18, 9, 120, 300, drop=11, chance=100,
-                acts=((0, 0, 1, 50), (0, 4, 1, 30), (1, 0, 4, 45))),
+        monster("Glimmer Golem", "Golem", 130, 40, 20, 12, 8, 8, 120, 300, drop=11, chance=100,
+                acts=((0, 0, 1, 50), (0, 4, 1, 30), (1, 0, 1, 30))),
     ])
 
 
 def troops():
-    def troop(name, members):
-        return {"Name": name, "Members": numbered([{"MonsterID": m, "X": x, "Y": y} for m, x, y in members])}
+    def troop(name, members, pages=()):
+        t = {"Name": name, "Members": numbered([{"MonsterID": m, "X": x, "Y": y} for m, x, y in members])}
+        if pages:
+            t["Pages"] = numbered(pages)
+        return t
+
+    # The golem speaks when the battle starts (the party's turn 0) and cracks open at half
+    # its HP, with a battle animation on it.
+    awakens = {"Trigger": {"Flags": [1 << 3, 0], "TurnA": 0, "TurnB": 0},
+               "Script": Script().message("The golem's heart blazes with stolen light!").done()}
+    cracks = {"Trigger": {"Flags": [1 << 5, 0], "MonsterIndex": 0, "MonsterHpMin": 0, "MonsterHpMax": 50},
+              "Script": Script().message("The golem cracks! Light spills out!").battle_animation(ANIM_ICE, 0)
+              .message("Its guard is broken!").done()}
 
     return numbered([
         troop("Slime x2", [(1, 90, 120), (1, 150, 130)]),
         troop("Bat and Slime", [(2, 100, 90), (1, 150, 135)]),
         troop("Goblins", [(3, 80, 120), (3, 150, 125)]),
         troop("Wisps", [(4, 90, 100), (4, 150, 110), (2, 120, 150)]),
-        troop("Glimmer Golem", [(5, 120, 110)]),
+        troop("Glimmer Golem", [(5, 120, 110)], pages=[awakens, cracks]),
     ])
 
 
@@ -370,13 +381,26 @@ def vocabulary():
 def common_events():
     revive = Script().no_face().message("...the lantern's light calls you back.").recover_all().done()
     treasure = Script().sound("Chest").done()
+    # Back in the village: the lanterns burn again, the credits, and the title.
+    ending = (Script().tint(50, 50, 80, 100, 0, wait=False).music("Lantern").wait(10)
+              .tint(110, 100, 85, 100, 20).face("Faces", 8).message("Look! Every lantern is burning",
+                                                                     "again! Thank you, \\N[1],",
+                                                                     "and thank you, Ilse.")
+              .face("Faces", 1).message("The stars shine brighter too.")
+              .show_picture(1, "Moon", 160, 130, magnify=50)
+              .move_picture(1, 160, 70, magnify=150, tenths=20)
+              .no_face().message("LANTERN VALE", "a Tassel demo")
+              .message("Maps, pictures, music and sounds:", "all made by the demo's own generators.")
+              .message("Thank you for playing!").erase_picture(1).wait(10).return_to_title().done())
     return [
         {"id": 1, "Name": "Rekindle", "Trigger": 5, "SwitchFlag": 0, "SwitchID": 1, "Script": revive},
         {"id": 2, "Name": "Treasure Sound", "Trigger": 5, "SwitchFlag": 0, "SwitchID": 1, "Script": treasure},
+        {"id": 3, "Name": "Ending", "Trigger": 5, "SwitchFlag": 0, "SwitchID": 1, "Script": ending},
     ]
 
 
-SWITCHES = ["Town chest opened", "Elder greeted", "Cave chest opened", "Golem defeated", "Cave key taken"]
+SWITCHES = ["Town chest opened", "Elder greeted", "Cave chest opened", "Golem defeated", "Sealed door open",
+            "Opening seen", "West crystal lit", "East crystal lit", "Hall crystal lit", "Ending seen"]
 VARIABLES = ["Crystals touched"]
 
 

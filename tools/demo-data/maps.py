@@ -172,12 +172,20 @@ def fields():
     lower.blob(30, 23, 3, 2, "m", wobble=0.3, seed=7)
     lower.blob(6, 30, 4, 2.5, "b", wobble=0.3, seed=8)
     lower.blob(20, 20, 3, 2, "f", wobble=0.3, seed=9)
-    # Roads: town to bridge to cave, and to the harbour.
+    # Roads: town to the lake's boat landing, the north shore's landing to the cave, and
+    # to the harbour. The old road over the river lost its bridge: the river is crossed
+    # by boat.
     road = [(9, 27), (9, 24), (12, 24), (12, 20), (17, 20), (17, 17), (22, 17), (22, 8), (16, 8), (16, 7)]
     for (ax, ay), (bx, by) in zip(road, road[1:]):
         for x in range(min(ax, bx), max(ax, bx) + 1):
             for y in range(min(ay, by), max(ay, by) + 1):
-                lower.set(x, y, "p" if lower.get(x, y) != "~" else ("B" if ay == by else "I"))
+                if lower.get(x, y) != "~":
+                    lower.set(x, y, "p")
+    # The lake runs out west to the edge of the map, so that the north is reached by water.
+    lower.rect(0, 12, 11, 2, "~")
+    lower.rect(14, 17, 1, 3, "p")
+    lower.rect(14, 8, 1, 2, "p")
+    lower.rect(14, 8, 3, 1, "p")
     for x in range(23, 34):
         if lower.get(x, 22) not in "~W":
             lower.set(x, 22, "p")
@@ -195,7 +203,7 @@ def fields():
         upper.set(x, y, "r")
     upper.set(15, 16, "L")
     upper.set(13, 11, "L")
-    return lower, upper, {"town": (9, 28), "cave": (16, 6), "boat": (13, 14), "ship": (45, 22), "airship": (12, 26)}
+    return lower, upper, {"town": (9, 28), "cave": (16, 6), "boat": (14, 16), "ship": (45, 22), "airship": (12, 26)}
 
 
 # ---------------------------------------------------------------- the cave
@@ -217,7 +225,7 @@ def cave():
     lower.blob(22, 11, 2.5, 1.5, "L")
     lower.set(7, 11, "h")
     lower.set(8, 11, "h")
-    lower.blob(16, 20, 1.6, 1.4, "#")
+    lower.blob(17.6, 20, 1.2, 1.4, "#")
     lower.blob(6, 13, 1.6, 1.3, "#")
     lower.rect(13, 4, 4, 2, "+")
     lower.set(14, 4, "*")

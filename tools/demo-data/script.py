@@ -40,6 +40,9 @@ class Script:
     def item(self, item_id, count=1):
         return self.add(10320, [0 if count >= 0 else 1, 0, item_id, 0, abs(count)])
 
+    def join(self, actor_id, leave=False):
+        return self.add(10330, [1 if leave else 0, 0, actor_id])
+
     def recover_all(self):
         return self.add(10490, [0, 0])
 
@@ -148,8 +151,18 @@ class Script:
     def inn(self, price):
         return self.add(10730, [0, price, 0])
 
+    def name_input(self, actor_id, page=0, keep_name=False):
+        return self.add(10740, [actor_id, page, 1 if keep_name else 0])
+
     def save_menu(self):
         return self.add(11910)
+
+    def return_to_title(self):
+        return self.add(12510)
+
+    def battle_animation(self, anim_id, target=0, wait=True):
+        """In a troop's page: animation on the monster at troop position `target` (-1 all)."""
+        return self.add(13260, [anim_id, target, 1 if wait else 0])
 
     def done(self):
         assert self.indent == 0, "unclosed block"
