@@ -1941,13 +1941,14 @@ const TLcfCBADataItem* TLcfBattleScene::SelectHand(TLcfgPlayerItem& actor, TActo
   return setting;
 }
 
-void TLcfBattleScene::Launch(TLcfgPlayerItem& actor, TActorShow& show) {
-  // The projectile flies to the battler the coming hit is aimed at; with none it still
-  // flies ahead, and the hit finds nobody.
+bool TLcfBattleScene::Launch(TLcfgPlayerItem& actor, TActorShow& show) {
+  // The projectile flies to the living battler the coming hit is aimed at; with none
+  // nothing flies and the hit (which finds nobody) comes at once.
   TLcfgUnitItem* target = nullptr;
   if (show.RangedAll) {
     const std::vector<TLcfgUnitItem*> side = actor.IsConfused() ? PartyUnits() : TroopUnits();
     if (!side.empty()) target = side[static_cast<size_t>(show.HitsDone) % side.size()];
+    if (target && !target->IsAlive()) target = nullptr;
   } else if (RechooseTarget(actor)) {
     for (TLcfgUnitItem* t : ActionTargets(actor.Action.TargetKind, actor.Action.TargetIndex))
       if (t && t->IsAlive()) {
@@ -1955,12 +1956,14 @@ void TLcfBattleScene::Launch(TLcfgPlayerItem& actor, TActorShow& show) {
         break;
       }
   }
+  if (!target) return false;
   show.Flying = true;
   show.FlightStart = show.Step;
   show.FromX = actor.ScreenX;
   show.FromY = actor.ScreenY;
-  show.ToX = target ? target->ScreenX : actor.ScreenX + (actor.Facing ? 160 : -160);
-  show.ToY = target ? target->ScreenY : actor.ScreenY;
+  show.ToX = target->ScreenX;
+  show.ToY = target->ScreenY;
+  return true;
 }
 
 void TLcfBattleScene::ActorHit(int position) {
@@ -2087,10 +2090,7 @@ void TLcfBattleScene::UpdateActorShow(int position) {
         }
         show.Counter = 0;
         if (show.WeaponAnimation > 0) StartAnimation(true, show.WeaponAnimation, position);
-        if (show.Flight > 0)
-          Launch(*actor, show);
-        else
-          ActorHit(position);
+        if (show.Flight <= 0 || !Launch(*actor, show)) ActorHit(position);
       } else if (show.Flying && show.Step == show.FlightStart + show.Flight) {
         show.Flying = false;  // the projectile lands
         ActorHit(position);

@@ -265,7 +265,8 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void ActorHit(int position);
   // Takes up the setting of a hand's weapon: hits, weapon graphic, projectile.
   const TLcfCBADataItem* SelectHand(TLcfgPlayerItem& actor, TActorShow& show, int hand);
-  void Launch(TLcfgPlayerItem& actor, TActorShow& show);
+  // Sends a ranged weapon's projectile off; false when it has no living target.
+  bool Launch(TLcfgPlayerItem& actor, TActorShow& show);
   void StartPose(TLcfgPlayerItem& actor, int pose);
   void DrawBackground();
   void ApplyScreenTone(TGlintSheet& sheet, bool secondControl);

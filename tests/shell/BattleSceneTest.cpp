@@ -306,3 +306,21 @@ TEST(BattleScene, MembersWhoLeaveAndJoinMidBattle) {
   EXPECT_TRUE(joinedPlaced);
   EXPECT_EQ(main.BattleScene().LastResult, TLcfBattleScene::brVictory);
 }
+
+TEST(BattleScene, AWeaponShownAsAnAnimationPlaysItOverTheActor) {
+  // The sword set to show battle animation 4 instead of its graphic: while Rowan swings,
+  // that animation plays over him (party position 0).
+  bool seen = false;
+  RunBattle(1, 2000, [&](TGameMain& main, int64_t) {
+    const TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
+    const TLcfgBattleAnimation& over = main.BattleScene().PartyAnimation;
+    if (rowan && rowan->Pose == PoseFirstHand && over.Playing && over.AnimationId == 4 && over.Target == 0) seen = true;
+  }, 0, [&](TGameMain& main) {
+    for (size_t a = 0; a < main.DataBase().Items.Get(4).BattlerAnimations.Count(); ++a) {
+      TLcfCBADataItem& setting = *main.DataBase().Items.Get(4).BattlerAnimations.ItemAt(a);
+      setting.WeaponDisplay = 1;
+      setting.AnimationID = 4;
+    }
+  });
+  EXPECT_TRUE(seen);
+}
