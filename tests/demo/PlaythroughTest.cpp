@@ -49,7 +49,7 @@ enum : int32_t {
   swCrystalHall,
   swEnding
 };
-enum : int32_t { itPotion = 1, itCaveKey = 12 };
+enum : int32_t { itPotion = 1, itStarCharm = 11, itCaveKey = 12 };
 
 struct TCheckpoint {
   std::string Name;
@@ -109,6 +109,17 @@ const std::vector<TCheckpoint>& Checkpoints() {
       // Into the cave with the Cave Key; the hall's crystal is before the party.
       {"08-cave", 6150, SceneField, 3, 13, 19, {swOpening, swElder}, 50, {{itPotion, 2}, {itCaveKey, 1}}, {1, 2},
        {1, 1}},
+      // A battle won in the passage (its gold and a Potion); the three crystals lit, the
+      // sealed door open.
+      {"09-door", 8500, SceneField, 3, 19, 10,
+       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall}, 62,
+       {{itPotion, 3}, {itCaveKey, 1}}, {1, 2}, {1, 1}},
+      // The golem beaten (its 300 G and the Star Charm): the ending in the village.
+      {"10-ending", 13450, SceneField, 1, 14, 10,
+       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall, swGolem, swEnding}, 373,
+       {{itPotion, 3}, {itStarCharm, 1}, {itCaveKey, 1}}, {1, 2}, {3, 3}},
+      // The ending returned to the title.
+      {"11-title", 14100, SceneTitle, 0, 0, 0, {}, 0, {}, {1, 2, 3, 4}, {1, 1, 1, 1}},
   };
   return list;
 }

@@ -174,7 +174,7 @@ def monsters():
         monster("Goblin", "Goblin", 40, 0, 18, 12, 6, 10, 9, 14, drop=3, chance=25, acts=((0, 0, 1, 50), (0, 2, 1, 25))),
         monster("Wisp", "Wisp", 34, 30, 10, 10, 18, 14, 12, 12, drop=2, chance=20,
                 acts=((0, 0, 1, 40), (1, 0, 1, 50))),
-        monster("Glimmer Golem", "Golem", 130, 40, 20, 12, 8, 8, 120, 300, drop=11, chance=100,
+        monster("Glimmer Golem", "Golem", 70, 40, 15, 10, 8, 8, 120, 300, drop=11, chance=100,
                 acts=((0, 0, 1, 50), (0, 4, 1, 30), (1, 0, 1, 30))),
     ])
 
@@ -188,11 +188,14 @@ def troops():
 
     # The golem speaks when the battle starts (the party's turn 0) and cracks open at half
     # its HP, with a battle animation on it.
+    # The crack happens once: it needs the switch the awakening turned on, and turns it off.
+    awake = SWITCHES.index("Golem awake") + 1
     awakens = {"Trigger": {"Flags": [1 << 3, 0], "TurnA": 0, "TurnB": 0},
-               "Script": Script().message("The golem's heart blazes with stolen light!").done()}
-    cracks = {"Trigger": {"Flags": [1 << 5, 0], "MonsterIndex": 0, "MonsterHpMin": 0, "MonsterHpMax": 50},
-              "Script": Script().message("The golem cracks! Light spills out!").battle_animation(ANIM_ICE, 0)
-              .message("Its guard is broken!").done()}
+               "Script": Script().message("The golem's heart blazes with stolen light!").switch(awake).done()}
+    cracks = {"Trigger": {"Flags": [1 | 1 << 5, 0], "SwitchA": awake, "MonsterIndex": 0, "MonsterHpMin": 0,
+                          "MonsterHpMax": 50},
+              "Script": Script().switch(awake, on=False).message("The golem cracks! Light spills out!")
+              .battle_animation(ANIM_ICE, 0).done()}
 
     return numbered([
         troop("Slime x2", [(1, 90, 120), (1, 150, 130)]),
@@ -400,7 +403,7 @@ def common_events():
 
 
 SWITCHES = ["Town chest opened", "Elder greeted", "Cave chest opened", "Golem defeated", "Sealed door open",
-            "Opening seen", "West crystal lit", "East crystal lit", "Hall crystal lit", "Ending seen"]
+            "Opening seen", "West crystal lit", "East crystal lit", "Hall crystal lit", "Ending seen", "Golem awake"]
 VARIABLES = ["Crystals touched"]
 
 
