@@ -186,6 +186,31 @@ TEST(DemoPlaythrough, FromTheTitleToTheEnding) {
       EXPECT_EQ(data.Party.VehicleKind, TLcfgParty::vkBoat);
     }
   }
+
+  // The game-over path: from the checkpoint with the door open, a party worn down to
+  // 1 HP stands before the golem's crystal and fights; the lost battle (it cannot be
+  // escaped and has no defeat branch) ends in the game over scene, then the title.
+  std::string taps;
+  for (int frame = 30; frame < 3000; frame += 10) taps += std::to_string(frame) + " tap Enter\n";
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript(taps));
+  TGameMain main(platform, ParseCommandLine({"--headless", "--game", game.string(), "--seed", "7", "--load-save",
+                                             (out / "09-door.lsd").string(), "--frames", "3000"}));
+  bool set = false, gameOver = false, titleAfter = false;
+  main.OnPass = [&] {
+    if (!set) {
+      set = true;
+      TLcfgPartyInfo& party = main.SaveData().PartyInfo;
+      for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->Hp = 1;
+      main.SaveData().Party.SetPosition(3, 15, 4);
+      main.SaveData().Party.MoveDirection = main.SaveData().Party.FacingDirection = TLcfgCharacter::dUp;
+    }
+    titleAfter |= gameOver && main.System().CurrentScene == SceneTitle;
+    gameOver |= main.System().CurrentScene == SceneGameOver;
+  };
+  ASSERT_EQ(main.Run(), 0);
+  EXPECT_TRUE(gameOver);
+  EXPECT_TRUE(titleAfter) << "the game over scene leads to the title";
 }
 
 }  // namespace
