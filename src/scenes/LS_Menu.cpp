@@ -21,7 +21,7 @@ namespace {
 // Vocabulary entries of the menu.
 constexpr int kHeld = 92, kQuitCommand = 112, kLevelLong = 123, kHpLong = 124, kSpLong = 125, kNormal = 126,
               kExpLabel = 127, kLevelShort = 128, kHpShort = 129, kSpShort = 130, kSpCost = 131, kAttack = 132,
-              kWeapon = 136, kShield = 137, kQuitQuestion = 151, kQuitYes = 152, kQuitNo = 153;
+              kWeapon = 136, kQuitQuestion = 151, kQuitYes = 152, kQuitNo = 153;
 constexpr int kCommandTerms[] = {0, 106, 107, 108, 110, 118, 119, 120};
 constexpr int kItemUsedSound = 11;
 
@@ -409,14 +409,20 @@ void TLcfMenuScene::UpdateCommand() {
 
 // ---------------------------------------------------------------- items and skills
 
-void TLcfMenuScene::UpdateItem() {
-  ItemWindow.Update();
+// A list screen's frame: the list moves its cursor, cancel goes back to screen `back`;
+// true when a line was chosen.
+bool TLcfMenuScene::ListChosen(TLcfWindow& list, int32_t back) {
+  list.Update();
   if (Pressed(InputButton::Cancel)) {
     PlaySound(WindowSound::Cancel);
-    ChangeScreen(msCommand);
-    return;
+    ChangeScreen(back);
+    return false;
   }
-  if (!Pressed(InputButton::Decision)) return;
+  return Pressed(InputButton::Decision);
+}
+
+void TLcfMenuScene::UpdateItem() {
+  if (!ListChosen(ItemWindow, msCommand)) return;
   const int32_t id = ItemWindow.CurrentItemId();
   const TLcfItemItem* item = Context.DataBase ? Context.DataBase->Items.Find(id) : nullptr;
   if (!item || !Context.ThePartyInfo().CanUseItemNow(id)) {
@@ -456,13 +462,7 @@ void TLcfMenuScene::UpdateItem() {
 }
 
 void TLcfMenuScene::UpdateSkill() {
-  SkillWindow.Update();
-  if (Pressed(InputButton::Cancel)) {
-    PlaySound(WindowSound::Cancel);
-    ChangeScreen(msCommand);
-    return;
-  }
-  if (!Pressed(InputButton::Decision)) return;
+  if (!ListChosen(SkillWindow, msCommand)) return;
   TLcfgPlayerItem* actor = Chosen();
   const int32_t id = SkillWindow.CurrentSkillId();
   const TLcfSkillItem* skill = Context.DataBase ? Context.DataBase->Skills.Find(id) : nullptr;
@@ -757,13 +757,7 @@ void TLcfMenuScene::UseSkillOnTargets() {
 }
 
 void TLcfMenuScene::UpdateTarget() {
-  TargetWindow.Update();
-  if (Pressed(InputButton::Cancel)) {
-    PlaySound(WindowSound::Cancel);
-    ChangeScreen(MenuState == msItemTarget ? msItem : msSkill);
-    return;
-  }
-  if (!Pressed(InputButton::Decision)) return;
+  if (!ListChosen(TargetWindow, MenuState == msItemTarget ? msItem : msSkill)) return;
   if (MenuState == msItemTarget)
     UseItemOnTarget();
   else
@@ -790,13 +784,7 @@ void TLcfMenuScene::SetupTeleport() {
 }
 
 void TLcfMenuScene::UpdateTeleport() {
-  TeleportWindow.Update();
-  if (Pressed(InputButton::Cancel)) {
-    PlaySound(WindowSound::Cancel);
-    ChangeScreen(ItemInUse ? msItem : msSkill);
-    return;
-  }
-  if (!Pressed(InputButton::Decision)) return;
+  if (!ListChosen(TeleportWindow, ItemInUse ? msItem : msSkill)) return;
   const int32_t at = TeleportWindow.CursorIndex;
   const TLcfSkillItem* skill = Context.Data().Skills.Find(SkillInUse);
   if (!skill || at < 0 || at >= static_cast<int32_t>(TeleportPositions.size())) {

@@ -105,6 +105,7 @@ class TLcfMenuScene : public TLcfScene {
   void Start();
   void Leave(double step);
   void ChangeScreen(int32_t state);
+  bool ListChosen(TLcfWindow& list, int32_t back);
   void SetupState(int32_t state);
   void CloseAll();
   void PlaySound(int which);
