@@ -324,3 +324,43 @@ TEST(BattleScene, AWeaponShownAsAnAnimationPlaysItOverTheActor) {
   });
   EXPECT_TRUE(seen);
 }
+
+// The golem's second page made to run whenever the golem stands at half HP or less (its
+// switch condition taken away): the condition stays true, so the page runs again after
+// every action, since the marks that hold a page to one run are cleared whenever an
+// action is queued. Between its runs the gauges fill and actions are queued and carried
+// out, and the battle is won.
+TEST(BattleScene, AMonsterHpPageThatStaysTrueRunsBetweenActionsAndTheBattleEnds) {
+  std::vector<int32_t> turnsAtPage;
+  std::vector<int32_t> golemHpAtPage;
+  bool pageRan = false;
+  int result = -1;
+  int64_t frames = 0;
+  RunBattle(5, 30000, [&](TGameMain& main, int64_t frame) {
+    TLcfBattleScene& battle = main.BattleScene();
+    const TLcfgScriptData* top = battle.Scripter.TopFrame();
+    const bool page2 = battle.Scripter.IsRunning() && top && top->Origin.Page == 2;
+    if (page2 && !pageRan) {
+      turnsAtPage.push_back(main.Context().ThePartyInfo().TurnCount);
+      golemHpAtPage.push_back(battle.Troop.Member(0) ? battle.Troop.Member(0)->Hp : -1);
+    }
+    pageRan = page2;
+    if (battle.LastResult >= 0 && result < 0) {
+      result = battle.LastResult;
+      frames = frame;
+    }
+  }, 0, [](TGameMain& main) {
+    TLcfBattleEventTrigger& trigger = main.DataBase().Troops.Get(5).Pages.Get(2).Trigger;
+    trigger.SetFlags(TLcfBattleEventTrigger::tfMonsterHp);
+    ASSERT_EQ(trigger.MonsterHpMax, 50);
+  });
+  EXPECT_EQ(result, TLcfBattleScene::brVictory);
+  EXPECT_LT(frames, 30000);
+  ASSERT_GE(turnsAtPage.size(), 3u) << "the page runs again while its condition holds";
+  // Each run comes after at least one more queued action, and the golem keeps losing HP.
+  for (size_t i = 1; i < turnsAtPage.size(); ++i) {
+    EXPECT_GT(turnsAtPage[i], turnsAtPage[i - 1]) << "run " << i;
+    EXPECT_LE(golemHpAtPage[i], golemHpAtPage[i - 1]) << "run " << i;
+  }
+  EXPECT_LT(golemHpAtPage.back(), golemHpAtPage.front());
+}
