@@ -1,5 +1,6 @@
 #include "base/KeyNames.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/TextHelpers.h"
@@ -100,4 +101,30 @@ int KeyCodeFromName(std::string_view name) {
     if (const int n = SmallNumber(std::string_view(key).substr(1), 24)) return VK::F1 + n - 1;
   }
   return 0;
+}
+
+bool ParseKeyNames(std::string_view text, size_t maxKeys, std::vector<int>& keys, std::string& error) {
+  std::vector<int> result;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(" \t,\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    // Key names are short; a long word is garbage, not a key.
+    const int code = word.size() <= 32 ? KeyCodeFromName(word) : 0;
+    if (code == 0 || code == VK::Menu) {
+      error = "unknown key \"" + std::string(word.substr(0, 32)) + "\"";
+      return false;
+    }
+    if (std::find(result.begin(), result.end(), code) != result.end()) continue;
+    if (result.size() == maxKeys) {
+      error = "more than " + std::to_string(maxKeys) + " keys";
+      return false;
+    }
+    result.push_back(code);
+  }
+  keys = std::move(result);
+  return true;
 }

@@ -3,7 +3,9 @@
 // tables of the input unit mean the same physical keys on every back end; names are
 // what input scripts and the user's key bindings write.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace VK {
 constexpr int LButton = 0x01, RButton = 0x02, MButton = 0x04;
@@ -30,3 +32,10 @@ constexpr int Count = 256;
 // NumDecimal (NumpadPlus, NumpadMinus, NumpadMultiply, NumpadDivide, NumpadDecimal),
 // or a code written 0xN or 0xNN (1..255).
 int KeyCodeFromName(std::string_view name);
+
+// A list of keys as the user writes it ("Tab, F7"): names or codes as KeyCodeFromName
+// reads them, separated by spaces, tabs, commas or line breaks. Alt is refused (while it
+// is held the game keys are silent). False with a reason in `error` ("unknown key \"X\"",
+// "more than N keys") and `keys` untouched when a word is no key or there are more than
+// maxKeys; a repeated key counts once.
+bool ParseKeyNames(std::string_view text, size_t maxKeys, std::vector<int>& keys, std::string& error);

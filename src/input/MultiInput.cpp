@@ -278,38 +278,13 @@ bool SetKeyRowFromText(TMultiInput& input, const std::string& rowName, const std
     error = "unknown button \"" + rowName + "\"";
     return false;
   }
-  TMultiInput::TKeyRow keys{};
-  int count = 0;
-  std::string word;
-  auto flush = [&]() -> bool {
-    if (word.empty()) return true;
-    // Alt is no key of a row: while it is held the whole table is silent.
-    const int code = KeyCodeFromName(word);
-    if (code == 0 || code == VK::Menu) {
-      error = "unknown key \"" + word + "\" for " + rowName;
-      return false;
-    }
-    if (count == TMultiInput::KeySlots) {
-      error = "more than 8 keys for " + rowName;
-      return false;
-    }
-    keys[count++] = static_cast<uint8_t>(code);
-    word.clear();
-    return true;
-  };
-  for (char c : value) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
-      if (!flush()) return false;
-    } else {
-      word += c;
-      // Key names are short; a long word is garbage, not a key.
-      if (word.size() > 32) {
-        error = "unknown key for " + rowName;
-        return false;
-      }
-    }
+  std::vector<int> codes;
+  if (!ParseKeyNames(value, TMultiInput::KeySlots, codes, error)) {
+    error += " for " + rowName;
+    return false;
   }
-  if (!flush()) return false;
+  TMultiInput::TKeyRow keys{};
+  for (size_t i = 0; i < codes.size(); ++i) keys[i] = static_cast<uint8_t>(codes[i]);
   input.SetKeyRow(row, keys);
   return true;
 }

@@ -135,18 +135,19 @@ void ShowAnimation(TCommandCall& c) {
 
 // ---------------------------------------------------------------- pictures
 
-// The picture of p0; a number outside the list is reported once and the command does
-// nothing (a stray number in one script must not end the game).
-TLcfgPictureItem* PictureOf(TCommandCall& c) {
+// The picture of p0 (made when a show command needs it); a number outside the list is
+// reported and the command does nothing (a stray number in one script must not end the
+// game). Moving or erasing a high number that was never shown does nothing.
+TLcfgPictureItem* PictureOf(TCommandCall& c, bool show = false) {
   TLcfgPicture* pictures = c.Context().Pictures;
   if (!pictures) return nullptr;
-  TLcfgPictureItem* picture = pictures->Picture(c.Param(0));
-  if (!picture)
-    c.Interpreter.Report("picture " + std::to_string(c.Param(0)) + " does not exist (1 to " +
-                         std::to_string(TLcfgPicture::PictureCount) + "): command " + std::to_string(c.Line.Code) +
-                         " ignored (" + c.Frame.Origin.Describe(c.Frame.EventId) + ", line " +
-                         std::to_string(c.Index + 1) + ")");
-  return picture;
+  const int32_t number = c.Param(0);
+  if (TLcfgPicture::IsValidNumber(number)) return show ? pictures->PictureToShow(number) : pictures->Picture(number);
+  c.Interpreter.Report("picture " + std::to_string(number) + " does not exist (1 to " +
+                       std::to_string(TLcfgPicture::MaxPictureNumber) + "): command " + std::to_string(c.Line.Code) +
+                       " ignored (" + c.Frame.Origin.Describe(c.Frame.EventId) + ", line " +
+                       std::to_string(c.Index + 1) + ")");
+  return nullptr;
 }
 
 // The position of a show or move line: (p2, p3), or the variables p2 and p3 when p1 is set.
@@ -162,7 +163,7 @@ void PicturePosition(TCommandCall& c, int32_t& x, int32_t& y) {
 }
 
 void ShowPicture(TCommandCall& c) {
-  TLcfgPictureItem* picture = PictureOf(c);
+  TLcfgPictureItem* picture = PictureOf(c, true);
   if (!picture) return;
   int32_t x, y;
   PicturePosition(c, x, y);

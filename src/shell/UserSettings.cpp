@@ -93,33 +93,7 @@ std::string PicturesFolder() {
 }
 
 bool ParseKeyList(const std::string& text, std::vector<int>& keys, std::string& error) {
-  std::vector<int> result;
-  std::string word;
-  auto flush = [&]() -> bool {
-    if (word.empty()) return true;
-    const int code = word.size() <= 32 ? KeyCodeFromName(word) : 0;
-    if (code == 0 || code == VK::Menu) {
-      error = "unknown key \"" + word.substr(0, 32) + "\"";
-      return false;
-    }
-    if (int(result.size()) == MaxKeys) {
-      error = "more than 8 keys";
-      return false;
-    }
-    if (std::find(result.begin(), result.end(), code) == result.end()) result.push_back(code);
-    word.clear();
-    return true;
-  };
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
-      if (!flush()) return false;
-    } else {
-      word += c;
-    }
-  }
-  if (!flush()) return false;
-  keys = std::move(result);
-  return true;
+  return ParseKeyNames(text, MaxKeys, keys, error);
 }
 
 std::string KeyListText(const std::vector<int>& keys) {

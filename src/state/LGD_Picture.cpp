@@ -219,9 +219,17 @@ TLcfgPicture::TLcfgPicture() : TCatalogOf("Picture") {
   MakeItems();
 }
 
+template <class F> void TLcfgPicture::ForEachUsable(F f) const {
+  for (size_t i = 0; i < Count(); ++i) {
+    auto* picture = static_cast<TLcfgPictureItem*>(ItemAt(i));
+    if (picture->ID > MaxPictureNumber) break;
+    if (picture->ID >= 1) f(*picture);
+  }
+}
+
 void TLcfgPicture::Attach(TGameContext* context) {
   Context = context;
-  for (int32_t id = 1; id <= PictureCount; ++id) GetOrCreate(id)->Context = context;
+  ForEachUsable([context](TLcfgPictureItem& picture) { picture.Context = context; });
 }
 
 void TLcfgPicture::MakeItems() {
@@ -234,8 +242,8 @@ void TLcfgPicture::Reset() {
 }
 
 void TLcfgPicture::LoadFromStream(TLcfReadStream& stream) {
-  // Files of some games hold more pictures than the 126 that scripts can use: those are
-  // kept as they were read and written back, but neither shown nor updated.
+  // Files may hold pictures numbered above 126; those up to MaxPictureNumber are used like
+  // the others, any beyond are kept as they were read and written back, never shown.
   MakeItems();
   try {
     TCatalog::LoadFromStream(stream);
@@ -243,27 +251,36 @@ void TLcfgPicture::LoadFromStream(TLcfReadStream& stream) {
     MakeItems();  // the numbers 1..126 always exist
     throw;
   }
-  for (int32_t id = 1; id <= PictureCount; ++id) GetOrCreate(id)->Context = Context;
-  for (int32_t id = 1; id <= PictureCount; ++id) Picture(id)->LoadImage();
+  for (int32_t id = 1; id <= PictureCount; ++id) GetOrCreate(id);
+  ForEachUsable([this](TLcfgPictureItem& picture) {
+    picture.Context = Context;
+    picture.LoadImage();
+  });
 }
 
 TLcfgPictureItem* TLcfgPicture::Picture(int32_t number) const {
-  if (number < 1 || number > PictureCount) return nullptr;
-  return Find(number);
+  return IsValidNumber(number) ? Find(number) : nullptr;
+}
+
+TLcfgPictureItem* TLcfgPicture::PictureToShow(int32_t number) {
+  if (!IsValidNumber(number)) return nullptr;
+  TLcfgPictureItem* picture = GetOrCreate(number);
+  picture->Context = Context;
+  return picture;
 }
 
 void TLcfgPicture::UpdateAll() {
-  for (int32_t n = 1; n <= PictureCount; ++n) Picture(n)->UpdatePicture();
+  ForEachUsable([](TLcfgPictureItem& picture) { picture.UpdatePicture(); });
 }
 
 void TLcfgPicture::DrawAll(TGlintBoard& board, const TLcfgScreen* screen) {
-  for (int32_t n = 1; n <= PictureCount; ++n) Picture(n)->DrawPicture(board, screen);
+  ForEachUsable([&](TLcfgPictureItem& picture) { picture.DrawPicture(board, screen); });
 }
 
 void TLcfgPicture::EraseAll() {
-  for (int32_t n = 1; n <= PictureCount; ++n) Picture(n)->ErasePicture();
+  ForEachUsable([](TLcfgPictureItem& picture) { picture.ErasePicture(); });
 }
 
 void TLcfgPicture::ShiftAll(double dx, double dy) {
-  for (int32_t n = 1; n <= PictureCount; ++n) Picture(n)->Shift(dx, dy);
+  ForEachUsable([=](TLcfgPictureItem& picture) { picture.Shift(dx, dy); });
 }

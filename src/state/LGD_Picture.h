@@ -1,5 +1,6 @@
 #pragma once
-// Pictures that event scripts place over the map: 126 of them, each with a position, a
+// Pictures that event scripts place over the map: 126 of them (more for games that number
+// them higher, see TLcfgPicture), each with a position, a
 // magnification, two transparencies (upper and lower half), a colour tone and a rotation
 // or waver, all of which glide to new values over a number of frames. Higher numbers
 // are drawn over lower ones.
@@ -65,7 +66,11 @@ class TLcfgPictureItem : public TCatalogItem {
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
  public:
+  // Numbers 1..PictureCount always exist. Some games number their pictures higher: a
+  // show command makes such a picture (up to MaxPictureNumber), and from then on it is
+  // saved, updated and drawn like the others, in the order of its number.
   static constexpr int32_t PictureCount = 126;
+  static constexpr int32_t MaxPictureNumber = 1000;
 
   TGameContext* Context = nullptr;
 
@@ -75,8 +80,12 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   void Reset() override;
   void LoadFromStream(TLcfReadStream& stream) override;
 
-  // The picture with that number, or nullptr outside 1..126.
+  // The picture with that number: nullptr outside 1..MaxPictureNumber and for a number
+  // above PictureCount that was never shown.
   TLcfgPictureItem* Picture(int32_t number) const;
+  // As Picture, but a number in PictureCount+1..MaxPictureNumber is made when missing.
+  TLcfgPictureItem* PictureToShow(int32_t number);
+  static bool IsValidNumber(int32_t number) { return number >= 1 && number <= MaxPictureNumber; }
   void UpdateAll();
   void DrawAll(TGlintBoard& board, const TLcfgScreen* screen);
   void EraseAll();
@@ -88,4 +97,6 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
  private:
   void MakeItems();
   void ShiftAll(double dx, double dy);
+  // Calls f for every picture that scripts can use, in ascending number.
+  template <class F> void ForEachUsable(F f) const;
 };

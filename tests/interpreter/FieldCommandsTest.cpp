@@ -138,7 +138,7 @@ TEST(PictureCommands, ShowMoveAndEraseByNumberWithTheLinesOwnLayouts) {
 }
 
 TEST(PictureCommands, ANumberOutsideTheListIsIgnoredWithOneLogLine) {
-  for (int32_t number : {0, 127, -3, 100000}) {
+  for (int32_t number : {0, 1001, -3, 100000}) {
     SCOPED_TRACE(number);
     TCommandWorld world;
     world.Run(MakeScript({{11110, 0, {number, 0, 1, 1, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "X"},
@@ -149,6 +149,27 @@ TEST(PictureCommands, ANumberOutsideTheListIsIgnoredWithOneLogLine) {
     ASSERT_EQ(world.Log.size(), 3u);
     EXPECT_NE(world.Log[0].find("picture " + std::to_string(number) + " does not exist"), std::string::npos);
   }
+}
+
+TEST(PictureCommands, NumbersAbove126AreMadeByTheirFirstShow) {
+  TCommandWorld world;
+  world.Run(MakeScript({{11120, 0, {500, 0, 1, 1, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}},  // never shown: nothing
+                        {11130, 0, {600}},
+                        {11110, 0, {300, 0, 7, 9, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "X"},
+                        {11120, 0, {300, 0, 40, 50, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 20, 0}}}));
+  EXPECT_TRUE(world.Log.empty());
+  TLcfgPicture& pictures = world.Pictures;
+  EXPECT_EQ(pictures.Picture(500), nullptr);
+  EXPECT_EQ(pictures.Picture(600), nullptr);
+  TLcfgPictureItem* picture = pictures.Picture(300);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Name, "X");
+  EXPECT_EQ(picture->TargetX, 40);
+  EXPECT_EQ(picture->FramesLeft, 120);
+  pictures.UpdateAll();
+  EXPECT_EQ(picture->FramesLeft, 119);
+  world.RunLine({11130, 0, {300}});
+  EXPECT_FALSE(picture->IsShown());
 }
 
 TEST(FieldCommands, TeleportVariants) {

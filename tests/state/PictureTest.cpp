@@ -188,13 +188,25 @@ TEST(Picture, HigherNumbersCoverLowerOnesAndHalvesTakeTheirOwnTransparency) {
   list.DrawAll(board, &screen);
   EXPECT_EQ(board.Pixel(6, 10), 0);
   EXPECT_EQ(board.Pixel(14, 10), Rgb565(31, 0, 0));
+
+  // A picture numbered above 126 covers the others.
+  TLcfgPictureItem& high = *list.PictureToShow(300);
+  Show(high, 10, 10);
+  GiveImage(high, 8, 8, 0, 255, 0);
+  Show(*list.Picture(126), 10, 10);
+  GiveImage(*list.Picture(126), 8, 8, 0, 0, 255);
+  board.Clear();
+  list.DrawAll(board, nullptr);
+  EXPECT_EQ(board.Pixel(10, 10), Rgb565(0, 63, 0));
 }
 
 TEST(Picture, TheListHasNumbersOneTo126AndKeepsWhatAFileHoldsBeyond) {
   TLcfgPicture list;
   EXPECT_EQ(list.Picture(0), nullptr);
-  EXPECT_EQ(list.Picture(127), nullptr);
+  EXPECT_EQ(list.Picture(127), nullptr);  // not made until shown
   EXPECT_EQ(list.Picture(-1), nullptr);
+  EXPECT_EQ(list.PictureToShow(0), nullptr);
+  EXPECT_EQ(list.PictureToShow(TLcfgPicture::MaxPictureNumber + 1), nullptr);
   ASSERT_NE(list.Picture(126), nullptr);
   EXPECT_EQ(list.Picture(126)->ID, 126);
 
@@ -212,21 +224,30 @@ TEST(Picture, TheListHasNumbersOneTo126AndKeepsWhatAFileHoldsBeyond) {
   EXPECT_EQ(five.Effect, TLcfgPictureItem::peWaver);
   EXPECT_EQ(five.WaverPhase, 8);
 
-  // A file with pictures 1 and 300: 300 comes back on saving, numbers 1..126 all exist.
+  // A file with pictures 1, 300 and 5000: all come back on saving, numbers 1..126 all
+  // exist, 300 is used like the others, 5000 (beyond any script's reach) only kept.
   TLcfWriteStream file;
-  WritePackedInt(file, 2);
+  WritePackedInt(file, 3);
   WritePackedInt(file, 1);
   file.WriteBytes(Record({{1, "A"}}));
   WritePackedInt(file, 300);
   file.WriteBytes(Record({{1, "B"}}));
+  WritePackedInt(file, 5000);
+  file.WriteBytes(Record({{1, "C"}}));
   TLcfgPicture wide;
   Load(wide, file.Take());
   EXPECT_EQ(wide.Picture(1)->Name, "A");
   ASSERT_NE(wide.Picture(126), nullptr);
   EXPECT_EQ(wide.Picture(126)->Name, "");
-  ASSERT_NE(wide.Find(300), nullptr);
-  EXPECT_EQ(wide.Find(300)->Name, "B");
+  ASSERT_NE(wide.Picture(300), nullptr);
+  EXPECT_EQ(wide.Picture(300)->Name, "B");
+  EXPECT_EQ(wide.Picture(5000), nullptr);
+  ASSERT_NE(wide.Find(5000), nullptr);
+  wide.EraseAll();
+  EXPECT_EQ(wide.Picture(300)->Name, "");
+  EXPECT_EQ(wide.Find(5000)->Name, "C");
   TLcfgPicture again;
   Load(again, Save(wide));
-  EXPECT_EQ(again.Find(300)->Name, "B");
+  EXPECT_EQ(again.Find(5000)->Name, "C");
+  EXPECT_EQ(again.PictureToShow(300), again.Picture(300));
 }

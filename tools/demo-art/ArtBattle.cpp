@@ -384,6 +384,5 @@ void MakeScenery(const std::string& root) {
       else if (r < 30 && r >= 22)
         moon.PutDither(x, y, Rgb(64, 72, 120), Rgb(120, 128, 176), (30 - r) / 8);
     }
-  moon.Text(17, 55, "MOON", Rgb(255, 255, 255));
   SavePicture(moon, root, "Picture/Moon.png");
 }
