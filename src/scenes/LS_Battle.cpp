@@ -186,6 +186,10 @@ struct TLcfBattleScene::TActorShow {
   int Movement = 0, AfterImage = 0;
   bool FromItem = false;
   int32_t SkillId = 0;
+  // A skill's reflection is tested once its animation has run: the kind of target it was
+  // turned back on (0 none).
+  bool ReflectCheckPending = false;
+  int Reflected = 0;
   int BlinkCounter = 0;
   int FlashRed = 31, FlashGreen = 31, FlashBlue = 31;
   double FlashStrength = 0;
@@ -1608,6 +1612,9 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& b, bool fromItem, bool showNam
     TActorShow& show = Shows[position];
     show.Kind = 1;
     show.Performing = true;
+    // The sequence starts now: the frames of the name's wait (and an item's) do not count.
+    show.Step = 0;
+    show.HitsDone = 0;
     show.FromItem = fromItem;
     show.SkillId = skill->ID;
     const TLcfCBADataItem* setting = skill->BattlerAnimations.Find(actor->ID);
@@ -1628,7 +1635,7 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& b, bool fromItem, bool showNam
   ApplySkillNow(b, *skill);
 }
 
-void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill) {
+void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill, int reflected) {
   if (skill.Type == TLcfSkillItem::stSwitch) {
     Context.Sys().PlaySound(skill.Sound);
     Context.Sys().SetSwitch(skill.SwitchID, 1);
@@ -1639,17 +1646,33 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
   if (!IsNormalSkill(skill)) return;
   const bool revival = skill.Scope >= TLcfSkillItem::scSelf && skill.HasState(TLcfgUnitItem::DeathState);
   if (!revival && !RechooseTarget(user)) return;
-  std::vector<TLcfgUnitItem*> targets = ActionTargets(user.Action.TargetKind, user.Action.TargetIndex);
-  if (const int kind = TLcfgBattleRules::ReflectedTargetKind(user, user.Action.TargetKind, targets)) {
-    const int own = user.IsMonster() ? user.ID - 1 : Context.ThePartyInfo().PositionOf(user.ID);
-    targets = ActionTargets(kind, own);
-  }
   if (user.IsMonster()) {
-    // A monster's skill shows its animation first; an actor's started at its pose.
+    // A monster's skill shows its animation first, and again over the monsters when it
+    // is reflected; an actor's started at its pose and was tested at its hit.
     StartSkillAnimation(user, skill);
     WaitForAnimations();
+    reflected = ReflectSkill(user, skill);
+    WaitForAnimations();
   }
+  const std::vector<TLcfgUnitItem*> targets = reflected ? ActionTargets(reflected, OwnPosition(user))
+                                                        : ActionTargets(user.Action.TargetKind, user.Action.TargetIndex);
   for (TLcfgUnitItem* t : targets) Rules.ApplySkill(user, *t, skill);
+}
+
+int TLcfBattleScene::OwnPosition(const TLcfgUnitItem& battler) const {
+  return battler.IsMonster() ? battler.ID - 1 : Context.ThePartyInfo().PositionOf(battler.ID);
+}
+
+// A skill aimed at the other side, where a target holds a reflecting state, turns back on
+// its user: its animation plays again over the user (for a single target) or over the
+// user's whole side. Answers the kind of target it has then, 0 when nothing reflects it.
+int TLcfBattleScene::ReflectSkill(TLcfgUnitItem& user, const TLcfSkillItem& skill) {
+  const int kind = TLcfgBattleRules::ReflectedTargetKind(
+      user, user.Action.TargetKind, ActionTargets(user.Action.TargetKind, user.Action.TargetIndex));
+  if (kind == TAct::tkNone) return kind;
+  const bool single = kind == TAct::tkOneActor || kind == TAct::tkOneMonster;
+  StartAnimation(user.IsActor(), skill.AnimationID, single ? OwnPosition(user) : TLcfgBattleAnimation::AllMembers);
+  return kind;
 }
 
 void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& user, const TLcfSkillItem& skill) {
@@ -1664,8 +1687,11 @@ void TLcfBattleScene::StartSkillAnimation(TLcfgUnitItem& user, const TLcfSkillIt
     case TAct::tkOneMonster:
       StartAnimation(false, skill.AnimationID, a.TargetIndex);
       break;
-    default:  // all monsters, or the whole screen
+    case TAct::tkAllMonsters:
       StartAnimation(false, skill.AnimationID, TLcfgBattleAnimation::AllMembers);
+      break;
+    default:  // no target: the whole screen
+      StartAnimation(false, skill.AnimationID, TLcfgBattleAnimation::WholeScreen);
       break;
   }
 }
@@ -2113,21 +2139,37 @@ void TLcfBattleScene::UpdateActorShow(int position) {
       break;
     }
     case psSkill:
-      // Each use (a combo makes several): the animation, then the effect once it has run.
-      if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits)
+      // Each use (a combo makes several): the animation, then the effect once it has run;
+      // a reflected skill first plays again over the actors.
+      if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits) {
+        show.Reflected = TAct::tkNone;
         if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId); skill && IsNormalSkill(*skill)) {
           const bool revival = skill->Scope >= TLcfSkillItem::scSelf && skill->HasState(TLcfgUnitItem::DeathState);
-          if (revival || RechooseTarget(*actor)) StartSkillAnimation(*actor, *skill);
+          if (revival || RechooseTarget(*actor)) {
+            StartSkillAnimation(*actor, *skill);
+            show.ReflectCheckPending = true;
+          }
         }
-      if (show.Step == 2 + HitLength * show.HitsDone + HitLength / 2 && show.HitsDone < show.Hits) {
+      }
+      // (The step runs in twos: the effect comes at the first step from half a use on.)
+      if (show.Step >= 2 + HitLength * show.HitsDone + HitLength / 2 && show.HitsDone < show.Hits) {
         if (AnimationPlays()) {  // the skill takes effect once its animation has run
           show.Step -= 2;
           break;
         }
+        const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId);
+        if (skill && show.ReflectCheckPending) {
+          show.ReflectCheckPending = false;
+          show.Reflected = ReflectSkill(*actor, *skill);
+          if (show.Reflected != TAct::tkNone) {
+            show.Step -= 2;
+            break;
+          }
+        }
         ++show.HitsDone;
-        if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId)) {
+        if (skill) {
           if (!show.FromItem) actor->LoseSp(actor->SpCost(*skill));
-          ApplySkillNow(*actor, *skill);
+          ApplySkillNow(*actor, *skill, show.Reflected);
         }
       } else if (show.Step >= HitLength * show.Hits) {
         show.Step = StepFrames;

@@ -247,8 +247,12 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void BasicAction(TLcfgUnitItem& battler);
   void PerformAttack(TLcfgUnitItem& battler);
   void PerformSkill(TLcfgUnitItem& battler, bool fromItem, bool showName);
-  void ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill);
+  // `reflected`: the kind of target an actor's skill was turned back on (0 none); a
+  // monster's skill is tested for reflection here.
+  void ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& skill, int reflected = 0);
   void StartSkillAnimation(TLcfgUnitItem& user, const TLcfSkillItem& skill);
+  int ReflectSkill(TLcfgUnitItem& user, const TLcfSkillItem& skill);
+  int OwnPosition(const TLcfgUnitItem& battler) const;
   void PerformItem(TLcfgUnitItem& battler);
   bool RechooseTarget(TLcfgUnitItem& battler);
   std::vector<TLcfgUnitItem*> ActionTargets(int kind, int index) const;

@@ -1,5 +1,7 @@
 #include "state/LGD_BattleAnimation.h"
 
+#include <algorithm>
+
 #include "database/LD_DataBase.h"
 
 void TLcfgBattleAnimation::Start(const TLcfDataBase& data, int32_t animationId, int32_t target, bool mirrored) {
@@ -20,7 +22,10 @@ void TLcfgBattleAnimation::Stop() {
 }
 
 int TLcfgBattleAnimation::Length() const {
-  return Record() ? 2 * Graphic.FrameCount() : SilentLength;
+  if (!Record()) return SilentLength;
+  const int frames = Graphic.FrameCount();
+  if (CutsScreenShort && Target == WholeScreen) return 2 * std::min(frames, Graphic.TimingSpan());
+  return 2 * frames;
 }
 
 TLcfgBattleAnimation::TStep TLcfgBattleAnimation::Update() {

@@ -23,6 +23,13 @@ class TLcfgBattleAnimation {
   TLcfAnimationGraphic Graphic;
   int32_t AnimationId = 0, Target = 0, Counter = 0;
   bool Playing = false;
+  // The troop's player ends an animation aimed at the whole screen (which draws nothing
+  // there) once its timings have run: after its timing span (TLcfAnimationGraphic), when
+  // that is shorter than the animation.
+  bool CutsScreenShort = false;
+
+  TLcfgBattleAnimation() = default;
+  explicit TLcfgBattleAnimation(bool cutsScreenShort) : CutsScreenShort(cutsScreenShort) {}
 
   // What one game frame of the animation asks for.
   struct TStep {
@@ -40,6 +47,7 @@ class TLcfgBattleAnimation {
   // The frame to draw now, and the animation's record (nullptr for a silent one).
   int Frame() const { return Counter / 2; }
   const TLcfAnimationItem* Record() const { return Graphic.Record(); }
-  // Game frames from the start to the end.
+  // Game frames from the start to the end (for an animation cut short, two per frame of
+  // its timing span).
   int Length() const;
 };

@@ -86,8 +86,8 @@ class TLcfgMonster {
  public:
   TGameContext* Context = nullptr;
   int32_t TroopId = 0;
-  // The battle animation over the monsters.
-  TLcfgBattleAnimation Animation;
+  // The battle animation over the monsters (or the whole screen, cut short there).
+  TLcfgBattleAnimation Animation{true};
 
   // Sets up troop `troopId` (an unknown troop gives no members). `condition` is the
   // battle's and may be lowered here (surround and pincer need room on both sides).

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -363,4 +364,108 @@ TEST(BattleScene, AMonsterHpPageThatStaysTrueRunsBetweenActionsAndTheBattleEnds)
     EXPECT_LE(golemHpAtPage[i], golemHpAtPage[i - 1]) << "run " << i;
   }
   EXPECT_LT(golemHpAtPage.back(), golemHpAtPage.front());
+}
+
+// A skill turned back by a reflecting state plays its animation a second time, over its
+// user, and then hits its user. Ilse casts Ember (animation 2) on a slime holding such a
+// state, and a slime casts Ember on an actor holding one; neither side harms the other
+// otherwise (Ilse's partners and the slimes in the first case defend).
+TEST(BattleScene, AReflectedSkillPlaysItsAnimationAgainOverItsUser) {
+  constexpr int32_t Mirror = 6, Ember = 1, Fire = 2, Attack = 1, Skill = 2, Defend = 3;
+  for (const bool actorCasts : {true, false}) {
+    SCOPED_TRACE(actorCasts ? "Ilse casts" : "a slime casts");
+    struct TStart {
+      bool OverParty;
+      int32_t Id, Target;
+    };
+    std::vector<TStart> starts;
+    std::array<int32_t, 2> lastCounter{};
+    int32_t hpAtSecond = -1, hpAfter = -1;
+    int64_t secondAt = -1;
+    int32_t caster = -1;  // party position or troop position of the user of a reflected Ember
+    RunBattle(1, 3000, [&](TGameMain& main, int64_t frame) {
+      TLcfBattleScene& battle = main.BattleScene();
+      TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+      for (int i = 0; i < party.MemberCount(); ++i) {
+        TLcfgPlayerItem& actor = *party.Member(i);
+        actor.OwnBattleCommands = 1;
+        actor.BattleCommands = {actorCasts && actor.ID == 2 ? Skill : Defend, Attack, -1, -1, -1, -1, -1};
+        if (!actorCasts && actor.IsAlive() && !actor.HasState(Mirror)) actor.AddState(Mirror);
+        actor.Sp = actor.GetMaxSp();
+      }
+      for (int m = 0; m < battle.Troop.Count(); ++m) {
+        TLcfgMonsterItem& slime = *battle.Troop.Member(m);
+        if (actorCasts && slime.IsAlive() && !slime.HasState(Mirror)) slime.AddState(Mirror);
+        slime.Sp = 99;
+      }
+      // Animations that started since the last pass.
+      for (const bool overParty : {true, false}) {
+        const TLcfgBattleAnimation& player = overParty ? battle.PartyAnimation : battle.Troop.Animation;
+        int32_t& last = lastCounter[overParty ? 0 : 1];
+        if (player.Playing && player.Counter <= 2 && (last == 0 || player.Counter < last))
+          starts.push_back({overParty, player.AnimationId, player.Target});
+        last = player.Playing ? player.Counter : 0;
+      }
+      // The first Ember on the caster's own side after one on the other side: the reflection.
+      if (secondAt < 0 && starts.size() >= 2) {
+        const TStart& first = starts[starts.size() - 2];
+        const TStart& second = starts.back();
+        if (first.Id == Fire && second.Id == Fire && first.OverParty == !actorCasts && second.OverParty == actorCasts) {
+          secondAt = frame;
+          caster = second.Target;
+          const TLcfgUnitItem* user =
+              actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster)) : battle.Troop.Member(caster);
+          hpAtSecond = user ? user->Hp : -1;
+        }
+      }
+      if (secondAt >= 0 && frame == secondAt + 60) {
+        const TLcfgUnitItem* user =
+            actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster)) : battle.Troop.Member(caster);
+        hpAfter = user ? user->Hp : -1;
+      }
+    }, 0, [&](TGameMain& main) {
+      TLcfDataBase& data = main.DataBase();
+      data.States.GetOrCreate(Mirror)->Reflect = 1;
+      // The slimes defend, or cast Ember on one actor.
+      TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
+      pattern.Kind = actorCasts ? TLcfMonsterActItem::akBasic : TLcfMonsterActItem::akSkill;
+      pattern.Basic = 2;
+      pattern.SkillID = Ember;
+    });
+    ASSERT_GE(secondAt, 0) << "no animation played again over the caster's side";
+    if (actorCasts) {
+      EXPECT_EQ(caster, 1) << "over Ilse herself";
+    } else {
+      EXPECT_GE(caster, 0) << "over the slime itself, not every monster";
+    }
+    ASSERT_GT(hpAtSecond, 0);
+    EXPECT_LT(hpAfter, hpAtSecond) << "the reflected Ember hits its user";
+  }
+}
+
+// Ilse's Ember, named in the message line before her performance, burns a slime and
+// costs her 4 SP; the others and the slimes only defend.
+TEST(BattleScene, AnActorsSkillTakesEffectAfterItsName) {
+  int32_t spBefore = -1, spAfter = -1, slimesBefore = -1, slimesAfter = -1;
+  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
+    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+    TLcfgMonster& troop = main.BattleScene().Troop;
+    if (party.MemberCount() < 2 || troop.Count() < 2) return;
+    for (int i = 0; i < party.MemberCount(); ++i) {
+      TLcfgPlayerItem& actor = *party.Member(i);
+      actor.OwnBattleCommands = 1;
+      actor.BattleCommands = {actor.ID == 2 ? 2 : 3, -1, -1, -1, -1, -1, -1};  // skill, else defend
+    }
+    if (spBefore < 0) spBefore = party.Member(1)->Sp;
+    if (slimesBefore < 0) slimesBefore = troop.Member(0)->Hp + troop.Member(1)->Hp;
+    spAfter = party.Member(1)->Sp;
+    slimesAfter = troop.Member(0)->Hp + troop.Member(1)->Hp;
+  }, 0, [](TGameMain& main) {
+    TLcfMonsterActItem& pattern = *main.DataBase().Monsters.Get(1).Actions.ItemAt(0);
+    pattern.Basic = 2;  // defend
+  });
+  ASSERT_GT(spBefore, 8);
+  EXPECT_LT(spAfter, spBefore);
+  EXPECT_EQ((spBefore - spAfter) % 4, 0);
+  EXPECT_LT(slimesAfter, slimesBefore);
 }

@@ -5,6 +5,7 @@
 
 #include "database/LD_DataBase.h"
 #include "state/LGD_BattleAnimation.h"
+#include "state/LGD_Monster.h"
 
 namespace {
 
@@ -81,5 +82,39 @@ TEST(BattleAnimation, WithoutAnAnimationTheAttackSoundPlaysForTwentyFrames) {
     }
     EXPECT_EQ(active, 19);  // counters 1..19; the twentieth ends it
     EXPECT_EQ(sounds, std::vector<int>{TLcfgBattleAnimation::SilentSound});
+  }
+}
+
+TEST(BattleAnimation, TheTroopsPlayerCutsAnAnimationAimedAtTheScreenShort) {
+  // Animation 1 has four frames with its last timing on frame 3; animation 2 thirty frames
+  // with its last timing on frame 35 (the span is at most 20); animation 3 no timing.
+  TLcfDataBase data;
+  AddAnimation(data);
+  TLcfAnimationItem& longOne = *data.Animations.GetOrCreate(2);
+  longOne.Frames.SetCount(30);
+  longOne.Timings.Add()->Frame = 35;
+  data.Animations.GetOrCreate(3)->Frames.SetCount(6);
+  struct TCase {
+    int32_t Animation, Target;
+    bool Troop;  // the troop's player, else one as the party's
+    int Active;  // counters that run before the end
+  };
+  const TCase cases[] = {
+      {1, TLcfgBattleAnimation::WholeScreen, true, 5},    // 3 frames: counters 1..5
+      {1, TLcfgBattleAnimation::AllMembers, true, 7},     // not aimed at the screen: 4 frames
+      {1, TLcfgBattleAnimation::WholeScreen, false, 7},   // the party's player plays it whole
+      {2, TLcfgBattleAnimation::WholeScreen, true, 39},   // 20 frames of 30
+      {2, 0, true, 59},
+      {3, TLcfgBattleAnimation::WholeScreen, true, 0},    // nothing to show: over at once
+  };
+  for (const TCase& c : cases) {
+    TLcfgMonster troop;
+    TLcfgBattleAnimation party;
+    TLcfgBattleAnimation& player = c.Troop ? troop.Animation : party;
+    player.Start(data, c.Animation, c.Target, false);
+    int active = 0;
+    for (int i = 0; i < 100 && player.Playing; ++i) active += player.Update().Active;
+    EXPECT_FALSE(player.Playing);
+    EXPECT_EQ(active, c.Active) << "animation " << c.Animation << " at " << c.Target << (c.Troop ? " (troop)" : "");
   }
 }
