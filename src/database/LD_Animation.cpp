@@ -120,6 +120,7 @@ void TLcfAnimation::LoadFromStream(TLcfReadStream& stream) {
   try {
     // Every item takes at least two bytes (its ID and the end of its record).
     size_t count = ReadPackedLength(stream, 2);
+    Materialise();
     while (Items.size() > count) Items.pop_back();
     std::unordered_set<int32_t> read;
     for (size_t i = 0; i < count; ++i) {

@@ -7,12 +7,44 @@
 void ReadScriptLine(TLcfReadStream& stream, TLcfEventScriptLine& line) {
   line.Code = ReadPackedInt(stream);
   line.Indent = ReadPackedInt(stream);
-  line.Text = ReadPackedString(stream);
+  const std::string_view text = stream.View(ReadPackedLength(stream));
+  line.Text.assign(text.data(), text.size());
   // Each parameter takes at least one byte, so the count is bounded by what is left.
   size_t count = ReadPackedLength(stream);
   line.Params.resize(count);
   for (size_t i = 0; i < count; ++i) line.Params[i] = ReadPackedInt(stream);
 }
+
+namespace {
+// The number of whole lines in a script's bytes, without reading them: code, indent,
+// text (length and bytes), parameter count and parameters. It only sizes the list, so
+// a damaged script may answer any count; the parser checks everything it reads.
+size_t CountScriptLines(TLcfReadStream stream) {
+  size_t lines = 0;
+  auto skipPacked = [&stream]() -> uint32_t {
+    uint32_t value = 0;
+    uint8_t byte;
+    do {
+      if (stream.AtEnd()) return UINT32_MAX;
+      byte = stream.ReadByte();
+      value = (value << 7) | (byte & 0x7F);
+    } while (byte & 0x80);
+    return value;
+  };
+  while (!stream.AtEnd()) {
+    if (skipPacked() == UINT32_MAX || skipPacked() == UINT32_MAX) break;
+    const uint32_t textLength = skipPacked();
+    if (textLength > stream.Remaining()) break;
+    stream.SetPositionChecked(stream.Position() + textLength);
+    uint32_t count = skipPacked();
+    if (count > stream.Remaining()) break;
+    while (count-- > 0 && skipPacked() != UINT32_MAX) {
+    }
+    ++lines;
+  }
+  return lines;
+}
+}  // namespace
 
 void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
   WritePackedInt(stream, line.Code);
@@ -24,6 +56,7 @@ void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
 
 void TLcfEventScriptList::ParseFrom(TLcfReadStream& stream) {
   Lines.clear();
+  Lines.reserve(CountScriptLines(stream));
   while (!stream.AtEnd()) ReadScriptLine(stream, Lines.emplace_back());
 }
 

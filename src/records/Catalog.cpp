@@ -110,6 +110,54 @@ void TCatalogFields::Build() {
   }
 }
 
+void TCatalogFields::LearnOffsets(TCatalogBaseItem& record) const {
+  std::lock_guard<std::mutex> lock(Learning);
+  if (Learnt.load(std::memory_order_relaxed)) return;
+  Slots.clear();
+  for (TCatalogField& entry : Entries) {
+    if (!entry.Custom()) entry.Offset = static_cast<char*>(entry.In(record)) - reinterpret_cast<char*>(&record);
+    Slots.push_back({entry.Custom() ? 0 : entry.Offset, &entry, entry.Size, entry.Custom() ? uint8_t(ckNone) : entry.Kind});
+    if (entry.Has(TCatalogField::ffNoReset)) continue;
+    if (entry.Reset) {
+      ResetOthers.push_back(&entry);
+      continue;
+    }
+    if (entry.Custom()) continue;
+    switch (entry.Kind) {
+      case ckInteger:
+        ResetInts.push_back({entry.Offset, entry.ResetInt});
+        break;
+      case ckByte:
+        ResetBytes.push_back({entry.Offset, static_cast<uint8_t>(entry.ResetInt)});
+        break;
+      case ckReal:
+        ResetReals.push_back({entry.Offset, entry.DefaultReal});
+        break;
+      case ckFixed:
+        // Arrays have their own reset (see Lcf::FixedOf).
+        if (entry.Size == 1)
+          ResetBytes.push_back({entry.Offset, static_cast<uint8_t>(entry.ResetInt)});
+        else
+          ResetInts.push_back({entry.Offset, entry.ResetInt});
+        break;
+      case ckString:
+      case ckBlock:
+        if (entry.ResetBytes.empty())
+          ResetEmpty.push_back(entry.Offset);
+        else
+          ResetOthers.push_back(&entry);
+        break;
+      case ckRecord:
+      case ckList:
+        ResetOthers.push_back(&entry);
+        break;
+      default:
+        break;
+    }
+  }
+  Learnt.store(true, std::memory_order_release);
+}
+
 void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d,
                               bool reading) {
   if (entry.Describe) {
@@ -144,42 +192,23 @@ void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& reco
 }
 
 void TCatalogFields::ResetFields(TCatalogBaseItem& record) const {
-  for (const TCatalogField& entry : Entries) {
-    if (entry.Has(TCatalogField::ffNoReset)) continue;
-    if (entry.Reset) {
-      entry.Reset(record, entry);
+  Learn(record);
+  char* base = reinterpret_cast<char*>(&record);
+  // Fixed fields may be unaligned members: stores go through memcpy.
+  for (const auto& store : ResetInts) std::memcpy(base + store.Offset, &store.Value, 4);
+  for (const auto& store : ResetBytes) base[store.Offset] = static_cast<char>(store.Value);
+  for (const auto& store : ResetReals) std::memcpy(base + store.Offset, &store.Value, 8);
+  for (ptrdiff_t offset : ResetEmpty) reinterpret_cast<std::string*>(base + offset)->clear();
+  for (const TCatalogField* entry : ResetOthers) {
+    if (entry->Reset) {
+      entry->Reset(record, *entry);
       continue;
     }
-    if (entry.Custom()) continue;
-    void* data = entry.In(record);
-    switch (entry.Kind) {
-      case ckInteger:
-        *static_cast<int32_t*>(data) = entry.ResetInt;
-        break;
-      case ckByte:
-        *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.ResetInt);
-        break;
-      case ckReal:
-        *static_cast<double*>(data) = entry.DefaultReal;
-        break;
-      case ckString:
-      case ckBlock:
-        static_cast<std::string*>(data)->assign(entry.ResetBytes);
-        break;
-      case ckFixed:
-        // Arrays have their own reset (see Lcf::FixedOf).
-        if (entry.Size == 1)
-          *static_cast<uint8_t*>(data) = static_cast<uint8_t>(entry.ResetInt);
-        else
-          std::memcpy(data, &entry.ResetInt, 4);
-        break;
-      case ckRecord:
-      case ckList:
-        static_cast<TCatalogObject*>(data)->Reset();
-        break;
-      default:
-        break;
-    }
+    void* data = entry->At(record);
+    if (entry->Kind == ckString || entry->Kind == ckBlock)
+      static_cast<std::string*>(data)->assign(entry->ResetBytes);
+    else
+      static_cast<TCatalogObject*>(data)->Reset();
   }
 }
 
@@ -201,8 +230,8 @@ TCatalogField Entry(int field, uint8_t kind, TFieldAddress address, const char* 
   return f;
 }
 void ResetList(TCatalogBaseItem& record, const TCatalogField& entry) {
-  auto* list = static_cast<TCatalog*>(static_cast<TCatalogObject*>(entry.In(record)));
-  list->SetCount(static_cast<size_t>(std::max(entry.ResetInt, 0)));
+  auto* list = static_cast<TCatalog*>(static_cast<TCatalogObject*>(entry.At(record)));
+  list->SetCountLater(static_cast<size_t>(std::max(entry.ResetInt, 0)));
 }
 TCatalogField Custom(int field, const char* name) {
   TCatalogField f;
@@ -375,47 +404,56 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
   if (!Fresh) Reset();
   Fresh = false;
   const TCatalogFields& fields = *Fields();
+  fields.Learn(*this);
+  char* base = reinterpret_cast<char*>(this);
   for (;;) {
     if (untilEnd && stream.AtEnd()) break;
     const int32_t field = stream.ReadPacked();
     if (field == 0 && !untilEnd) break;
     const size_t length = ReadPackedLength(stream);
     const size_t start = stream.Position();
-    if (const TCatalogField* entry = fields.Find(field)) {
-      if (entry->Custom()) {
-        TCatalogVarData d;
-        d.ChunkLength = length;
-        entry->Describe(*this, *entry, d, true);
-        LoadDescribed(stream, d, length);
-      } else {
-        void* data = entry->In(*this);
-        switch (entry->Kind) {
-          case ckInteger: {
-            // The stored length is not trusted for integers: the packed value is read
-            // as it stands (within the enclosing data) and the chunk is skipped by length.
-            TLcfReadStream value = stream;
-            *static_cast<int32_t*>(data) = value.ReadPacked();
+    if (const TCatalogFields::TSlot* slot = fields.Slot(field)) {
+      void* data = base + slot->Offset;
+      switch (slot->Kind) {
+        case ckInteger: {
+          // The stored length is not trusted for integers: the packed value is read
+          // as it stands (within the enclosing data) and the chunk is skipped by length.
+          TLcfReadStream value = stream;
+          *static_cast<int32_t*>(data) = value.ReadPacked();
+          break;
+        }
+        case ckByte:
+          if (length == 1) *static_cast<uint8_t*>(data) = *stream.Current();
+          break;
+        case ckFixed:
+        case ckReal:
+          // Mostly one byte or one 32-bit value: copies of a known size, without a call.
+          if (length != static_cast<size_t>(slot->Size))
             break;
-          }
-          case ckByte:
-            if (length == 1) *static_cast<uint8_t*>(data) = *stream.Current();
-            break;
-          case ckFixed:
-          case ckReal:
-            if (length == static_cast<size_t>(entry->Size)) std::memcpy(data, stream.Current(), length);
-            break;
-          case ckBlock:
-          case ckString:
-            static_cast<std::string*>(data)->assign(reinterpret_cast<const char*>(stream.Current()), length);
-            break;
-          case ckRecord:
-          case ckList: {
-            TLcfReadStream inner = stream.Sub(length);
-            static_cast<TCatalogObject*>(data)->LoadFromStream(inner);
-            break;
-          }
-          default:
-            break;
+          else if (length == 1)
+            *static_cast<uint8_t*>(data) = *stream.Current();
+          else if (length == 4)
+            std::memcpy(data, stream.Current(), 4);
+          else
+            std::memcpy(data, stream.Current(), length);
+          break;
+        case ckBlock:
+        case ckString:
+          static_cast<std::string*>(data)->assign(reinterpret_cast<const char*>(stream.Current()), length);
+          break;
+        case ckRecord:
+        case ckList: {
+          TLcfReadStream inner = stream.Sub(length);
+          static_cast<TCatalogObject*>(data)->LoadFromStream(inner);
+          break;
+        }
+        default: {
+          const TCatalogField& entry = *slot->Entry;
+          TCatalogVarData d;
+          d.ChunkLength = length;
+          entry.Describe(*this, entry, d, true);
+          LoadDescribed(stream, d, length);
+          break;
         }
       }
     }
@@ -429,6 +467,7 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
 void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
   BeforeSave();
   const TCatalogFields& fields = *Fields();
+  fields.Learn(*this);
   fields.RunSaving(*this);
   for (const TCatalogField& entry : fields.All()) {
     const int field = entry.Field;
@@ -438,7 +477,7 @@ void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
       SaveDescribed(stream, field, d);
       continue;
     }
-    const void* data = entry.In(*this);
+    const void* data = entry.At(*this);
     const bool always = entry.Has(TCatalogField::ffAlways);
     switch (entry.Kind) {
       case ckInteger:
@@ -474,12 +513,21 @@ void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
 
 // ---------------------------------------------------------------- lists
 
+void TCatalog::MakePending() const {
+  const size_t count = Pending;
+  Pending = 0;
+  Items.reserve(count);
+  for (size_t i = 1; i <= count; ++i) Items.push_back(NewItem(static_cast<int32_t>(i)));
+}
+
 void TCatalog::LoadItem(size_t index, TLcfReadStream& stream) {
+  Materialise();
   if (index >= Items.size()) RaiseAssertion("Catalog", __LINE__);
   Items[index]->LoadFromStream(stream);
 }
 
 void TCatalog::SaveItem(size_t index, TLcfWriteStream& stream) {
+  Materialise();
   if (index >= Items.size()) RaiseAssertion("Catalog", __LINE__);
   Items[index]->SaveToStream(stream);
 }
@@ -487,6 +535,7 @@ void TCatalog::SaveItem(size_t index, TLcfWriteStream& stream) {
 void TCatalog::Assign(const TCatalog& source) {
   if (&source == this) return;
   Clear();
+  source.Materialise();
   for (const auto& item : source.Items) GetOrCreate(item->ID)->Assign(*item);
 }
 
@@ -514,6 +563,7 @@ void TCatalog::LoadFromStream(TLcfReadStream& stream) {
 }
 
 void TCatalog::SaveToStream(TLcfWriteStream& stream) {
+  Materialise();
   stream.WritePacked(static_cast<int32_t>(Items.size()));
   for (size_t i = 0; i < Items.size(); ++i) {
     stream.WritePacked(Items[i]->ID);
@@ -522,6 +572,7 @@ void TCatalog::SaveToStream(TLcfWriteStream& stream) {
 }
 
 TCatalogItem* TCatalog::Find(int32_t id) const {
+  Materialise();
   if (Items.empty() || Items.back()->ID < id) return nullptr;
   if (id >= 1 && static_cast<size_t>(id) <= Items.size() && Items[id - 1]->ID == id)
     return Items[id - 1].get();
@@ -541,11 +592,13 @@ TCatalogItem& TCatalog::GetItem(int32_t id) const {
 }
 
 TCatalogItem& TCatalog::GetItemByIndex(size_t index) const {
+  Materialise();
   if (index >= Items.size()) RaiseMissing(static_cast<int32_t>(index) + 1);
   return *Items[index];
 }
 
 TCatalogItem* TCatalog::GetOrCreate(int32_t id) {
+  Materialise();
   if (Items.empty() || Items.back()->ID < id) {
     Items.push_back(NewItem(id));
     return Items.back().get();
@@ -557,12 +610,14 @@ TCatalogItem* TCatalog::GetOrCreate(int32_t id) {
 }
 
 TCatalogItem* TCatalog::Add() {
+  Materialise();
   int32_t id = Items.empty() ? 1 : Items.back()->ID + 1;
   Items.push_back(NewItem(id));
   return Items.back().get();
 }
 
 void TCatalog::Delete(int32_t id) {
+  Materialise();
   for (size_t i = 0; i < Items.size(); ++i) {
     if (Items[i]->ID != id) continue;
     Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -572,9 +627,8 @@ void TCatalog::Delete(int32_t id) {
 }
 
 void TCatalog::SetCount(size_t count) {
-  Clear();
-  Items.reserve(count);
-  for (size_t i = 1; i <= count; ++i) Items.push_back(NewItem(static_cast<int32_t>(i)));
+  SetCountLater(count);
+  MakePending();
 }
 
 // ---------------------------------------------------------------- files

@@ -6,9 +6,12 @@
 //   list:    packed count, then for each item: packed ID, then the item's record
 //   sections (database and save files): chunks until the end of the data, no 0
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -141,10 +144,15 @@ struct TCatalogField {
   TFieldHook Reset = nullptr;
   TFieldHook Loaded = nullptr;
   TFieldHook Saving = nullptr;
+  // The field's distance from the start of the record, learnt by the table from the
+  // first record it serves (see TCatalogFields::Learn); -1 until then and for custom fields.
+  ptrdiff_t Offset = -1;
 
   bool Custom() const { return Describe != nullptr; }
   bool Has(uint8_t flag) const { return (Flags & flag) != 0; }
   void* In(TCatalogBaseItem& record) const { return Address(record, *this); }
+  // The same as In, without the call, once the table has learnt the offsets.
+  void* At(TCatalogBaseItem& record) const { return reinterpret_cast<char*>(&record) + Offset; }
 };
 
 class TCatalogFields {
@@ -168,13 +176,49 @@ class TCatalogFields {
   void ResetFields(TCatalogBaseItem& record) const;
   void RunLoaded(TCatalogBaseItem& record) const;
   void RunSaving(TCatalogBaseItem& record) const;
+  // Every accessor answers a place at a fixed distance from the record it is given (a
+  // member, an element of a member array, a part of a member): the first record the
+  // table serves tells the distances, and the reader, writer and reset then add them
+  // instead of calling the accessors. Cheap after the first call.
+  void Learn(TCatalogBaseItem& record) const {
+    if (!Learnt.load(std::memory_order_acquire)) LearnOffsets(record);
+  }
+
+  // What the reader needs of an entry, packed small (after Learn).
+  struct TSlot {
+    ptrdiff_t Offset;
+    const TCatalogField* Entry;
+    int32_t Size;
+    uint8_t Kind;  // ckNone: a custom field, described by its entry
+  };
+  // The slot of a field number, or nullptr (after Learn).
+  const TSlot* Slot(int32_t field) const {
+    const auto index = static_cast<uint32_t>(field);
+    return index < Index.size() && Index[index] >= 0 ? &Slots[static_cast<size_t>(Index[index])] : nullptr;
+  }
 
  private:
   void Build();
-  std::vector<TCatalogField> Entries;
+  void LearnOffsets(TCatalogBaseItem& record) const;
+  mutable std::vector<TCatalogField> Entries;  // mutable for the offsets only
+  mutable std::atomic<bool> Learnt{false};
+  mutable std::mutex Learning;
   std::vector<int16_t> Index;                 // field number -> entry
   std::vector<const TCatalogField*> Loaders;  // entries with a Loaded hook
   std::vector<const TCatalogField*> Savers;   // entries with a Saving hook
+  // Made by Learn: the slots, one per entry, and the reset grouped by what it stores, so
+  // that a record's reset is a few tight loops rather than a walk through the entries.
+  template <class T>
+  struct TStore {
+    ptrdiff_t Offset;
+    T Value;
+  };
+  mutable std::vector<TSlot> Slots;
+  mutable std::vector<TStore<int32_t>> ResetInts;  // integers and 4-byte fixed fields
+  mutable std::vector<TStore<uint8_t>> ResetBytes;  // bytes and 1-byte fixed fields
+  mutable std::vector<TStore<double>> ResetReals;
+  mutable std::vector<ptrdiff_t> ResetEmpty;               // strings and blocks that reset empty
+  mutable std::vector<const TCatalogField*> ResetOthers;  // hooks, records, strings with bytes
 };
 
 namespace Lcf {
@@ -422,8 +466,14 @@ class TCatalog : public TCatalogObject {
   void LoadFromStream(TLcfReadStream& stream) override;
   void SaveToStream(TLcfWriteStream& stream) override;
 
-  size_t Count() const { return Items.size(); }
-  TCatalogItem* ItemAt(size_t index) const { return index < Items.size() ? Items[index].get() : nullptr; }
+  size_t Count() const {
+    Materialise();
+    return Items.size();
+  }
+  TCatalogItem* ItemAt(size_t index) const {
+    Materialise();
+    return index < Items.size() ? Items[index].get() : nullptr;
+  }
   TCatalogItem* Find(int32_t id) const;
   // The item with that ID or the table error naming this list.
   TCatalogItem& GetItem(int32_t id) const;
@@ -432,18 +482,35 @@ class TCatalog : public TCatalogObject {
   TCatalogItem* Add();
   // Removes the item and lowers the IDs of all later items by one.
   void Delete(int32_t id);
-  void Clear() { Items.clear(); }
+  void Clear() {
+    Items.clear();
+    Pending = 0;
+  }
   void SetCount(size_t count);
+  // The same as SetCount, but the items are made only when the list is first looked at:
+  // a record's reset gives some lists default items that a load then mostly replaces.
+  void SetCountLater(size_t count) {
+    Items.clear();
+    Pending = count;
+  }
 
   [[noreturn]] void RaiseMissing(int32_t id) const;
 
  protected:
   // For lists that load their own way: the item was just made by NewItem.
   static void MarkFresh(TCatalogItem& item) { item.Fresh = true; }
-  std::vector<std::unique_ptr<TCatalogItem>> Items;
+  // Makes the items SetCountLater promised; every use of Items goes through it first
+  // (the accessors here do).
+  void Materialise() const {
+    if (Pending) MakePending();
+  }
+  // Mutable for the promised items only: looking at a list makes them.
+  mutable std::vector<std::unique_ptr<TCatalogItem>> Items;
 
  private:
+  void MakePending() const;
   const char* TableNameText;
+  mutable size_t Pending = 0;
 };
 
 // A list of items of class T with typed access.

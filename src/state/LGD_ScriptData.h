@@ -88,15 +88,18 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {
   TLcfgScriptDataList() : TCatalogOf("Script frame") {}
   TLcfgScriptData* Top() const { return Count() ? ItemAt(Count() - 1) : nullptr; }
   void Pop() {
+    Materialise();
     if (!Items.empty()) Items.pop_back();
   }
   // Moves the top frame, or every frame, out of the list into `bin`.
   void PopInto(std::vector<std::unique_ptr<TCatalogItem>>& bin) {
+    Materialise();
     if (Items.empty()) return;
     bin.push_back(std::move(Items.back()));
     Items.pop_back();
   }
   void ClearInto(std::vector<std::unique_ptr<TCatalogItem>>& bin) {
+    Materialise();
     for (auto& item : Items) bin.push_back(std::move(item));
     Items.clear();
   }

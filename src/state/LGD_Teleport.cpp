@@ -57,6 +57,7 @@ void TLcfgTeleport::SetTeleport(int32_t mapId, int32_t x, int32_t y, bool setsSw
 
 void TLcfgTeleport::RemoveTeleport(int32_t mapId) {
   // Not the catalog's Delete: that renumbers the items behind, and the IDs are maps.
+  Materialise();
   for (auto it = Items.begin(); it != Items.end(); ++it) {
     if ((*it)->ID == mapId) {
       Items.erase(it);

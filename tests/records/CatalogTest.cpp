@@ -254,3 +254,58 @@ TEST(Catalog, SectionsRunToTheEnd) {
   copy.LoadSections(in);
   EXPECT_EQ(copy.Number, 2);
 }
+
+namespace {
+// A record whose list starts with three items, as some records' lists do.
+class TWithDefaults : public TCatalogItem {
+ public:
+  int32_t Number = 0;
+  TCatalogOf<TNoFixed> Items{"Items"};
+
+  TWithDefaults() { Reset(); }
+  const TCatalogFields* Fields() const override {
+    using Self = TWithDefaults;
+    static const TCatalogFields fields{
+        LCF_INT(1, Number, 0),
+        Lcf::ResetTo(LCF_LIST(2, Items), 3),
+    };
+    return &fields;
+  }
+};
+}  // namespace
+
+TEST(Catalog, ListsResetToDefaultItems) {
+  TWithDefaults fresh;
+  ASSERT_EQ(fresh.Items.Count(), 3u);
+  EXPECT_EQ(fresh.Items.Find(3), fresh.Items.ItemAt(2));
+  // The default items are written like any others.
+  EXPECT_EQ(Hex(Save(fresh)), "02 07 03 01 00 02 00 03 00 00");
+
+  // A load without the list's chunk leaves the default items, whatever the list held.
+  TWithDefaults record;
+  record.Items.SetCount(1);
+  record.Items.ItemAt(0)->Name = "kept?";
+  Load(record, Bytes({0x01, 0x01, 0x04, 0x00}));
+  EXPECT_EQ(record.Number, 4);
+  ASSERT_EQ(record.Items.Count(), 3u);
+  EXPECT_EQ(record.Items.ItemAt(0)->Name, "");
+  // A load with it holds the stored items only.
+  Load(record, Bytes({0x02, 0x03, 0x01, 0x05, 0x00, 0x00}));
+  ASSERT_EQ(record.Items.Count(), 1u);
+  EXPECT_EQ(record.Items.ItemAt(0)->ID, 5);
+
+  // The same through a list, whose new items are loaded without a second reset: item 1
+  // stores its list (one item), item 2 does not (three default items).
+  TCatalogOf<TWithDefaults> list("Records");
+  Load(list, Bytes({0x02, 0x01, 0x02, 0x03, 0x01, 0x07, 0x00, 0x00, 0x02, 0x01, 0x01, 0x09, 0x00}));
+  ASSERT_EQ(list.Count(), 2u);
+  ASSERT_EQ(list.Get(1).Items.Count(), 1u);
+  EXPECT_EQ(list.Get(1).Items.ItemAt(0)->ID, 7);
+  EXPECT_EQ(list.Get(2).Number, 9);
+  EXPECT_EQ(list.Get(2).Items.Count(), 3u);
+  // Copies see the default items too.
+  TCatalogOf<TWithDefaults> copy("Records");
+  copy.Assign(list);
+  EXPECT_EQ(Save(copy), Save(list));
+  EXPECT_EQ(copy.Get(2).Items.Count(), 3u);
+}
