@@ -17,6 +17,7 @@
 #include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
+#include "base/FileErrors.h"
 #include "base/GameRandom.h"
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
@@ -250,10 +251,10 @@ void TGameMain::FormShow() {
   // 4. map tree and map, then the map tree file
   FMapTree = std::make_unique<TLcfMapTree>();
   FMap = std::make_unique<TLcfMap>();
-  FMapTree->LoadFromFile(RequireGameFile(GameFolder, "Tassel.lmt"));
+  ReadNamingFile("Tassel.lmt", [&] { FMapTree->LoadFromFile(RequireGameFile(GameFolder, "Tassel.lmt")); });
   // 5. database and the database file
   FDataBase = std::make_unique<TLcfDataBase>();
-  FDataBase->LoadFromFile(RequireGameFile(GameFolder, "Tassel.ldb"));
+  ReadNamingFile("Tassel.ldb", [&] { FDataBase->LoadFromFile(RequireGameFile(GameFolder, "Tassel.ldb")); });
   // 6. save data, reset to a new game. The system state owns the system graphic in
   //    spirit: they are made together, it reloads the graphic whenever the skin
   //    changes, and they go together.

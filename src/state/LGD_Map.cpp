@@ -7,6 +7,7 @@
 #include "database/LD_ChipSet.h"
 #include "database/LD_MapTree.h"
 #include "base/Errors.h"
+#include "base/FileErrors.h"
 #include "base/GameRandom.h"
 #include "state/GameContext.h"
 #include "state/LGD_Panorama.h"
@@ -410,7 +411,7 @@ void TLcfgMap::EnterMap(bool reset) {
   // The events point into the stored map: they go before it is replaced.
   Events.Clear();
   Events.Context = Context;
-  stored->LoadMap(TheContext().GameFolder, mapId);
+  ReadNamingFile(TLcfBaseMapUnit::MapFileName(mapId), [&] { stored->LoadMap(TheContext().GameFolder, mapId); });
   LoadChipSet();
   PreloadCharSets();
   if (stored->Generated) {

@@ -469,3 +469,33 @@ TEST(BattleScene, AnActorsSkillTakesEffectAfterItsName) {
   EXPECT_EQ((spBefore - spAfter) % 4, 0);
   EXPECT_LT(slimesAfter, slimesBefore);
 }
+
+// A slime's Ember given a scope the battle does not know has no target (and the party
+// only defends): its animation
+// (Fire: ten frames, its one timing on the first) is aimed at the whole screen, where the
+// troop's player cuts it short after its timings, one frame (two game frames).
+TEST(BattleScene, AMonsterSkillWithoutATargetPlaysOverTheScreenCutShort) {
+  int screenPasses = 0, longest = 0, run = 0;
+  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
+    const TLcfgBattleAnimation& player = main.BattleScene().Troop.Animation;
+    const bool onScreen = player.Playing && player.Target == TLcfgBattleAnimation::WholeScreen;
+    screenPasses += onScreen;
+    run = onScreen ? run + 1 : 0;
+    longest = std::max(longest, run);
+    for (int m = 0; m < main.BattleScene().Troop.Count(); ++m) main.BattleScene().Troop.Member(m)->Sp = 99;
+    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+    for (int i = 0; i < party.MemberCount(); ++i) {  // the party defends
+      party.Member(i)->OwnBattleCommands = 1;
+      party.Member(i)->BattleCommands = {3, -1, -1, -1, -1, -1, -1};
+    }
+  }, 0, [](TGameMain& main) {
+    TLcfDataBase& data = main.DataBase();
+    TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
+    pattern.Kind = TLcfMonsterActItem::akSkill;
+    pattern.SkillID = 1;
+    data.Skills.Get(1).Scope = 9;
+    ASSERT_EQ(data.Skills.Get(1).AnimationID, 2);
+  });
+  EXPECT_GT(screenPasses, 0);
+  EXPECT_LE(longest, 2);
+}

@@ -148,6 +148,18 @@ TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
     EXPECT_NE(platform.Messages()[0].find(std::string("Lost: No ") + missing + " in "), std::string::npos)
         << platform.Messages()[0];
   }
+  // A damaged file is named in the message.
+  for (const char* damaged : {"Tassel.lmt", "Tassel.ldb"}) {
+    TempGame game("[Tassel]\nGameTitle=Torn\n");
+    std::ofstream(game.Folder / damaged, std::ios::binary | std::ios::trunc) << "\x05Lcf";
+    Platform::THeadlessPlatform platform;
+    TGameMain main(platform, Options(game.Folder, 3));
+    RecordingScene title;
+    main.SetScene(SceneTitle, &title);
+    EXPECT_EQ(main.Run(), 1);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].rfind(std::string("Torn: ") + damaged + ": ", 0), 0u) << platform.Messages()[0];
+  }
 }
 
 // Real games often lack some of their pictures, music and sounds: each name missing is

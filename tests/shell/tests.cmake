@@ -41,11 +41,15 @@ tassel_add_command_test(shell.battle_test_bad_argument shell
   BattleTest HideTitle Window one 0 0 0)
 set_tests_properties(shell.battle_test_bad_argument PROPERTIES WILL_FAIL TRUE)
 
-# Troops of the real games (no pictures: stand-ins and warnings) run to their end.
-foreach(entry "circus:2\\;9" "dicehero:1" "molochcity:1" "offwide:1\\;3" "ten:3\\;42")
+# Troops of the real games (no pictures: stand-ins and warnings) run to their end; circus 96
+# and offwide 7 and 8 with their pages (speeches at the start, monsters shown at HP
+# thresholds, turn pages that change the background and the monsters).
+# (Troops separated by commas: a list inside the entry would be split with it.)
+foreach(entry "circus:2,9,96" "dicehero:1" "molochcity:1" "offwide:1,3,7,8" "ten:3,42")
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 corpus_game)
   list(GET parts 1 corpus_troops)
+  string(REPLACE "," "\\;" corpus_troops "${corpus_troops}")
   if(EXISTS ${TASSEL_CORPUS_DIR}/${corpus_game}/Tassel.ldb)
     tassel_add_command_test(shell.battle_test_corpus_${corpus_game} shell
       ${CMAKE_COMMAND} -DTASSEL=$<TARGET_FILE:tassel> -DWORK=${CMAKE_BINARY_DIR}/battle-test-${corpus_game}
