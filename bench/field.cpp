@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "base/AssetLookup.h"
 #include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
@@ -117,6 +118,11 @@ struct TField {
     Data->Party.X = 5;
     Data->Party.Y = 5;
     Map.EnterMap(true);
+    // The demo's own autorun events (its story's opening) would stop every frame on a
+    // message this bench has no window for: they wait for a key instead.
+    for (size_t i = 0; i < Stored.Events.Count(); ++i)
+      for (size_t k = 0; k < Stored.Events.ItemAt(i)->Pages.Count(); ++k)
+        if (TLcfEventPageItem& page = *Stored.Events.ItemAt(i)->Pages.ItemAt(k); page.Trigger == 3) page.Trigger = 0;
     // 40 walkers at random and a parallel event, on the map's open cells.
     const int32_t first = Stored.Events.Count() ? Stored.Events.ItemAt(Stored.Events.Count() - 1)->ID + 1 : 1;
     std::string sheet = "People";
@@ -208,21 +214,9 @@ BENCHMARK(BM_MemcpyBoard);
 BENCHMARK(BM_FieldFrame);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Reporter : benchmark::ConsoleReporter {
-    double Memcpy = 0, Frame = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run& run : runs) {
-        if (run.benchmark_name() == "BM_MemcpyBoard") Memcpy = run.GetAdjustedCPUTime();
-        if (run.benchmark_name() == "BM_FieldFrame") Frame = run.GetAdjustedCPUTime();
-      }
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Memcpy > 0 && reporter.Frame > 0)
-    std::printf("\nOne field frame: %.1fx a memcpy of the board (goal: at most 100x), %.0f frames a second\n",
-                reporter.Frame / reporter.Memcpy, 1e9 / reporter.Frame);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    PrintGoal("field frame / board memcpy", r.Ratio("BM_FieldFrame", "BM_MemcpyBoard"), "x", TGoal::AtMost, 100);
+    const double frame = r.Time("BM_FieldFrame");
+    PrintGoal("field frames a second", frame > 0 ? 1 / frame : 0, "/s", TGoal::AtLeast, 3000);
+  });
 }
