@@ -4,47 +4,49 @@
 
 // ---------------------------------------------------------------- scripts
 
-void ReadScriptLine(TLcfReadStream& stream, TLcfEventScriptLine& line) {
-  line.Code = ReadPackedInt(stream);
-  line.Indent = ReadPackedInt(stream);
-  const std::string_view text = stream.View(ReadPackedLength(stream));
-  line.Text.assign(text.data(), text.size());
-  // Each parameter takes at least one byte, so the count is bounded by what is left.
-  size_t count = ReadPackedLength(stream);
-  line.Params.resize(count);
-  for (size_t i = 0; i < count; ++i) line.Params[i] = ReadPackedInt(stream);
-}
-
 namespace {
-// The number of whole lines in a script's bytes, without reading them: code, indent,
-// text (length and bytes), parameter count and parameters. It only sizes the list, so
-// a damaged script may answer any count; the parser checks everything it reads.
-size_t CountScriptLines(TLcfReadStream stream) {
-  size_t lines = 0;
-  auto skipPacked = [&stream]() -> uint32_t {
+// A script's bytes read through plain pointers: the stream reader's checks without its
+// calls, for scripts are the bulk of a database.
+struct TScriptBytes {
+  const uint8_t* At;
+  const uint8_t* End;
+
+  explicit TScriptBytes(const TLcfReadStream& stream) : At(stream.Current()), End(At + stream.Remaining()) {}
+  uint32_t Packed() {
     uint32_t value = 0;
     uint8_t byte;
     do {
-      if (stream.AtEnd()) return UINT32_MAX;
-      byte = stream.ReadByte();
+      if (At == End) TLcfReadStream::RaiseEnd();
+      byte = *At++;
       value = (value << 7) | (byte & 0x7F);
     } while (byte & 0x80);
     return value;
-  };
-  while (!stream.AtEnd()) {
-    if (skipPacked() == UINT32_MAX || skipPacked() == UINT32_MAX) break;
-    const uint32_t textLength = skipPacked();
-    if (textLength > stream.Remaining()) break;
-    stream.SetPositionChecked(stream.Position() + textLength);
-    uint32_t count = skipPacked();
-    if (count > stream.Remaining()) break;
-    while (count-- > 0 && skipPacked() != UINT32_MAX) {
-    }
-    ++lines;
   }
-  return lines;
-}
+  // A length or count of bytes (or of values of at least one byte) that must be there.
+  size_t Length() {
+    const uint32_t value = Packed();
+    if (value > 0x7FFFFFFFu) throw EReadError("Invalid length in record data");
+    if (value > static_cast<size_t>(End - At)) throw EReadError("Length in record data runs past the end of its chunk");
+    return value;
+  }
+  void ReadLine(TLcfEventScriptLine& line) {
+    line.Code = static_cast<int32_t>(Packed());
+    line.Indent = static_cast<int32_t>(Packed());
+    const size_t length = Length();
+    line.Text.assign(reinterpret_cast<const char*>(At), length);
+    At += length;
+    const size_t count = Length();
+    line.Params.resize(count);
+    for (size_t i = 0; i < count; ++i) line.Params[i] = static_cast<int32_t>(Packed());
+  }
+};
 }  // namespace
+
+void ReadScriptLine(TLcfReadStream& stream, TLcfEventScriptLine& line) {
+  TScriptBytes bytes(stream);
+  bytes.ReadLine(line);
+  stream.Skip(static_cast<size_t>(bytes.At - stream.Current()));
+}
 
 void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
   WritePackedInt(stream, line.Code);
@@ -56,8 +58,12 @@ void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
 
 void TLcfEventScriptList::ParseFrom(TLcfReadStream& stream) {
   Lines.clear();
-  Lines.reserve(CountScriptLines(stream));
-  while (!stream.AtEnd()) ReadScriptLine(stream, Lines.emplace_back());
+  TScriptBytes bytes(stream);
+  // Lines of real scripts take 9 to 13 bytes on average (at least 4): room for a line
+  // every 6 bytes mostly spares the list its growing.
+  Lines.reserve(static_cast<size_t>(bytes.End - bytes.At) / 6 + 1);
+  while (bytes.At != bytes.End) bytes.ReadLine(Lines.emplace_back());
+  stream.Skip(stream.Remaining());
 }
 
 void TLcfEventScriptList::WriteTo(TLcfWriteStream& stream) const {

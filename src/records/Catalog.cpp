@@ -414,6 +414,12 @@ void TCatalogBaseItem::LoadChunks(TLcfReadStream& stream, bool untilEnd) {
     const size_t start = stream.Position();
     if (const TCatalogFields::TSlot* slot = fields.Slot(field)) {
       void* data = base + slot->Offset;
+      // Integers are most chunks, and most are one byte: tested before the switch.
+      if (slot->Kind == ckInteger && length >= 1 && *stream.Current() < 0x80) {
+        *static_cast<int32_t*>(data) = *stream.Current();
+        stream.SetPositionChecked(start + length);
+        continue;
+      }
       switch (slot->Kind) {
         case ckInteger: {
           // The stored length is not trusted for integers: the packed value is read

@@ -125,6 +125,8 @@ TEST(EventScript, LineEncodingAndParameters) {
       Bytes({0xCE, 0x7E, 0x00, 0x03, 'a'}),                     // text cut off
       Bytes({0x01, 0x00, 0x00, 0x02, 0x05}),                    // second parameter missing
       Bytes({0x01, 0x00, 0x00, 0x87, 0xFF, 0xFF, 0xFF, 0x7F}),  // absurd parameter count
+      Bytes({0x01, 0x00, 0x00, 0x01, 0x81}),                    // parameter cut inside its groups
+      Bytes({0x01, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}),        // negative text length
   };
   for (const auto& bytes : damaged) {
     TLcfReadStream in(bytes);
