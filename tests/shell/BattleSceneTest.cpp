@@ -470,10 +470,10 @@ TEST(BattleScene, AnActorsSkillTakesEffectAfterItsName) {
   EXPECT_LT(slimesAfter, slimesBefore);
 }
 
-// A slime's Ember given a scope the battle does not know has no target (and the party
-// only defends): its animation
-// (Fire: ten frames, its one timing on the first) is aimed at the whole screen, where the
-// troop's player cuts it short after its timings, one frame (two game frames).
+// A slime's Ember given a scope the battle does not know has no target (the party only
+// defends): its animation (Fire: ten frames, its one timing on the first) is aimed at the
+// whole screen, where the troop's player cuts it short after its timings, one frame (two
+// game frames).
 TEST(BattleScene, AMonsterSkillWithoutATargetPlaysOverTheScreenCutShort) {
   int screenPasses = 0, longest = 0, run = 0;
   RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
