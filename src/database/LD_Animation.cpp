@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 const TCatalogFields* TLcfAnimationCellItem::Fields() const {
   using Self = TLcfAnimationCellItem;
@@ -122,10 +122,11 @@ void TLcfAnimation::LoadFromStream(TLcfReadStream& stream) {
     size_t count = ReadPackedLength(stream, 2);
     Materialise();
     while (Items.size() > count) Items.pop_back();
-    std::unordered_set<int32_t> read;
+    std::vector<int32_t> read;
+    read.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       int32_t id = ReadPackedInt(stream);
-      read.insert(id);
+      read.push_back(id);
       TCatalogItem* item = Find(id);
       if (!item && (Items.empty() || Items.back()->ID < id)) {
         Items.push_back(NewItem(id));
@@ -136,7 +137,11 @@ void TLcfAnimation::LoadFromStream(TLcfReadStream& stream) {
       }
       item->LoadFromStream(stream);
     }
-    std::erase_if(Items, [&](const std::unique_ptr<TCatalogItem>& item) { return !read.contains(item->ID); });
+    // Stored lists are sorted, so this is mostly already in order.
+    std::sort(read.begin(), read.end());
+    std::erase_if(Items, [&](const std::unique_ptr<TCatalogItem>& item) {
+      return !std::binary_search(read.begin(), read.end(), item->ID);
+    });
   } catch (...) {
     Clear();
     throw;
