@@ -26,6 +26,7 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
+#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -132,7 +133,7 @@ TEST(DemoPlaythrough, FromTheTitleToTheEnding) {
   const fs::path game = out / "game";
   fs::remove_all(out);
   fs::create_directories(out);
-  fs::copy(DemoFolder(), game, fs::copy_options::recursive);
+  CopyFreshDemo(game);
 
   std::vector<std::string> args = {"--headless", "--game", game.string(), "--seed", "7", "--input", script.string(),
                                    "--no-package-check"};

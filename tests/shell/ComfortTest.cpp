@@ -16,6 +16,7 @@
 #include "shell/UserSettings.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
+#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class Comfort : public TScratchFolders {
   void SetUp() override {
     TScratchFolders::SetUp();
     Demo = Root / "demo";
-    fs::copy(fs::path(TASSEL_BINARY_DIR) / "games" / "demo", Demo, fs::copy_options::recursive);
+    CopyFreshDemo(Demo);
   }
   TGameOptions Options(int64_t frames) {
     TGameOptions o;

@@ -20,6 +20,7 @@
 #include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
+#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -183,7 +184,7 @@ TEST_F(FileScenes, ADamagedLoadSaveEndsWithItsReason) {
 // then, in a second run, Continue loads it and play goes on where it was saved.
 TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
   const fs::path demo = Root / "demo";
-  fs::copy(fs::path(TASSEL_BINARY_DIR) / "games" / "demo", demo, fs::copy_options::recursive);
+  CopyFreshDemo(demo);
   TGameOptions options = Options(400);
   options.GameFolder = demo.string();
   options.NoPackageCheck = true;
