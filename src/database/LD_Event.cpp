@@ -4,48 +4,16 @@
 
 // ---------------------------------------------------------------- scripts
 
-namespace {
-// A script's bytes read through plain pointers: the stream reader's checks without its
-// calls, for scripts are the bulk of a database.
-struct TScriptBytes {
-  const uint8_t* At;
-  const uint8_t* End;
-
-  explicit TScriptBytes(const TLcfReadStream& stream) : At(stream.Current()), End(At + stream.Remaining()) {}
-  uint32_t Packed() {
-    uint32_t value = 0;
-    uint8_t byte;
-    do {
-      if (At == End) TLcfReadStream::RaiseEnd();
-      byte = *At++;
-      value = (value << 7) | (byte & 0x7F);
-    } while (byte & 0x80);
-    return value;
-  }
-  // A length or count of bytes (or of values of at least one byte) that must be there.
-  size_t Length() {
-    const uint32_t value = Packed();
-    if (value > 0x7FFFFFFFu) throw EReadError("Invalid length in record data");
-    if (value > static_cast<size_t>(End - At)) throw EReadError("Length in record data runs past the end of its chunk");
-    return value;
-  }
-  void ReadLine(TLcfEventScriptLine& line) {
-    line.Code = static_cast<int32_t>(Packed());
-    line.Indent = static_cast<int32_t>(Packed());
-    const size_t length = Length();
-    line.Text.assign(reinterpret_cast<const char*>(At), length);
-    At += length;
-    const size_t count = Length();
-    line.Params.resize(count);
-    for (size_t i = 0; i < count; ++i) line.Params[i] = static_cast<int32_t>(Packed());
-  }
-};
-}  // namespace
-
 void ReadScriptLine(TLcfReadStream& stream, TLcfEventScriptLine& line) {
-  TScriptBytes bytes(stream);
-  bytes.ReadLine(line);
-  stream.Skip(static_cast<size_t>(bytes.At - stream.Current()));
+  line.Code = stream.ReadPacked();
+  line.Indent = stream.ReadPacked();
+  const size_t length = ReadPackedLength(stream);
+  line.Text.assign(reinterpret_cast<const char*>(stream.Current()), length);
+  stream.SetPositionChecked(stream.Position() + length);
+  // Each parameter takes at least one byte, so the count is bounded by what is left.
+  const size_t count = ReadPackedLength(stream);
+  line.Params.resize(count);
+  for (size_t i = 0; i < count; ++i) line.Params[i] = stream.ReadPacked();
 }
 
 void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
@@ -58,12 +26,10 @@ void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {
 
 void TLcfEventScriptList::ParseFrom(TLcfReadStream& stream) {
   Lines.clear();
-  TScriptBytes bytes(stream);
   // Lines of real scripts take 9 to 13 bytes on average (at least 4): room for a line
   // every 6 bytes mostly spares the list its growing.
-  Lines.reserve(static_cast<size_t>(bytes.End - bytes.At) / 6 + 1);
-  while (bytes.At != bytes.End) bytes.ReadLine(Lines.emplace_back());
-  stream.Skip(stream.Remaining());
+  Lines.reserve(stream.Remaining() / 6 + 1);
+  while (!stream.AtEnd()) ReadScriptLine(stream, Lines.emplace_back());
 }
 
 void TLcfEventScriptList::WriteTo(TLcfWriteStream& stream) const {
