@@ -8,6 +8,9 @@
 #include "database/LD_System.h"
 #include "records/Catalog.h"
 
+// A database holds thousands of animation cells, frames and timings: their members start
+// at the table's reset values (checked by a test), so their constructors skip the reset.
+
 class TLcfAnimationCellItem : public TCatalogItem {
  public:
   uint8_t Visible = 1;
@@ -17,7 +20,6 @@ class TLcfAnimationCellItem : public TCatalogItem {
   int32_t Red = 100, Green = 100, Blue = 100, Gray = 100;
   int32_t Transparency = 0;
 
-  TLcfAnimationCellItem() { Reset(); }
   const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationCell : public TCatalogOf<TLcfAnimationCellItem> {
@@ -29,7 +31,6 @@ class TLcfAnimationPatternItem : public TCatalogItem {
  public:
   TLcfAnimationCell Cells;
 
-  TLcfAnimationPatternItem() { Reset(); }
   const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationPattern : public TCatalogOf<TLcfAnimationPatternItem> {
@@ -45,7 +46,6 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   int32_t FlashRed = 31, FlashGreen = 31, FlashBlue = 31, FlashStrength = 31;
   int32_t Shake = 0;
 
-  TLcfAnimationTimingItem() { Reset(); }
   const TCatalogFields* Fields() const override;
 };
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {

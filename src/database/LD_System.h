@@ -21,14 +21,15 @@ class TLcfMusic : public TCatalogBaseItem {
   bool SameAs(const TLcfMusic& other) const;
 };
 
+// Part of many records (every animation timing has one): the members start at the
+// table's reset values (a test checks it), so the constructor skips the reset.
 class TLcfSound : public TCatalogBaseItem {
  public:
-  std::string Name;
+  std::string Name = "(OFF)";
   int32_t Volume = 100;
   int32_t Tempo = 100;
   int32_t Balance = 50;
 
-  TLcfSound() { Reset(); }
   const TCatalogFields* Fields() const override;
   bool SameAs(const TLcfSound& other) const;
 };

@@ -264,6 +264,80 @@ TCatalogField Named(TCatalogField entry, const char* name) {
 }
 }  // namespace Lcf
 
+// ---------------------------------------------------------------- the record pool
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Blocks of 16, 32, ... 512 bytes. A freed block goes on the list of its size of the
+// thread that frees it and is given out again before new memory; new memory is cut from
+// chunks that are never handed back (the pool keeps the most records a game has held at
+// once). Under the address sanitizer records use the general allocator, which checks them.
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 32;
+constexpr size_t kChunk = 64 * 1024;
+
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+struct TPoolCache {
+  TFreeBlock* Free[kClasses];
+  char* Cursor;
+  char* End;
+};
+// Plain data: zero at the start of each thread, nothing to destroy at its end.
+thread_local TPoolCache PoolCache;
+
+char* NewChunk() {
+  // The chunks stay reachable from here, so that a leak checker counts them as held.
+  static std::mutex lock;
+  static auto* chunks = new std::vector<std::unique_ptr<char[]>>();
+  std::lock_guard<std::mutex> guard(lock);
+  chunks->push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+  return chunks->back().get();
+}
+
+}  // namespace
+
+void* TCatalogBaseItem::operator new(size_t size) {
+  if (!kPooled || size == 0 || size > kGrain * kClasses) return ::operator new(size);
+  const size_t index = (size - 1) / kGrain;
+  TPoolCache& cache = PoolCache;
+  if (TFreeBlock* block = cache.Free[index]) {
+    cache.Free[index] = block->Next;
+    return block;
+  }
+  const size_t bytes = (index + 1) * kGrain;
+  if (static_cast<size_t>(cache.End - cache.Cursor) < bytes) {
+    cache.Cursor = NewChunk();
+    cache.End = cache.Cursor + kChunk;
+  }
+  void* block = cache.Cursor;
+  cache.Cursor += bytes;
+  return block;
+}
+
+void TCatalogBaseItem::operator delete(void* block, size_t size) noexcept {
+  if (!block) return;
+  if (!kPooled || size == 0 || size > kGrain * kClasses) return ::operator delete(block);
+  TPoolCache& cache = PoolCache;
+  auto* free = static_cast<TFreeBlock*>(block);
+  const size_t index = (size - 1) / kGrain;
+  free->Next = cache.Free[index];
+  cache.Free[index] = free;
+}
+
 // ---------------------------------------------------------------- records
 
 void TCatalogBaseItem::DescribeChunk(int field, TCatalogVarData& d, bool reading) {

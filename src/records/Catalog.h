@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "records/StreamUtils.h"
@@ -242,6 +243,11 @@ struct TMember {
 template <auto M, size_t I>
 struct TElement {
   using Class = typename TMemberOf<decltype(M)>::Class;
+  // The tables learn each field's distance from the start of the record: the element
+  // must lie inside the record, in a fixed array (not in a container's own memory).
+  static_assert(std::is_array_v<typename TMemberOf<decltype(M)>::Type> ||
+                    requires { std::tuple_size<typename TMemberOf<decltype(M)>::Type>::value; },
+                "an element field needs a fixed array member");
   using Type = std::remove_reference_t<decltype(std::declval<typename TMemberOf<decltype(M)>::Type&>()[0])>;
   static Type& Ref(TCatalogBaseItem& record) { return (static_cast<Class&>(record).*M)[I]; }
   static void* Get(TCatalogBaseItem& record, const TCatalogField&) { return &Ref(record); }
@@ -423,6 +429,11 @@ class TCatalogBaseItem : public TCatalogObject {
   // The body of a section list: chunks until the end of the stream, no terminating 0.
   void LoadSections(TLcfReadStream& stream);
   void SaveSections(TLcfWriteStream& stream);
+
+  // Records come and go by the thousand (a database holds tens of thousands of list
+  // items): small ones are taken from a pool of blocks of their size.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
  protected:
   // Hooks around the generic reader and writer (parse byte blocks, refresh counts); the

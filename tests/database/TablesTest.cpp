@@ -345,6 +345,12 @@ TEST(Corpus, DatabasesLoadEveryTable) {
 
 TEST(Records, EveryTableIsSound) {
   std::set<std::string> seen;
+  // Sub-records are checked on their own where they are made new: their owners may
+  // reset them to other values.
+  TLcfSound sound;
+  ExpectSoundTables(sound, seen);
+  TLcfMusic music;
+  ExpectSoundTables(music, seen);
   TLcfDataBase db;
   ExpectSoundTables(db, seen);
   TLcfMap map;

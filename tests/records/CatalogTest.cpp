@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <thread>
+#include <vector>
 
+#include "base/Errors.h"
 #include "records/Catalog.h"
 #include "records/RecordBytes.h"
-#include "base/Errors.h"
 
 namespace {
 
@@ -308,4 +312,69 @@ TEST(Catalog, ListsResetToDefaultItems) {
   copy.Assign(list);
   EXPECT_EQ(Save(copy), Save(list));
   EXPECT_EQ(copy.Get(2).Items.Count(), 3u);
+}
+
+namespace {
+// A record of another size than TSample, so that two block sizes interleave.
+class TLarge : public TCatalogItem {
+ public:
+  std::array<int32_t, 40> Values{};
+  const TCatalogFields* Fields() const override {
+    using Self = TLarge;
+    static const TCatalogFields fields{LCF_ARRAY(1, Values, TChunkHint::Ints32)};
+    return &fields;
+  }
+};
+
+// Longer than a short string's own room, so that the name lives in memory of its own.
+std::string NameOf(int32_t id) {
+  return std::string(20, static_cast<char>('a' + id % 26));
+}
+void ExpectIntact(const TCatalogItem& item) {
+  EXPECT_EQ(item.Name, NameOf(item.ID));
+  if (auto* large = dynamic_cast<const TLarge*>(&item))
+    EXPECT_EQ(std::count(large->Values.begin(), large->Values.end(), item.ID), 40);
+  else
+    EXPECT_EQ(static_cast<const TSample&>(item).Number, item.ID);
+}
+}  // namespace
+
+// Records of two sizes are made and freed in turns, in two threads, and after each
+// round every record still holds what was written into it: no block is given out twice
+// and freed blocks of one size are not handed to the other.
+TEST(Catalog, RecordsMadeAndFreedInTurnsKeepTheirValues) {
+  using TRecords = std::vector<std::unique_ptr<TCatalogItem>>;
+  auto round = [](int seed, TRecords& live) {
+    for (int step = 0; step < 3; ++step) {
+      for (int i = 0; i < 3000; ++i) {
+        const int32_t id = seed * 100000 + step * 10000 + i;
+        if (i % 3 == 0) {
+          auto large = std::make_unique<TLarge>();
+          large->Values.fill(id);
+          live.push_back(std::move(large));
+        } else {
+          auto sample = std::make_unique<TSample>();
+          sample->Number = id;
+          live.push_back(std::move(sample));
+        }
+        live.back()->ID = id;
+        live.back()->Name = NameOf(id);
+      }
+      // Free every other record, then check the rest.
+      for (size_t i = 0; i < live.size(); i += 2) live[i].reset();
+      std::erase(live, nullptr);
+      for (const auto& item : live) ExpectIntact(*item);
+    }
+  };
+  TRecords first, third;
+  round(1, first);
+  // A second thread makes its own records and frees some of this thread's.
+  std::thread other([&] {
+    TRecords second;
+    round(2, second);
+    first.resize(first.size() / 2);
+  });
+  other.join();
+  round(3, third);
+  for (const auto& item : first) ExpectIntact(*item);
 }

@@ -13,8 +13,9 @@
 
 // Every field has a name, no name twice (the data tool finds fields by name) and a kind
 // when read; a count counts a byte block of the same record; and a new record saves to
-// bytes that load back to the same bytes. `seen` holds the classes already checked.
-inline void ExpectSoundTables(TCatalogBaseItem& record, std::set<std::string>& seen) {
+// bytes that load back to the same bytes, the same bytes as after a reset. `seen` holds
+// the classes already checked.
+inline void ExpectSoundTables(TCatalogBaseItem& record, std::set<std::string>& seen, bool isNew = true) {
   const std::string type = typeid(record).name();
   if (!seen.insert(type).second) return;
   SCOPED_TRACE(type);
@@ -37,7 +38,7 @@ inline void ExpectSoundTables(TCatalogBaseItem& record, std::set<std::string>& s
     if (d.Kind == ckRecord) {
       auto* child = dynamic_cast<TCatalogBaseItem*>(object);
       ASSERT_NE(child, nullptr) << d.Name;
-      ExpectSoundTables(*child, seen);
+      ExpectSoundTables(*child, seen, false);
     } else if (d.Kind == ckList) {
       auto* list = dynamic_cast<TCatalog*>(object);
       ASSERT_NE(list, nullptr) << d.Name;
@@ -45,7 +46,14 @@ inline void ExpectSoundTables(TCatalogBaseItem& record, std::set<std::string>& s
       ExpectSoundTables(*item, seen);
     }
   }
+  // A new record is in its reset state (the constructors of the commonest records rely
+  // on their members' first values instead of a reset). A sub-record may have been set
+  // otherwise by its owner's reset.
   const std::string bytes = Save(record);
+  if (isNew) {
+    record.Reset();
+    EXPECT_EQ(Save(record), bytes) << "a new record differs from a reset one";
+  }
   Load(record, bytes);
   EXPECT_EQ(Save(record), bytes);
 }
