@@ -13,7 +13,8 @@ void ReadScriptLine(TLcfReadStream& stream, TLcfEventScriptLine& line) {
   // Each parameter takes at least one byte, so the count is bounded by what is left.
   const size_t count = ReadPackedLength(stream);
   line.Params.resize(count);
-  for (size_t i = 0; i < count; ++i) line.Params[i] = stream.ReadPacked();
+  int32_t* params = line.Params.data();
+  for (size_t i = 0; i < count; ++i) params[i] = stream.ReadPacked();
 }
 
 void WriteScriptLine(TLcfWriteStream& stream, const TLcfEventScriptLine& line) {

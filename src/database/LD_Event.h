@@ -1,12 +1,102 @@
 #pragma once
 // Events, event pages with their conditions, event scripts and common events.
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "database/LD_MoveRoute.h"
 #include "records/Catalog.h"
+
+// The parameters of a script line. Most lines have a handful: those stay in the line
+// itself, and only longer lists take memory of their own (a game's scripts hold tens of
+// thousands of lines, read at every start).
+class TScriptParams {
+ public:
+  using value_type = int32_t;
+  using size_type = size_t;
+  using iterator = int32_t*;
+  using const_iterator = const int32_t*;
+
+  TScriptParams() = default;
+  TScriptParams(std::initializer_list<int32_t> values) { Assign(values.begin(), values.size()); }
+  TScriptParams(const std::vector<int32_t>& values) { Assign(values.data(), values.size()); }
+  TScriptParams(const TScriptParams& other) { Assign(other.data(), other.size()); }
+  TScriptParams(TScriptParams&& other) noexcept { Take(other); }
+  TScriptParams& operator=(const TScriptParams& other) {
+    if (this != &other) Assign(other.data(), other.size());
+    return *this;
+  }
+  TScriptParams& operator=(TScriptParams&& other) noexcept {
+    if (this != &other) Take(other);
+    return *this;
+  }
+  TScriptParams& operator=(std::initializer_list<int32_t> values) {
+    Assign(values.begin(), values.size());
+    return *this;
+  }
+  TScriptParams& operator=(const std::vector<int32_t>& values) {
+    Assign(values.data(), values.size());
+    return *this;
+  }
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  int32_t* data() { return Heap ? Heap.get() : Inline; }
+  const int32_t* data() const { return Heap ? Heap.get() : Inline; }
+  int32_t* begin() { return data(); }
+  int32_t* end() { return data() + Count; }
+  const int32_t* begin() const { return data(); }
+  const int32_t* end() const { return data() + Count; }
+  int32_t& operator[](size_t index) { return data()[index]; }
+  int32_t operator[](size_t index) const { return data()[index]; }
+  int32_t& back() { return data()[Count - 1]; }
+  int32_t back() const { return data()[Count - 1]; }
+  void clear() { Count = 0; }
+  // New places hold `value`.
+  void resize(size_t count, int32_t value = 0) {
+    Reserve(count);
+    if (count > Count) std::fill(data() + Count, data() + count, value);
+    Count = static_cast<uint32_t>(count);
+  }
+  void push_back(int32_t value) {
+    if (Count == Capacity) Reserve(Capacity * 2);
+    data()[Count++] = value;
+  }
+  std::vector<int32_t> ToVector() const { return {begin(), end()}; }
+  bool operator==(const TScriptParams& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+ private:
+  static constexpr size_t kInline = 6;
+  void Reserve(size_t count) {
+    if (count <= Capacity) return;
+    auto grown = std::make_unique_for_overwrite<int32_t[]>(count);
+    std::copy(begin(), end(), grown.get());
+    Heap = std::move(grown);
+    Capacity = static_cast<uint32_t>(count);
+  }
+  void Assign(const int32_t* values, size_t count) {
+    Count = 0;
+    Reserve(count);
+    std::copy(values, values + count, data());
+    Count = static_cast<uint32_t>(count);
+  }
+  void Take(TScriptParams& other) {
+    Heap = std::move(other.Heap);
+    Capacity = other.Capacity;
+    Count = other.Count;
+    if (!Heap) std::copy(other.Inline, other.Inline + Count, Inline);
+    other.Capacity = kInline;
+    other.Count = 0;
+  }
+  int32_t Inline[kInline];
+  uint32_t Count = 0;
+  uint32_t Capacity = kInline;
+  std::unique_ptr<int32_t[]> Heap;
+};
 
 // One command line of an event script.
 class TLcfEventScriptLine {
@@ -14,7 +104,7 @@ class TLcfEventScriptLine {
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
-  std::vector<int32_t> Params;
+  TScriptParams Params;
 
   int ParamCount() const { return static_cast<int>(Params.size()); }
   // Missing trailing parameters read as 0.

@@ -134,6 +134,50 @@ TEST(EventScript, LineEncodingAndParameters) {
   }
 }
 
+// Parameter lists short enough to stay in the line and long ones with memory of their own
+// behave alike when grown, copied, moved and read back.
+TEST(EventScript, ParameterListsShortAndLong) {
+  for (int count : {0, 1, 6, 7, 40}) {
+    SCOPED_TRACE(count);
+    TScriptParams params;
+    for (int i = 0; i < count; ++i) params.push_back(i * 3 - 5);
+    ASSERT_EQ(params.size(), static_cast<size_t>(count));
+    std::vector<int32_t> expected = params.ToVector();
+    for (int i = 0; i < count; ++i) EXPECT_EQ(expected[static_cast<size_t>(i)], i * 3 - 5);
+
+    TScriptParams copy = params;
+    EXPECT_EQ(copy, params);
+    copy.resize(static_cast<size_t>(count) + 5, 9);  // grows past the line's own room from every size
+    EXPECT_EQ(copy.back(), 9);
+    EXPECT_EQ(copy[static_cast<size_t>(count)], 9);
+    EXPECT_EQ(params.ToVector(), expected);  // the copy owns its values
+
+    TScriptParams moved = std::move(copy);
+    EXPECT_EQ(moved.size(), static_cast<size_t>(count) + 5);
+    moved = params;  // a long list takes a short one's values and the reverse
+    EXPECT_EQ(moved, params);
+    TScriptParams other{1, 2, 3, 4, 5, 6, 7, 8};
+    other = std::move(moved);
+    EXPECT_EQ(other.ToVector(), expected);
+    other.resize(1);
+    EXPECT_EQ(other[0], count ? expected[0] : 0);
+
+    // A line with them round-trips through the script bytes.
+    TLcfEventScriptList script;
+    script.AddLine().Params = expected;
+    script.AddLine().Params = {7};
+    TLcfWriteStream out;
+    script.WriteTo(out);
+    TLcfEventScriptList back;
+    TLcfReadStream in(out.Bytes());
+    back.ParseFrom(in);
+    ASSERT_EQ(back.Count(), 2u);
+    EXPECT_EQ(back.Lines[0].Params.ToVector(), expected);
+    EXPECT_EQ(back.Lines[1].Param(0), 7);
+    EXPECT_EQ(back.Lines, script.Lines);
+  }
+}
+
 TEST(Events, PagesConditionsAndCommonEvents) {
   TLcfEventPageItem page;
   ASSERT_EQ(page.Script.Count(), 1u);

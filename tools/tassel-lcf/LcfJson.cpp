@@ -250,7 +250,7 @@ bool TDumper::Script(std::string_view payload, TJson& out) {
       item["code"] = line.Code;
       item["indent"] = line.Indent;
       item["text"] = Text(line.Text);
-      item["params"] = line.Params;
+      item["params"] = line.Params.ToVector();
       out.push_back(std::move(item));
     }
   } catch (const EGameError&) {
