@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "input/MultiInput.h"
 #include "scenes/MessageWindow.h"
 #include "state/LGD_System.h"
@@ -70,4 +71,10 @@ void BM_ScreenBoardCopy(benchmark::State& state) {
 
 BENCHMARK(BM_TypeFullMessage);
 BENCHMARK(BM_ScreenBoardCopy);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
+    PrintGoal("message: typed and drawn / board memcpy", r.Ratio("BM_TypeFullMessage", "BM_ScreenBoardCopy"), "x",
+              TGoal::None);
+  });
+}
