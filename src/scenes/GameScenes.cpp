@@ -20,6 +20,23 @@ void PlaceRows(TGlintBoard& screen, const TGlintBoard& source, int top, int bott
 void PlaceColumns(TGlintBoard& screen, const TGlintBoard& source, int left, int right, int x) {
   screen.CopyFrom(x, 0, source, TRect{left, 0, right, H});
 }
+// The split effects, across rows or columns. Out: the old picture's halves have moved
+// `moved` apart over the middle of the new one; in: the new picture's halves have come
+// `moved` in over the old one from the edges.
+void PlaceSplit(TGlintBoard& screen, bool rows, bool in, const TGlintBoard& oldPic, const TGlintBoard& newPic,
+                int moved) {
+  const auto place = rows ? PlaceRows : PlaceColumns;
+  const int full = rows ? H : W, half = full / 2;
+  if (in) {
+    place(screen, newPic, 0, half, moved - half);
+    place(screen, newPic, half, full, full - moved);
+    place(screen, oldPic, moved, full - moved, moved);
+  } else {
+    place(screen, oldPic, 0, half, -moved);
+    place(screen, oldPic, half, full, half + moved);
+    place(screen, newPic, half - moved, half + moved, half - moved);
+  }
+}
 void CopyRect(TGlintBoard& screen, const TGlintBoard& source, int left, int top, int width, int height) {
   // Same place on both boards; CopyFrom clips the source side, clip the start here
   // so that the destination follows it.
@@ -273,26 +290,10 @@ void TLcfScene::Compose(TTransitionDirection direction, uint8_t type, int i) {
       screen.CopyFrom(8 * i, 0, oldPic, FullScreen);
       break;
     case Transition::SplitHorizontal:
-      if (in) {
-        PlaceRows(screen, newPic, 0, 120, 3 * i - 120);
-        PlaceRows(screen, newPic, 120, 240, 240 - 3 * i);
-        PlaceRows(screen, oldPic, 3 * i, 240 - 3 * i, 3 * i);
-      } else {
-        PlaceRows(screen, oldPic, 0, 120, -3 * i);
-        PlaceRows(screen, oldPic, 120, 240, 120 + 3 * i);
-        PlaceRows(screen, newPic, 120 - 3 * i, 120 + 3 * i, 120 - 3 * i);
-      }
+      PlaceSplit(screen, true, in, oldPic, newPic, 3 * i);
       break;
     case Transition::SplitVertical:
-      if (in) {
-        PlaceColumns(screen, newPic, 0, 160, 4 * i - 160);
-        PlaceColumns(screen, newPic, 160, 320, 320 - 4 * i);
-        PlaceColumns(screen, oldPic, 4 * i, 320 - 4 * i, 4 * i);
-      } else {
-        PlaceColumns(screen, oldPic, 0, 160, -4 * i);
-        PlaceColumns(screen, oldPic, 160, 320, 160 + 4 * i);
-        PlaceColumns(screen, newPic, 160 - 4 * i, 160 + 4 * i, 160 - 4 * i);
-      }
+      PlaceSplit(screen, false, in, oldPic, newPic, 4 * i);
       break;
     case Transition::SplitQuarters: {
       const TGlintBoard& whole = in ? oldPic : newPic;
