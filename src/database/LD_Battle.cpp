@@ -75,16 +75,11 @@ constexpr int kM[8][8] = {{0},
                           {64, 64, 64, 64, 16, 16, 16, 16}};
 
 // The tables end at eight battlers; more are placed like the eighth.
-double Entry(const double (&table)[8][8], int n, int k) {
+template <class T>
+T Entry(const T (&table)[8][8], int n, int k) {
   n = std::clamp(n, 1, 8);
   k = std::clamp(k, 0, n - 1);
   return table[n - 1][k];
-}
-
-int MonsterOffset(int n, int k) {
-  n = std::clamp(n, 1, 8);
-  k = std::clamp(k, 0, n - 1);
-  return kM[n - 1][k];
 }
 
 }  // namespace
@@ -131,13 +126,13 @@ int TLcfBattle::MonsterX(int condition, int backdropLayout, int terrain, int n, 
   int f = Spread(PlacementFor(backdropLayout, terrain).Elongation, n, k);
   switch (condition) {
     case bcBackAttack:
-      return 320 - (f + MonsterOffset(n, k) + h);
+      return 320 - (f + Entry(kM, n, k) + h);
     case bcSurround:
       return k % 2 ? 176 : 144;
     case bcPincer:
       return k % 2 ? f + 16 + h : 320 - (f + 16 + h);
     default:
-      return f + MonsterOffset(n, k) + h;
+      return f + Entry(kM, n, k) + h;
   }
 }
 

@@ -172,6 +172,11 @@ TEST(Battle, SettingsAndPlacement) {
   EXPECT_EQ(battle.MonsterY(0, 0, 0, 3, 2), 134);
   for (int k = 0; k < 5; ++k)
     EXPECT_EQ(battle.MonsterX(TLcfBattle::bcSurround, 0, 0, 5, k, 30), k % 2 ? 176 : 144);
+  // Past eight battlers the tables' last row serves, and a place past the count is the last.
+  for (int condition : {int(TLcfBattle::bcNormal), int(TLcfBattle::bcBackAttack)}) {
+    EXPECT_EQ(battle.MonsterX(condition, 0, 0, 11, 10, 40), battle.MonsterX(condition, 0, 0, 8, 7, 40));
+    EXPECT_EQ(battle.MonsterX(condition, 0, 0, 3, 5, 40), battle.MonsterX(condition, 0, 0, 3, 2, 40));
+  }
   EXPECT_EQ(TLcfBattle::MonsterFacing(TLcfBattle::bcPincer, 0), 1);
   EXPECT_EQ(TLcfBattle::MonsterFacing(TLcfBattle::bcPincer, 1), 0);
   EXPECT_EQ(TLcfBattle::MonsterFacing(TLcfBattle::bcInitiative, 1), 1);
