@@ -1110,6 +1110,20 @@ void TLcfBattleScene::SetupMonsterWindow(bool active) {
   w.SetActive(active);
 }
 
+bool TLcfBattleScene::TakeChoice(TLcfWindow& window, const std::function<TChoice()>& step) {
+  for (;;) {
+    RoundFrame(false);
+    const TChoice choice = step();
+    if (choice != TChoice::Open) {
+      Input().Flush();
+      window.Close();
+      return choice == TChoice::Made;
+    }
+    WaitFrameDraw();
+    TheHost().NestedFrame();
+  }
+}
+
 bool TLcfBattleScene::ChooseMonster() {
   TLcfWindow& w = *MonsterWindow;
   if (Layout() != 0) {
@@ -1128,29 +1142,23 @@ bool TLcfBattleScene::ChooseMonster() {
   TheHost().Display().ResetTiming();
   ChoosingMonster = true;
   w.SetInputEnabled(true);
-  for (;;) {
-    RoundFrame(false);
+  return TakeChoice(w, [&] {
     if (Input().IsPressed(InputButton::Decision) && !MonsterList.empty()) {
       ChoosingMonster = false;
       PlaySystemSound(SoundDecision);
       CurrentActor->Action.TargetKind = TAct::tkOneMonster;
       CurrentActor->Action.TargetIndex = MonsterList[std::clamp(w.CursorIndex, 0, static_cast<int>(MonsterList.size()) - 1)];
-      Input().Flush();
-      w.Close();
-      return true;
+      return TChoice::Made;
     }
     if (Input().IsPressed(InputButton::Cancel)) {
       PlaySystemSound(SoundCancel);
       StatusWindow->Close();
       w.SetActive(false);
       ChoosingMonster = false;
-      Input().Flush();
-      w.Close();
-      return false;
+      return TChoice::GivenUp;
     }
-    WaitFrameDraw();
-    TheHost().NestedFrame();
-  }
+    return TChoice::Open;
+  });
 }
 
 bool TLcfBattleScene::ChooseActor() {
@@ -1158,25 +1166,19 @@ bool TLcfBattleScene::ChooseActor() {
   TLcfBattleStatusWindow& w = *TargetWindow;
   SetupStatusWindow(w, Layout() == 0 ? 104 : 0);
   w.SetInputEnabled(true);
-  for (;;) {
-    RoundFrame(false);
+  return TakeChoice(w, [&] {
     if (Input().IsPressed(InputButton::Decision)) {
       PlaySystemSound(SoundDecision);
       CurrentActor->Action.TargetKind = TAct::tkOneActor;
       CurrentActor->Action.TargetIndex = w.CursorIndex;
-      Input().Flush();
-      w.Close();
-      return true;
+      return TChoice::Made;
     }
     if (Input().IsPressed(InputButton::Cancel)) {
       PlaySystemSound(SoundCancel);
-      Input().Flush();
-      w.Close();
-      return false;
+      return TChoice::GivenUp;
     }
-    WaitFrameDraw();
-    TheHost().NestedFrame();
-  }
+    return TChoice::Open;
+  });
 }
 
 bool TLcfBattleScene::ChooseSkill(int32_t command) {
@@ -1187,19 +1189,14 @@ bool TLcfBattleScene::ChooseSkill(int32_t command) {
   w.Setup(CurrentActor->ID, command);
   w.SetInputEnabled(true);
   TheHost().Display().ResetTiming();
-  for (;;) {
-    RoundFrame(false);
+  return TakeChoice(w, [&] {
     if (Input().IsPressed(InputButton::Decision)) {
       const int32_t skill = w.CurrentSkillId();
       CurrentActor->Action.SkillId = skill;
       if (skill > 0 && CurrentActor->CanUseSkill(skill)) {
         PlaySystemSound(SoundDecision);
         w.SetInputEnabled(false);
-        if (TargetBySkill(skill)) {
-          Input().Flush();
-          w.Close();
-          return true;
-        }
+        if (TargetBySkill(skill)) return TChoice::Made;
         ActorCommandWindow->Close();
         w.Setup(CurrentActor->ID, command);
         w.SetInputEnabled(true);
@@ -1208,13 +1205,10 @@ bool TLcfBattleScene::ChooseSkill(int32_t command) {
       }
     } else if (Input().IsPressed(InputButton::Cancel)) {
       PlaySystemSound(SoundCancel);
-      Input().Flush();
-      w.Close();
-      return false;
+      return TChoice::GivenUp;
     }
-    WaitFrameDraw();
-    TheHost().NestedFrame();
-  }
+    return TChoice::Open;
+  });
 }
 
 bool TLcfBattleScene::ChooseItem() {
@@ -1230,8 +1224,7 @@ bool TLcfBattleScene::ChooseItem() {
     w.SetCursor(ItemCursor);
   }
   w.SetInputEnabled(true);
-  for (;;) {
-    RoundFrame(false);
+  return TakeChoice(w, [&] {
     if (Input().IsPressed(InputButton::Decision)) {
       ItemTopRow = w.TopRow;
       ItemCursor = w.CursorIndex;
@@ -1241,11 +1234,7 @@ bool TLcfBattleScene::ChooseItem() {
       if (item > 0 && CurrentActor->CanUseItem(item) && usable) {
         PlaySystemSound(SoundDecision);
         w.SetInputEnabled(false);
-        if (TargetByItem(item)) {
-          Input().Flush();
-          w.Close();
-          return true;
-        }
+        if (TargetByItem(item)) return TChoice::Made;
         w.Setup(CurrentActor->ID);
         w.SetInputEnabled(true);
       } else {
@@ -1253,13 +1242,10 @@ bool TLcfBattleScene::ChooseItem() {
       }
     } else if (Input().IsPressed(InputButton::Cancel)) {
       PlaySystemSound(SoundCancel);
-      w.Close();
-      Input().Flush();
-      return false;
+      return TChoice::GivenUp;
     }
-    WaitFrameDraw();
-    TheHost().NestedFrame();
-  }
+    return TChoice::Open;
+  });
 }
 
 bool TLcfBattleScene::TargetBySkill(int32_t skillId) {

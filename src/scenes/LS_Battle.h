@@ -234,6 +234,11 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   void OpenCommandWindow(int position);
   void SetupActorCommandWindow(TLcfgPlayerItem* actor, int x, int y);
   void CommandStep();
+  // What a choice window's frame settled: the choice is made, given up, or still open.
+  enum class TChoice { Open, Made, GivenUp };
+  // Runs frames until `step` (called once a frame) settles the choice, then clears the
+  // input and closes `window`; true when the choice was made.
+  bool TakeChoice(TLcfWindow& window, const std::function<TChoice()>& step);
   bool ChooseMonster();
   bool ChooseActor();
   bool ChooseSkill(int32_t command);

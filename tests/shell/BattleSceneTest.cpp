@@ -499,3 +499,57 @@ TEST(BattleScene, AMonsterSkillWithoutATargetPlaysOverTheScreenCutShort) {
   EXPECT_GT(screenPasses, 0);
   EXPECT_LE(longest, 2);
 }
+
+// Cancel in the target choice takes the actor back to its commands: the same actor is
+// asked for a target again, and the battle goes on to its end.
+TEST(BattleScene, CancellingTheTargetChoiceAsksTheSameActorAgain) {
+  Platform::THeadlessPlatform platform;
+  platform.SetScript(Platform::ParseInputScript(Taps(6)));
+  TGameMain main(platform, BattleOptions(1, 0));
+  const TLcfgPlayerItem* cancelled = nullptr;
+  const TLcfgPlayerItem* askedNext = nullptr;
+  bool wasChoosing = false, escapeHeld = false;
+  main.OnPass = [&] {
+    const TLcfBattleScene& battle = main.BattleScene();
+    const bool choosing = battle.ChoosingMonster;
+    if (choosing && !wasChoosing) {
+      if (!cancelled) {
+        cancelled = battle.CurrentActor;
+        platform.Inject(Platform::Event{Platform::Event::Type::KeyDown, Platform::VK::Escape});
+        escapeHeld = true;
+      } else if (!askedNext) {
+        askedNext = battle.CurrentActor;
+      }
+    } else if (escapeHeld) {
+      platform.Inject(Platform::Event{Platform::Event::Type::KeyUp, Platform::VK::Escape});
+      escapeHeld = false;
+    }
+    wasChoosing = choosing;
+  };
+  ASSERT_EQ(main.Run(), 0);
+  ASSERT_NE(cancelled, nullptr);
+  EXPECT_EQ(askedNext, cancelled);
+  EXPECT_EQ(main.BattleScene().LastResult, TLcfBattleScene::brVictory);
+}
+
+// The Item command: a potion picked in the item window, then the ally it is for (the
+// first, where the cursor starts); the potion is used up when the actor's turn comes.
+TEST(BattleScene, APotionIsPickedFromTheItemWindowForAnAlly) {
+  int32_t potions = -1, targetKind = -1, targetIndex = -1;
+  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
+    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+    for (int i = 0; i < party.MemberCount(); ++i) {
+      party.Member(i)->OwnBattleCommands = 1;
+      party.Member(i)->BattleCommands = {4, -1, -1, -1, -1, -1, -1};  // Item
+    }
+    potions = party.ItemInInventory(1);
+    targetKind = main.BattleScene().LastTargetKind;
+    targetIndex = main.BattleScene().LastTargetIndex;
+  }, 0, [](TGameMain& main) {
+    main.DataBase().Monsters.Get(1).Actions.ItemAt(0)->Basic = 2;  // the slimes defend
+    ASSERT_EQ(main.Context().ThePartyInfo().ItemIdAt(0), 1);  // the Potion, at the top
+  });
+  EXPECT_LT(potions, 99);
+  EXPECT_EQ(targetKind, TLcfgUnitActItem::tkOneActor);
+  EXPECT_EQ(targetIndex, 0);
+}
