@@ -901,6 +901,17 @@ void TLcfMenuScene::SwitchMember(int delta) {
   FadeIn(20);
 }
 
+void TLcfMenuScene::BackOrSwitchMember() {
+  if (Pressed(InputButton::Cancel)) {
+    PlaySound(WindowSound::Cancel);
+    ChangeScreen(msCommand);
+  } else if (Repeated(InputButton::Right)) {
+    SwitchMember(1);
+  } else if (Repeated(InputButton::Left)) {
+    SwitchMember(-1);
+  }
+}
+
 void TLcfMenuScene::UpdateEquipment() {
   TLcfgPlayerItem* actor = Chosen();
   EquipHelp.Update();
@@ -924,13 +935,8 @@ void TLcfMenuScene::UpdateEquipment() {
       EquipSlots.SetActive(true);
       EquipItems.SetInputEnabled(true);
       Preview();
-    } else if (Pressed(InputButton::Cancel)) {
-      PlaySound(WindowSound::Cancel);
-      ChangeScreen(msCommand);
-    } else if (Repeated(InputButton::Right)) {
-      SwitchMember(1);
-    } else if (Repeated(InputButton::Left)) {
-      SwitchMember(-1);
+    } else {
+      BackOrSwitchMember();
     }
     return;
   }
@@ -1018,14 +1024,7 @@ void TLcfMenuScene::SetupStatus() {
 void TLcfMenuScene::UpdateStatus() {
   StatusMain.Update();
   GoldWindow.Update();
-  if (Pressed(InputButton::Cancel)) {
-    PlaySound(WindowSound::Cancel);
-    ChangeScreen(msCommand);
-  } else if (Repeated(InputButton::Right)) {
-    SwitchMember(1);
-  } else if (Repeated(InputButton::Left)) {
-    SwitchMember(-1);
-  }
+  BackOrSwitchMember();
 }
 
 // ---------------------------------------------------------------- order

@@ -144,6 +144,8 @@ class TLcfMenuScene : public TLcfScene {
   void PaintSlots(TLcfPaintedWindow& window, TLcfgPlayerItem& actor);
   void Preview();
   void SwitchMember(int delta);
+  // Cancel goes back to the commands; Right and Left show the next and previous member.
+  void BackOrSwitchMember();
 
   void SetupStatus();
   void SetupOrder();

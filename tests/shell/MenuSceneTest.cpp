@@ -117,6 +117,22 @@ TEST_F(MenuScene, StatusShowsTheChosenMemberAndRightMovesToTheNext) {
   ExpectMatchesGolden(Shots[58], "shell/golden/menu_status.png");
 }
 
+// In the equipment slots too, Right and Left change the member and Cancel goes back to
+// the commands.
+TEST_F(MenuScene, EquipmentSlotsChangeMemberAndCancelBackToTheCommands) {
+  int32_t chosen = -1, state = -1;
+  after = [&](TGameMain& main) {
+    chosen = Menu(main).ChosenMember;
+    state = Menu(main).MenuState;
+  };
+  Run(SceneMenu, "30 tap Down\n32 tap Down\n34 tap Enter\n36 tap Enter\n"
+      "60 tap Right\n80 tap Right\n100 tap Left\n", 120, nullptr, {});
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(state, TLcfMenuScene::msEquipment);
+  Run(SceneMenu, "30 tap Down\n32 tap Down\n34 tap Enter\n36 tap Enter\n60 tap X\n", 80, nullptr, {});
+  EXPECT_EQ(state, TLcfMenuScene::msCommand);
+}
+
 // Save (sixth line) opens the save screen, which writes slot 1 and comes back to the
 // menu; the file loads with the party's gold.
 TEST_F(MenuScene, SaveGoesThroughTheSaveScreenAndComesBackToTheMenu) {
