@@ -501,22 +501,19 @@ void TLcfgPlayerItem::ChangeClass(int32_t classId, bool toLevelOne, int skillMod
     Skills.clear();
   }
   ClassOverride = classId;
-  if (const TLcfJobItem* job = ClassRecord()) {
-    TwoWeapons = job->TwoWeapons;
-    FixedEquipment = job->FixedEquipment;
-    AutoBattle = job->AutoBattle;
-    SuperGuard = job->StrongGuard;
-    BattlerAnimation = job->BattlerAnimation;
-    BattleCommands = job->BattleCommands;
-  } else {
-    const TLcfPlayerItem& record = Record();
-    TwoWeapons = record.TwoWeapons;
-    FixedEquipment = record.FixedEquipment;
-    AutoBattle = record.AutoBattle;
-    SuperGuard = record.StrongGuard;
-    BattlerAnimation = record.BattlerAnimation;
-    BattleCommands = record.BattleCommands;
-  }
+  // The battle settings come from the class, or with none from the actor's record.
+  const auto takeBattleSettings = [this](const auto& source) {
+    TwoWeapons = source.TwoWeapons;
+    FixedEquipment = source.FixedEquipment;
+    AutoBattle = source.AutoBattle;
+    SuperGuard = source.StrongGuard;
+    BattlerAnimation = source.BattlerAnimation;
+    BattleCommands = source.BattleCommands;
+  };
+  if (const TLcfJobItem* job = ClassRecord())
+    takeBattleSettings(*job);
+  else
+    takeBattleSettings(Record());
   OwnBattleCommands = 1;
 
   LoseLevels(MaxLevel - 1);

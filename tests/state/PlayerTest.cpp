@@ -381,6 +381,12 @@ TEST(Player, ClassChangeDetails) {
   ann.GainLevels(3, false);
   f.Party.GainItem(f.Sword, 1);
   ann.Equip(0, f.Sword);
+  TLcfJobItem& knight = f.Data.Classes.Get(1);
+  knight.TwoWeapons = knight.StrongGuard = 1;
+  knight.BattlerAnimation = 3;
+  TLcfPlayerItem& record = f.Data.Actors.Get(f.Ann);
+  record.FixedEquipment = record.AutoBattle = 1;
+  record.BattlerAnimation = 2;
   // Announced: the level restored under the new class, then its skills.
   ann.ChangeClass(1, false, 1, 3, true);
   EXPECT_EQ(f.Messages(), (std::vector<std::string>{"Ann Lv 4\x01up!", "Guard learned", "Bash learned", ""}));
@@ -389,9 +395,15 @@ TEST(Player, ClassChangeDetails) {
   EXPECT_EQ(f.Party.ItemInInventory(f.Sword), 1);
   EXPECT_EQ(ann.BattleCommand(0), 1);
   EXPECT_EQ(ann.BattleCommand(2), 0);
+  // The class's battle settings replace the actor's.
+  EXPECT_EQ(std::vector<int>({ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
+            (std::vector<int>{1, 0, 0, 1, 3}));
 
   // Back to no class with the class-curve mode: the actor's own curves stand in.
   ann.ChangeClass(0, false, 1, 2, false);
+  EXPECT_EQ(std::vector<int>({ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
+            (std::vector<int>{0, 1, 1, 0, 2}));
+  EXPECT_EQ(ann.BattleCommands, record.BattleCommands);
   EXPECT_EQ(ann.GetClassId(), 0);
   EXPECT_EQ(ann.Level, 4);
   EXPECT_EQ(ann.GetMaxHp(), 100);
