@@ -59,9 +59,12 @@ class TLcfItemItem : public TCatalogItem {
   TLcfItemItem() { Reset(); }
   const TCatalogFields* Fields() const override;
 
-  bool UsableByActor(int actorId) const { return Actors.At(actorId, 0) != 0; }
+  // Who may use or equip the item. IDs beyond a set's stored entries are admitted: games
+  // store short or empty sets (items made before later actors or classes, medicine whose
+  // class set was never written), and those items serve everyone.
+  bool UsableByActor(int actorId) const { return Actors.At(actorId, 1) != 0; }
   // Class IDs are shifted by one: entry 0 stands for "no class".
-  bool UsableByClass(int classId) const { return Classes.At(classId + 1, 0) != 0; }
+  bool UsableByClass(int classId) const { return Classes.At(classId + 1, 1) != 0; }
   bool HasState(int id) const { return States.At(id, 0) != 0; }
   bool HasAttribute(int id) const { return Attributes.At(id, 0) != 0; }
   // Hit rate in percent; -1 counts as 90.

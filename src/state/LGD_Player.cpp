@@ -581,9 +581,8 @@ bool TLcfgPlayerItem::HasSkill(int32_t skill) const {
 // ---------------------------------------------------------------- equipment
 
 bool TLcfgPlayerItem::MayUse(const TLcfItemItem& item) const {
-  // IDs beyond a set's stored entries are allowed.
-  if (Data().System.EquipByClass) return item.Classes.At(GetClassId() + 1, 1) != 0;
-  return item.Actors.At(ID, 1) != 0;
+  if (Data().System.EquipByClass) return item.UsableByClass(GetClassId());
+  return item.UsableByActor(ID);
 }
 
 bool TLcfgPlayerItem::CanEquip(int slot, int32_t itemId) const {

@@ -111,9 +111,13 @@ TEST(SkillsAndItems, SetsCostsAndPermissions) {
   EXPECT_EQ(item.Uses, 3);
   EXPECT_TRUE(item.UsableByActor(1));
   EXPECT_FALSE(item.UsableByActor(2));
+  EXPECT_TRUE(item.UsableByActor(3));  // beyond the stored entries: admitted
   EXPECT_TRUE(item.UsableByClass(0));
   EXPECT_TRUE(item.UsableByClass(1));
+  EXPECT_TRUE(item.UsableByClass(2));
+  Load(item, Record({{72, Packed(3)}, {73, Bytes({1, 1, 0})}}));
   EXPECT_FALSE(item.UsableByClass(2));
+  EXPECT_TRUE(item.UsableByActor(2));  // no actor set stored
   item.HitRate = -1;
   EXPECT_EQ(item.EffectiveHitRate(), 90);
 }

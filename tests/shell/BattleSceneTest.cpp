@@ -533,9 +533,10 @@ TEST(BattleScene, CancellingTheTargetChoiceAsksTheSameActorAgain) {
 }
 
 // The Item command: a potion picked in the item window, then the ally it is for (the
-// first, where the cursor starts); the potion is used up when the actor's turn comes.
+// first, where the cursor starts); the potion is used up when the actor's turn comes and
+// heals that ally (the demo's potion stores no actor or class set: it serves everyone).
 TEST(BattleScene, APotionIsPickedFromTheItemWindowForAnAlly) {
-  int32_t potions = -1, targetKind = -1, targetIndex = -1;
+  int32_t potions = -1, targetKind = -1, targetIndex = -1, firstHp = -1;
   RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
     TLcfgPartyInfo& party = main.Context().ThePartyInfo();
     for (int i = 0; i < party.MemberCount(); ++i) {
@@ -543,13 +544,16 @@ TEST(BattleScene, APotionIsPickedFromTheItemWindowForAnAlly) {
       party.Member(i)->BattleCommands = {4, -1, -1, -1, -1, -1, -1};  // Item
     }
     potions = party.ItemInInventory(1);
+    firstHp = party.Member(0)->Hp;
     targetKind = main.BattleScene().LastTargetKind;
     targetIndex = main.BattleScene().LastTargetIndex;
   }, 0, [](TGameMain& main) {
     main.DataBase().Monsters.Get(1).Actions.ItemAt(0)->Basic = 2;  // the slimes defend
     ASSERT_EQ(main.Context().ThePartyInfo().ItemIdAt(0), 1);  // the Potion, at the top
+    main.Context().ThePartyInfo().Member(0)->Hp = 1;
   });
   EXPECT_LT(potions, 99);
+  EXPECT_GT(firstHp, 1);
   EXPECT_EQ(targetKind, TLcfgUnitActItem::tkOneActor);
   EXPECT_EQ(targetIndex, 0);
 }

@@ -561,10 +561,25 @@ TEST(BattleRulesTest, MedicineAndSelfDestruct) {
   potion.KoOnly = 1;
   f.Rules.ApplyMedicine(ann, potion);
   EXPECT_EQ(ann.Hp, 65);
-  f.Data.System.EquipByClass = 0;  // now the item's actor list decides
+  // Without class restriction the item's actor and class sets both decide. Sets that
+  // stop short of the actor's ID or class (medicine in real games stores no class set at
+  // all) admit it; a stored refusal in either one does not.
+  f.Data.System.EquipByClass = 0;
   potion.KoOnly = 0;
   f.Rules.ApplyMedicine(ann, potion);
-  EXPECT_EQ(ann.Hp, 65);
+  EXPECT_EQ(ann.Hp, 80);
+  potion.Actors.Set(TPartyFixture::Ann, 0, 1);
+  f.Rules.ApplyMedicine(ann, potion);
+  EXPECT_EQ(ann.Hp, 80);
+  potion.Actors.Set(TPartyFixture::Ann, 1, 1);
+  potion.Classes.Set(ann.GetClassId() + 1, 0, 1);
+  f.Rules.ApplyMedicine(ann, potion);
+  EXPECT_EQ(ann.Hp, 80);
+  potion.Classes.Set(ann.GetClassId() + 1, 1, 1);
+  ann.Hp = 65;
+  f.Rules.ApplyMedicine(ann, potion);
+  EXPECT_EQ(ann.Hp, 80);
+  ann.Hp = 65;
   f.SetupTroop(3);
   TLcfgMonsterItem& goblin = *f.Troop.Member(0);  // attack 30
   f.Actor(TPartyFixture::Bob).Hp = 100;
