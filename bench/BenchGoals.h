@@ -21,7 +21,8 @@ class TGoalReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
       auto found = Fastest.find(name);
-      if (found == Fastest.end() || Seconds(run) < Seconds(found->second)) Fastest.insert_or_assign(name, run);
+      if (found == Fastest.end() || Seconds(run) < Seconds(found->second))
+        Fastest.insert_or_assign(name, run);
     }
   }
 

@@ -18,6 +18,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/GR_Assets.h"
+#include "scenes/GameWindows.h"
 #include "scenes/LS_Field.h"
 #include "shell/FieldWiring.h"
 #include "state/LGD_CmnEvent.h"
@@ -28,7 +29,6 @@
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
-#include "scenes/GameWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -95,13 +95,13 @@ struct TField {
     Host.GameContext = &Context;
     Host.Screen.Board().Brightness = 100;
     // Pictures as the game has them; one it lacks is drawn as nothing.
-    MapHost = std::make_unique<TGameMapHost>(Db, [this](TGlintSheet& sheet, const char* folder,
-                                                       const std::string& name, bool) {
-      try {
-        LoadPictureAsset(*Assets, sheet, folder, name);
-      } catch (const std::exception&) {
-      }
-    });
+    MapHost = std::make_unique<TGameMapHost>(
+        Db, [this](TGlintSheet& sheet, const char* folder, const std::string& name, bool) {
+          try {
+            LoadPictureAsset(*Assets, sheet, folder, name);
+          } catch (const std::exception&) {
+          }
+        });
     Data->Map.Host = MapHost.get();
     MapHost->ConnectLoaders(Data->Map);
     Interpreter = std::make_unique<TEventInterpreter>(Context);
@@ -122,12 +122,14 @@ struct TField {
     // message this bench has no window for: they wait for a key instead.
     for (size_t i = 0; i < Stored.Events.Count(); ++i)
       for (size_t k = 0; k < Stored.Events.ItemAt(i)->Pages.Count(); ++k)
-        if (TLcfEventPageItem& page = *Stored.Events.ItemAt(i)->Pages.ItemAt(k); page.Trigger == 3) page.Trigger = 0;
+        if (TLcfEventPageItem& page = *Stored.Events.ItemAt(i)->Pages.ItemAt(k); page.Trigger == 3)
+          page.Trigger = 0;
     // 40 walkers at random and a parallel event, on the map's open cells.
     const int32_t first = Stored.Events.Count() ? Stored.Events.ItemAt(Stored.Events.Count() - 1)->ID + 1 : 1;
     std::string sheet = "People";
     for (size_t i = 0; i < Stored.Events.Count(); ++i)
-      if (!Stored.Events.ItemAt(i)->Pages.Count()) continue;
+      if (!Stored.Events.ItemAt(i)->Pages.Count())
+        continue;
       else if (!Stored.Events.ItemAt(i)->Pages.ItemAt(0)->CharsetName.empty())
         sheet = Stored.Events.ItemAt(i)->Pages.ItemAt(0)->CharsetName;
     int placed = 0;
@@ -164,7 +166,10 @@ struct TField {
     for (int n = 1; n <= 10; ++n) {
       TLcfgPictureItem& picture = *Data->Pictures.Picture(n);
       picture.ShowPicture("Bench", 30.0 * n, 20.0 * n, false, 100, 20, 40, true, 100, 90, 80, 100,
-                          n == 3 ? 1 : n == 4 ? 2 : 0, 4);
+                          n == 3   ? 1
+                          : n == 4 ? 2
+                                   : 0,
+                          4);
       for (TGlintSheet* sheet : {&picture.Upper, &picture.Lower}) {
         sheet->SetSize(64, 64);
         for (int i = 1; i < 256; ++i) sheet->SetPaletteEntry(i, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
@@ -215,7 +220,8 @@ BENCHMARK(BM_FieldFrame);
 
 int main(int argc, char** argv) {
   return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
-    PrintGoal("field frame / board memcpy", r.Ratio("BM_FieldFrame", "BM_MemcpyBoard"), "x", TGoal::AtMost, 100);
+    PrintGoal("field frame / board memcpy", r.Ratio("BM_FieldFrame", "BM_MemcpyBoard"), "x", TGoal::AtMost,
+              100);
     const double frame = r.Time("BM_FieldFrame");
     PrintGoal("field frames a second", frame > 0 ? 1 / frame : 0, "/s", TGoal::AtLeast, 3000);
   });

@@ -130,7 +130,8 @@ BENCHMARK(BM_PngRgbaQuantised)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
-    for (const char* name : {"BM_PngPaletted", "BM_Xyz", "BM_Bmp8", "BM_PngRgbaFewColours", "BM_PngRgbaQuantised"})
+    for (const char* name :
+         {"BM_PngPaletted", "BM_Xyz", "BM_Bmp8", "BM_PngRgbaFewColours", "BM_PngRgbaQuantised"})
       PrintGoal(std::string("image: ") + (name + 3) + " / zlib inflate", r.Ratio(name, "BM_InflateOnly"), "x",
                 TGoal::None);
   });

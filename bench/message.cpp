@@ -74,7 +74,7 @@ BENCHMARK(BM_ScreenBoardCopy);
 
 int main(int argc, char** argv) {
   return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
-    PrintGoal("message: typed and drawn / board memcpy", r.Ratio("BM_TypeFullMessage", "BM_ScreenBoardCopy"), "x",
-              TGoal::None);
+    PrintGoal("message: typed and drawn / board memcpy", r.Ratio("BM_TypeFullMessage", "BM_ScreenBoardCopy"),
+              "x", TGoal::None);
   });
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BenchGoals.h"
-#include "resources/GR_System.h"
 #include "base/TextEncoding.h"
+#include "resources/GR_System.h"
 
 namespace {
 
@@ -92,8 +92,9 @@ BENCHMARK(BM_MessageWindowJapaneseUncached);
 
 int main(int argc, char** argv) {
   return RunWithGoals(argc, argv, [](const TGoalReporter& r) {
-    for (const char* name : {"BM_MessageWindowWestern", "BM_MessageWindowJapanese", "BM_MessageWindowJapaneseUncached"})
-      PrintGoal(std::string("text: ") + (name + 3) + " / board memcpy", r.Ratio(name, "BM_ScreenBoardMemcpy"), "x",
-                TGoal::None);
+    for (const char* name :
+         {"BM_MessageWindowWestern", "BM_MessageWindowJapanese", "BM_MessageWindowJapaneseUncached"})
+      PrintGoal(std::string("text: ") + (name + 3) + " / board memcpy", r.Ratio(name, "BM_ScreenBoardMemcpy"),
+                "x", TGoal::None);
   });
 }

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
                                  [form](benchmark::State& state) { TileLayers(state, form); });
   return RunWithGoals(argc, argv, [&](const TGoalReporter& r) {
     for (TGlintRowForm form : forms)
-      PrintGoal(std::string("tile layers, ") + GlintRowFormName(form), r.Ratio(TilesName(form), "BM_MemcpyBoard"),
-                "x", form == TGlintRowForm::Plain ? TGoal::None : TGoal::AtMost, 20);
+      PrintGoal(std::string("tile layers, ") + GlintRowFormName(form),
+                r.Ratio(TilesName(form), "BM_MemcpyBoard"), "x",
+                form == TGlintRowForm::Plain ? TGoal::None : TGoal::AtMost, 20);
   });
 }

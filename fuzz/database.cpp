@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "database/LD_DataBase.h"
-#include "base/Errors.h"
 #include "FuzzSink.h"
+#include "base/Errors.h"
+#include "database/LD_DataBase.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ void AskTheTables(const TLcfDataBase& db) {
     FuzzUse(db.Monsters.ItemAt(i)->StateRank(static_cast<int>(i)));
     FuzzUse(db.Monsters.ItemAt(i)->CriticalChance());
   }
-  for (size_t i = 0; i < db.Troops.Count(); ++i) FuzzUse(db.Troops.ItemAt(i)->TerrainAllowed(static_cast<int>(i)));
+  for (size_t i = 0; i < db.Troops.Count(); ++i)
+    FuzzUse(db.Troops.ItemAt(i)->TerrainAllowed(static_cast<int>(i)));
   for (size_t i = 0; i < db.BattlerAnimations.Count(); ++i)
     FuzzUse(db.BattlerAnimations.ItemAt(i)->AttackFrame(static_cast<int>(i * 7)));
   for (int condition = 0; condition < 5; ++condition)

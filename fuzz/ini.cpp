@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/TextEncoding.h"
-#include "base/IniFile.h"
 #include "FuzzSink.h"
+#include "base/IniFile.h"
+#include "base/TextEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TIniFile ini = TIniFile::FromText(std::string(reinterpret_cast<const char*>(data), size));

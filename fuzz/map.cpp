@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "database/LD_Map.h"
 #include "base/Errors.h"
+#include "database/LD_Map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLcfMap map;

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "database/LD_Map.h"
-#include "base/Errors.h"
 #include "FuzzSink.h"
+#include "base/Errors.h"
+#include "database/LD_Map.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_System.h"
@@ -38,10 +38,10 @@ void AskTheMap(TLcfgMap& map, TGameContext& context, TLcfMap& stored) {
     context.StoredMap = on;
     for (int32_t x : {-1, 0, 5, 19, 20})
       for (int32_t y : {-1, 0, 14, 15}) {
-        for (int64_t answer : {int64_t{map.LowerTileAt(x, y)}, int64_t{map.UpperTileAt(x, y)},
-                               int64_t{map.TerrainAt(x, y)}, int64_t{map.EventIdAt(x, y)},
-                               int64_t{map.EventTileAt(x, y, 0)}, int64_t{map.IsPassable(x, y, 0, 4)},
-                               int64_t{map.IsPassable(x, y, 1, 9)}})
+        for (int64_t answer :
+             {int64_t{map.LowerTileAt(x, y)}, int64_t{map.UpperTileAt(x, y)}, int64_t{map.TerrainAt(x, y)},
+              int64_t{map.EventIdAt(x, y)}, int64_t{map.EventTileAt(x, y, 0)},
+              int64_t{map.IsPassable(x, y, 0, 4)}, int64_t{map.IsPassable(x, y, 1, 9)}})
           FuzzUse(answer);
       }
     map.SetDisplayX(map.DisplayX);

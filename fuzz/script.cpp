@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "database/LD_Event.h"
 #include "base/Errors.h"
+#include "database/LD_Event.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   strings.emplace_back(bytes.substr(0, 4096));
   TextEncoding::DetectCodePage(strings);
   for (int page : {932, 936, 949, 950, 1252, 1251})
-    for (size_t pos = 0; pos < bytes.size() && pos < 512;)
-      pos += TextEncoding::CharLength(page, bytes, pos);
+    for (size_t pos = 0; pos < bytes.size() && pos < 512;) pos += TextEncoding::CharLength(page, bytes, pos);
   TextEncoding::ToUtf8(932, bytes.substr(0, 4096));
   TextEncoding::ToUtf8(950, bytes.substr(0, 4096));
   return 0;

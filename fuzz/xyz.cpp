@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "graphics/GlintXyz.h"
 #include "base/Errors.h"
+#include "graphics/GlintXyz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGlintBitmap bitmap;

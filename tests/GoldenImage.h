@@ -28,14 +28,16 @@ inline bool ReadGoldenPng(const std::filesystem::path& fileName, TGlintBoard& bo
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.size() < 8) return false;
   auto u32 = [&](size_t at) {
-    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | data[at + 3];
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
+           data[at + 3];
   };
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> packed;
   for (size_t at = 8; at + 12 <= data.size();) {
     const uint32_t length = u32(at);
     if (length > data.size() - at - 12) return false;
-    const std::string type(data.begin() + static_cast<long>(at) + 4, data.begin() + static_cast<long>(at) + 8);
+    const std::string type(data.begin() + static_cast<long>(at) + 4,
+                           data.begin() + static_cast<long>(at) + 8);
     const uint8_t* body = data.data() + at + 8;
     if (type == "IHDR") {
       if (length < 13 || body[8] != 8 || body[9] != 2 || body[12] != 0) return false;
@@ -108,6 +110,6 @@ inline void ExpectMatchesGolden(const TGlintBoard& actual, const std::string& re
     ADD_FAILURE() << relative << " is " << actual.Width() << " x " << actual.Height() << ", its golden "
                   << expected.Width() << " x " << expected.Height() << "; actual written to " << out;
   else
-    ADD_FAILURE() << relative << ": " << differing << " pixels differ, the first at (" << firstX << ", " << firstY
-                  << "); actual written to " << out;
+    ADD_FAILURE() << relative << ": " << differing << " pixels differ, the first at (" << firstX << ", "
+                  << firstY << "); actual written to " << out;
 }

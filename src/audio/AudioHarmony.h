@@ -3,8 +3,8 @@
 // the running game owns (TGameMain) and hands to what plays sounds. It owns the MIDI
 // sequencer, the wave player (music buffer and sixteen sound channels) and the MP3
 // player, all rendered by one mixer. Music is one channel: a request stops whatever
-// plays and starts the file on the player its content asks for. Every operation catches its players' errors and answers false: a
-// missing file, a damaged file or a missing device is silence, never a message.
+// plays and starts the file on the player its content asks for. Every operation catches its players' errors
+// and answers false: a missing file, a damaged file or a missing device is silence, never a message.
 
 #include <array>
 #include <cstdint>

@@ -137,8 +137,8 @@ bool IsWanted(const std::string& path, bool wantFolder) {
 }  // namespace
 
 std::optional<std::string> TAssetLookup::TState::Resolve(const std::string& root,
-                                                         const std::vector<std::string>& parts, bool wantFolder,
-                                                         bool& exact) {
+                                                         const std::vector<std::string>& parts,
+                                                         bool wantFolder, bool& exact) {
   // The spelling as given first: no index needed when the case matches.
   std::string direct = root;
   for (size_t i = 0; i < parts.size(); ++i) direct += (i ? "/" : "") + parts[i];
@@ -301,7 +301,8 @@ std::optional<TAssetMatch> TAssetLookup::Locate(const std::string& baseName, con
   return search(package, true);
 }
 
-std::string TAssetLookup::Find(const std::string& baseName, const std::string& folder, TAssetKind kind) const {
+std::string TAssetLookup::Find(const std::string& baseName, const std::string& folder,
+                               TAssetKind kind) const {
   if (baseName.empty()) return "";
   if (auto match = Locate(baseName, folder, kind)) return match->Path;
   return ProgramFolder() + folder + "/" + Flatten(baseName) + "." + AssetExtensions(kind).front();

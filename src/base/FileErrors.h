@@ -7,7 +7,8 @@
 
 // Runs `read`; a read error comes out with the file's name in front of its message
 // ("Map0003.lmu: ..."), so that the player learns which file is damaged.
-template <class F> void ReadNamingFile(const std::string& fileName, F&& read) {
+template <class F>
+void ReadNamingFile(const std::string& fileName, F&& read) {
   try {
     read();
   } catch (const EReadError& error) {

@@ -13,13 +13,15 @@ TIniLine ParseIniLine(std::string_view line) {
     // A missing ']' ends the name at the line's end.
     const size_t close = text.find(']');
     result.Kind = TIniLine::Section;
-    result.Name = TrimSpace(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    result.Name =
+        TrimSpace(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return result;
   }
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos) return result;
   std::string_view value = TrimSpace(text.substr(eq + 1));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   result.Kind = TIniLine::Key;
   result.Name = TrimSpace(text.substr(0, eq));
   result.Value = value;

@@ -263,8 +263,8 @@ struct TLatinLetters {
 };
 
 const TLatinLetters* LatinLetters(int codePage) {
-  static const TLatinLetters western = {"áéíóúñàèêçäöüßãÁÉÍÓÚÑÀÈÊÇÄÖÜÃ",
-                                        "âôîûùõëïìòœæøåÂÔÎÛÙÕËÏÌÒŒÆØÅ", "¿¡"};
+  static const TLatinLetters western = {"áéíóúñàèêçäöüßãÁÉÍÓÚÑÀÈÊÇÄÖÜÃ", "âôîûùõëïìòœæøåÂÔÎÛÙÕËÏÌÒŒÆØÅ",
+                                        "¿¡"};
   static const TLatinLetters central = {"áéíóúýöěřžčšąęłżśőÁÉÍÓÚÝÖĚŘŽČŠĄĘŁŻŚŐ",
                                         "ůćńüűäôľĺťňďăâîşţŮĆŃÜŰÄÔĽĹŤŇĎĂÂÎŞŢ", ""};
   static const TLatinLetters turkish = {"çğıöşüİÇĞÖŞÜ", "âîûÂÎÛ", ""};

@@ -8,7 +8,9 @@
 // Folds ASCII letters to lower case; every other byte is kept, so code-page text
 // (whose trail bytes may be ASCII letters) is never folded by accident of locale.
 std::string FoldAsciiCase(std::string_view text);
-inline char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldAsciiCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // True when both are equal once their ASCII letters are folded.
 bool SameAsciiNoCase(std::string_view a, std::string_view b);
 // Without leading and trailing ASCII white space (space, tab, CR, LF, VT, FF).

@@ -7,16 +7,9 @@
 const TCatalogFields* TLcfAnimationCellItem::Fields() const {
   using Self = TLcfAnimationCellItem;
   static const TCatalogFields fields{
-      LCF_BYTE(1, Visible, 1),
-      LCF_INT(2, Cell, 0),
-      LCF_INT(3, X, 0),
-      LCF_INT(4, Y, 0),
-      LCF_INT(5, Zoom, 100),
-      LCF_INT(6, Red, 100),
-      LCF_INT(7, Green, 100),
-      LCF_INT(8, Blue, 100),
-      LCF_INT(9, Gray, 100),
-      LCF_INT(10, Transparency, 0),
+      LCF_BYTE(1, Visible, 1), LCF_INT(2, Cell, 0),          LCF_INT(3, X, 0),       LCF_INT(4, Y, 0),
+      LCF_INT(5, Zoom, 100),   LCF_INT(6, Red, 100),         LCF_INT(7, Green, 100), LCF_INT(8, Blue, 100),
+      LCF_INT(9, Gray, 100),   LCF_INT(10, Transparency, 0),
   };
   return &fields;
 }
@@ -30,14 +23,9 @@ const TCatalogFields* TLcfAnimationPatternItem::Fields() const {
 const TCatalogFields* TLcfAnimationTimingItem::Fields() const {
   using Self = TLcfAnimationTimingItem;
   static const TCatalogFields fields{
-      LCF_INT(1, Frame, 0),
-      LCF_RECORD(2, Sound),
-      LCF_FIXED(3, FlashScope, 0),
-      LCF_INT(4, FlashRed, 31),
-      LCF_INT(5, FlashGreen, 31),
-      LCF_INT(6, FlashBlue, 31),
-      LCF_INT(7, FlashStrength, 31),
-      LCF_INT(8, Shake, 0),
+      LCF_INT(1, Frame, 0),          LCF_RECORD(2, Sound),       LCF_FIXED(3, FlashScope, 0),
+      LCF_INT(4, FlashRed, 31),      LCF_INT(5, FlashGreen, 31), LCF_INT(6, FlashBlue, 31),
+      LCF_INT(7, FlashStrength, 31), LCF_INT(8, Shake, 0),
   };
   return &fields;
 }

@@ -159,11 +159,8 @@ int TLcfBattle::MonsterFacing(int condition, int k) {
 const TCatalogFields* TLcfBattleMyCharacterItem::Fields() const {
   using Self = TLcfBattleMyCharacterItem;
   static const TCatalogFields fields{
-      LCF_STRING(1, Name),
-      LCF_STRING(2, FileName),
-      LCF_INT(3, Row, 0),
-      LCF_INT(4, AsAnimation, 0),
-      LCF_INT(5, AnimationID, 1),
+      LCF_STRING(1, Name),        LCF_STRING(2, FileName),    LCF_INT(3, Row, 0),
+      LCF_INT(4, AsAnimation, 0), LCF_INT(5, AnimationID, 1),
   };
   return &fields;
 }
@@ -205,17 +202,10 @@ int TLcfAnimation2Item::AttackFrame(int counter) const {
 const TCatalogFields* TLcfCBADataItem::Fields() const {
   using Self = TLcfCBADataItem;
   static const TCatalogFields fields{
-      LCF_INT(2, Stored2, 0),
-      LCF_INT(3, WeaponDisplay, 0),
-      LCF_INT(4, WeaponIndex, 0),
-      LCF_INT(5, Movement, 0),
-      LCF_INT(6, AfterImage, 0),
-      LCF_INT(7, Repetitions, 0),
-      LCF_BYTE(8, Ranged, 0),
-      LCF_INT(9, RangedIndex, 0),
-      LCF_INT(12, RangedSpeed, 0),
-      LCF_INT(13, AnimationID, 1),
-      LCF_INT(14, Pose, 3),
+      LCF_INT(2, Stored2, 0),      LCF_INT(3, WeaponDisplay, 0), LCF_INT(4, WeaponIndex, 0),
+      LCF_INT(5, Movement, 0),     LCF_INT(6, AfterImage, 0),    LCF_INT(7, Repetitions, 0),
+      LCF_BYTE(8, Ranged, 0),      LCF_INT(9, RangedIndex, 0),   LCF_INT(12, RangedSpeed, 0),
+      LCF_INT(13, AnimationID, 1), LCF_INT(14, Pose, 3),
   };
   return &fields;
 }

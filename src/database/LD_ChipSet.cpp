@@ -51,19 +51,22 @@ void TLcfChipSetItem::DescribeCustom(int field, TCatalogVarData& d, bool reading
     case 3: {
       bool plain = true;
       for (uint16_t t : Terrain) plain = plain && t == 1;
-      if (reading || !plain) DescribeFixed(d, TerrainBytes.data(), 2 * LowerCount, nullptr, TChunkHint::Words16);
+      if (reading || !plain)
+        DescribeFixed(d, TerrainBytes.data(), 2 * LowerCount, nullptr, TChunkHint::Words16);
       return;
     }
     case 4: {
       bool plain = true;
       for (uint8_t p : LowerPassageTable) plain = plain && p == 15;
-      if (reading || !plain) DescribeFixed(d, LowerPassageTable.data(), LowerCount, nullptr, TChunkHint::Bytes8);
+      if (reading || !plain)
+        DescribeFixed(d, LowerPassageTable.data(), LowerCount, nullptr, TChunkHint::Bytes8);
       return;
     }
     case 5: {
       bool plain = true;
       for (int i = 1; i < UpperCount; ++i) plain = plain && UpperPassageTable[i] == 15;
-      if (reading || !plain) DescribeFixed(d, UpperPassageTable.data(), UpperCount, nullptr, TChunkHint::Bytes8);
+      if (reading || !plain)
+        DescribeFixed(d, UpperPassageTable.data(), UpperCount, nullptr, TChunkHint::Bytes8);
       return;
     }
     default:

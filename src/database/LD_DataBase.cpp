@@ -38,24 +38,12 @@ void TLcfDataBase::BeforeSave() {
 const TCatalogFields* TLcfDataBase::Fields() const {
   using Self = TLcfDataBase;
   static const TCatalogFields fields{
-      LCF_LIST(11, Actors),
-      LCF_LIST(12, Skills),
-      LCF_LIST(13, Items),
-      LCF_LIST(14, Monsters),
-      LCF_LIST(15, Troops),
-      LCF_LIST(16, Terrains),
-      LCF_LIST(17, Attributes),
-      LCF_LIST(18, States),
-      LCF_LIST(19, Animations),
-      LCF_LIST(20, ChipSets),
-      LCF_RECORD(21, Vocabulary),
-      LCF_RECORD(22, System),
-      LCF_LIST(23, Switches),
-      LCF_LIST(24, Variables),
-      LCF_LIST(25, CommonEvents),
-      LCF_RECORD(29, Battle),
-      LCF_LIST(30, Classes),
-      LCF_LIST(32, BattlerAnimations),
+      LCF_LIST(11, Actors),     LCF_LIST(12, Skills),       LCF_LIST(13, Items),
+      LCF_LIST(14, Monsters),   LCF_LIST(15, Troops),       LCF_LIST(16, Terrains),
+      LCF_LIST(17, Attributes), LCF_LIST(18, States),       LCF_LIST(19, Animations),
+      LCF_LIST(20, ChipSets),   LCF_RECORD(21, Vocabulary), LCF_RECORD(22, System),
+      LCF_LIST(23, Switches),   LCF_LIST(24, Variables),    LCF_LIST(25, CommonEvents),
+      LCF_RECORD(29, Battle),   LCF_LIST(30, Classes),      LCF_LIST(32, BattlerAnimations),
   };
   return &fields;
 }

@@ -123,21 +123,11 @@ bool TLcfEventCondition::CompareHolds(int32_t value) const {
 const TCatalogFields* TLcfEventPageItem::Fields() const {
   using Self = TLcfEventPageItem;
   static const TCatalogFields fields{
-      LCF_RECORD(2, Condition),
-      LCF_STRING(21, CharsetName),
-      LCF_INT(22, CharsetIndex, 0),
-      LCF_FIXED(23, Direction, 2),
-      LCF_INT(24, Pattern, 1),
-      LCF_FIXED(25, Transparent, 0),
-      LCF_FIXED(31, MoveType, 0),
-      LCF_INT(32, MoveFrequency, 3),
-      LCF_FIXED(33, Trigger, 0),
-      LCF_FIXED(34, Layer, 0),
-      LCF_FIXED(35, NoOverlap, 0),
-      LCF_FIXED(36, AnimationType, 0),
-      LCF_INT(37, MoveSpeed, 3),
-      LCF_RECORD(41, MoveRoute),
-      LCF_SCRIPT(51, 4),
+      LCF_RECORD(2, Condition),    LCF_STRING(21, CharsetName),   LCF_INT(22, CharsetIndex, 0),
+      LCF_FIXED(23, Direction, 2), LCF_INT(24, Pattern, 1),       LCF_FIXED(25, Transparent, 0),
+      LCF_FIXED(31, MoveType, 0),  LCF_INT(32, MoveFrequency, 3), LCF_FIXED(33, Trigger, 0),
+      LCF_FIXED(34, Layer, 0),     LCF_FIXED(35, NoOverlap, 0),   LCF_FIXED(36, AnimationType, 0),
+      LCF_INT(37, MoveSpeed, 3),   LCF_RECORD(41, MoveRoute),     LCF_SCRIPT(51, 4),
   };
   return &fields;
 }
@@ -156,10 +146,8 @@ const TCatalogFields* TLcfEventItem::Fields() const {
 const TCatalogFields* TLcfCommonEventItem::Fields() const {
   using Self = TLcfCommonEventItem;
   static const TCatalogFields fields{
-      LCF_STRING(1, Name),
-      LCF_FIXED(11, Trigger, ctCall),
-      LCF_BYTE(12, SwitchFlag, 0),
-      LCF_INT(13, SwitchID, 1),
+      LCF_STRING(1, Name),         LCF_FIXED(11, Trigger, ctCall),
+      LCF_BYTE(12, SwitchFlag, 0), LCF_INT(13, SwitchID, 1),
       LCF_SCRIPT(21, 0),
   };
   return &fields;

@@ -67,7 +67,9 @@ class TScriptParams {
     data()[Count++] = value;
   }
   std::vector<int32_t> ToVector() const { return {begin(), end()}; }
-  bool operator==(const TScriptParams& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+  bool operator==(const TScriptParams& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+  }
 
  private:
   static constexpr size_t kInline = 6;
@@ -157,9 +159,8 @@ class TLcfBaseEventPageItem : public TCatalogItem {
 };
 
 // The two fields of an event script (see TLcfBaseEventPageItem).
-#define LCF_SCRIPT(field, countDefault)                           \
-  TLcfBaseEventPageItem::ScriptSizeField(field, countDefault), \
-      TLcfBaseEventPageItem::ScriptField(field + 1)
+#define LCF_SCRIPT(field, countDefault) \
+  TLcfBaseEventPageItem::ScriptSizeField(field, countDefault), TLcfBaseEventPageItem::ScriptField(field + 1)
 
 class TLcfEventCondition : public TCatalogBaseItem {
  public:

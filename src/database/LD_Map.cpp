@@ -174,7 +174,8 @@ void TLcfMap::DescribeCustom(int field, TCatalogVarData& d, bool reading) {
       return DescribeFixed(d, nullptr, -1, nullptr, TChunkHint::Words16);
     layer.SetSize(Width, Height);
   }
-  DescribeFixed(d, layer.Tiles.data(), static_cast<int32_t>(layer.Tiles.size() * 2), nullptr, TChunkHint::Words16);
+  DescribeFixed(d, layer.Tiles.data(), static_cast<int32_t>(layer.Tiles.size() * 2), nullptr,
+                TChunkHint::Words16);
 }
 
 void TLcfMap::AfterLoad() {

@@ -35,7 +35,7 @@ const TCatalogFields* TLcfMapTreeItem::Fields() const {
   return &fields;
 }
 
-#define START_POSITION(vehicle, name)                             \
+#define START_POSITION(vehicle, name)                              \
   LCF_ELEMENT(Int, 10 * vehicle + 1, Map, vehicle, 0, name "Map"), \
       LCF_ELEMENT(Int, 10 * vehicle + 2, X, vehicle, 0, name "X"), \
       LCF_ELEMENT(Int, 10 * vehicle + 3, Y, vehicle, 0, name "Y")

@@ -62,9 +62,10 @@ TCatalogField ByteListCount(int field, const char* name) {
 }  // namespace Lcf
 
 // A byte list member: its count at `field`, its bytes at field + 1.
-#define LCF_BYTE_LIST(field, member, countName, bytesName)         \
-  Lcf::ByteListCount<&Self::member>(field, countName),             \
-      Lcf::BlockOf<Lcf::TNested<&Self::member, &TLcfByteList::Bytes>>(field + 1, bytesName, TChunkHint::Bytes8)
+#define LCF_BYTE_LIST(field, member, countName, bytesName)                                  \
+  Lcf::ByteListCount<&Self::member>(field, countName),                                      \
+      Lcf::BlockOf<Lcf::TNested<&Self::member, &TLcfByteList::Bytes>>(field + 1, bytesName, \
+                                                                      TChunkHint::Bytes8)
 
 // Seven battle-command IDs, -1 for none.
 using TLcfBattleCommands = std::array<int32_t, 7>;

@@ -59,5 +59,6 @@ std::vector<uint8_t> EncodeBoardPng(const TGlintBoard& board) {
 
 bool WriteBoardPng(const TGlintBoard& board, const std::string& fileName) {
   const std::vector<uint8_t> png = EncodeBoardPng(board);
-  return WriteFileReplacing(fileName, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return WriteFileReplacing(fileName,
+                            std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }

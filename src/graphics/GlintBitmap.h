@@ -25,7 +25,7 @@ struct TGlintConversion {
 struct TGlintBitmap {
   int Width = 0;
   int Height = 0;
-  int BitsPerPixel = 8;  // 8, 24 or 32
+  int BitsPerPixel = 8;         // 8, 24 or 32
   std::vector<uint8_t> Pixels;  // top-down rows, stride = RowBytes()
   std::array<TGlintPaletteEntry, 256> Palette{};
   TGlintConversion Conversion;

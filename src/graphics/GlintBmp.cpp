@@ -36,7 +36,9 @@ void DecodeRle(TGlintBitmap& bitmap, const uint8_t* p, const uint8_t* end, bool 
     ++x;
   };
   // The n-th index of a run or literal: a byte, or the high then low nibble.
-  auto nth = [bits](uint8_t byte, int n) { return bits == 8 ? byte : uint8_t(n % 2 ? byte & 15 : byte >> 4); };
+  auto nth = [bits](uint8_t byte, int n) {
+    return bits == 8 ? byte : uint8_t(n % 2 ? byte & 15 : byte >> 4);
+  };
   while (end - p >= 2 && y < bitmap.Height) {
     uint8_t count = p[0], value = p[1];
     p += 2;

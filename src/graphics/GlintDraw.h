@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "base/Errors.h"
 #include "graphics/GlintMovie.h"
 #include "graphics/GlintSheet.h"
 #include "platform/Platform.h"
-#include "base/Errors.h"
 
 enum class TScreenMode { smWindow = 0, smFullScreen = 1 };
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <vector>
 
+#include "base/Errors.h"
 #include "graphics/GlintBmp.h"
 #include "graphics/GlintPng.h"
 #include "graphics/GlintQuantize.h"
 #include "graphics/GlintXyz.h"
-#include "base/Errors.h"
 
 void LoadImageMemory(TGlintBitmap& bitmap, const uint8_t* data, size_t size) {
   if (TGlintPng::HasSignature(data, size))

@@ -105,8 +105,8 @@ struct TGlintMovie::TState {
   TFramePtr Current;           // the picture shown
   int64_t FirstPts = AV_NOPTS_VALUE;
   int64_t LastPictureMs = -1;
-  int64_t FrameMs = 40;   // the time of one picture, from the stream's rate
-  int64_t VideoEndMs = 0;  // when the last picture decoded has had its time
+  int64_t FrameMs = 40;        // the time of one picture, from the stream's rate
+  int64_t VideoEndMs = 0;      // when the last picture decoded has had its time
   std::vector<int16_t> Sound;  // decoded, not yet taken
   uint64_t SoundFrames = 0;    // decoded so far
   bool Ended = false;          // the file has been read to its end and the decoders drained
@@ -246,7 +246,8 @@ void TGlintMovie::Open(const std::string& fileName, int sampleRate) {
   S->Video->thread_count = 1;  // the same pictures on every machine, and movies are small
   result = avcodec_open2(S->Video, codec, nullptr);
   if (result < 0) fail(Reason(result));
-  if (S->Video->width <= 0 || S->Video->height <= 0 || S->Video->width > MaxSide || S->Video->height > MaxSide)
+  if (S->Video->width <= 0 || S->Video->height <= 0 || S->Video->width > MaxSide ||
+      S->Video->height > MaxSide)
     fail("its picture size is not usable");
   const AVRational rate = av_guess_frame_rate(S->Format, const_cast<AVStream*>(video), nullptr);
   if (rate.num > 0 && rate.den > 0) S->FrameMs = std::clamp<int64_t>(1000LL * rate.den / rate.num, 1, 1000);
@@ -317,7 +318,8 @@ bool TGlintMovie::HasPicture() const {
 void TGlintMovie::Draw(TGlintBoard& board, const TRect& rect) {
   const AVFrame* frame = S->Current.get();
   const int w = rect.Width(), h = rect.Height();
-  if (!frame || w <= 0 || h <= 0 || w > MaxSide || h > MaxSide || frame->width <= 0 || frame->height <= 0) return;
+  if (!frame || w <= 0 || h <= 0 || w > MaxSide || h > MaxSide || frame->width <= 0 || frame->height <= 0)
+    return;
   // Bit-exact scaling: the same pixels on every processor, so headless runs repeat.
   S->Scaler = sws_getCachedContext(S->Scaler, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
                                    AV_PIX_FMT_RGB565, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,

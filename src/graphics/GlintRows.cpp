@@ -62,7 +62,8 @@ void GlintWriteRectPlain(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dst
 void GlintCopyRectPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
                         ptrdiff_t srcStride, int n, int rows) {
   for (int row = 0; row < rows; ++row)
-    CopyRowPlain(dst + row * dstStride, colours + row * srcStride, holes ? holes + row * srcStride : nullptr, n);
+    CopyRowPlain(dst + row * dstStride, colours + row * srcStride, holes ? holes + row * srcStride : nullptr,
+                 n);
 }
 
 namespace {
@@ -78,9 +79,11 @@ void CopyQuartersPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colou
 
 namespace {
 
-using TRectWriter = void (*)(const TGlintRowWrite&, uint16_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, int, int);
+using TRectWriter = void (*)(const TGlintRowWrite&, uint16_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, int,
+                             int);
 using TRectCopier = void (*)(uint16_t*, ptrdiff_t, const uint16_t*, const uint8_t*, ptrdiff_t, int, int);
-using TQuarterCopier = void (*)(uint16_t*, ptrdiff_t, const uint16_t*, const uint8_t*, ptrdiff_t, const ptrdiff_t*);
+using TQuarterCopier = void (*)(uint16_t*, ptrdiff_t, const uint16_t*, const uint8_t*, ptrdiff_t,
+                                const ptrdiff_t*);
 
 struct TForm {
   TRectWriter Write;
@@ -116,10 +119,11 @@ bool ChooseAtStartUp() {
   if (const char* forced = std::getenv("TASSEL_BLIT"); forced && *forced) {
     TGlintRowForm wanted;
     if (!GlintParseRowForm(forced, wanted))
-      std::fprintf(stderr, "TASSEL_BLIT: unknown form \"%s\" (plain, sse, avx2 or avx512); using %s\n", forced,
-                   GlintRowFormName(form));
+      std::fprintf(stderr, "TASSEL_BLIT: unknown form \"%s\" (plain, sse, avx2 or avx512); using %s\n",
+                   forced, GlintRowFormName(form));
     else if (!GlintRowFormAvailable(wanted))
-      std::fprintf(stderr, "TASSEL_BLIT: this processor has no %s; using %s\n", forced, GlintRowFormName(form));
+      std::fprintf(stderr, "TASSEL_BLIT: this processor has no %s; using %s\n", forced,
+                   GlintRowFormName(form));
     else
       form = wanted;
   }

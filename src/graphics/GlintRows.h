@@ -29,7 +29,6 @@ void GlintWriteRow(const TGlintRowWrite& how, uint16_t* dst, const uint8_t* src,
 void GlintWriteRect(const TGlintRowWrite& how, uint16_t* dst, ptrdiff_t dstStride, const uint8_t* src,
                     ptrdiff_t srcStride, int n, int rows);
 
-
 // Copies a rectangle of colours already looked up (a picture resolved once through its
 // colour table), leaving the destination where `holes`, when given, has index 0: the
 // picture's own indices, laid out as `colours` (one stride for both, counting pixels).
@@ -50,8 +49,8 @@ void GlintCopyRectPlain(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colo
 // The forms of the row loop, slowest first: the plain loop, 128-bit (SSE2), 256-bit
 // (AVX2) and 512-bit (AVX-512 with word permutes) vectors.
 enum class TGlintRowForm { Plain, Sse, Avx2, Avx512 };
-inline constexpr TGlintRowForm GlintRowForms[] = {TGlintRowForm::Plain, TGlintRowForm::Sse, TGlintRowForm::Avx2,
-                                                  TGlintRowForm::Avx512};
+inline constexpr TGlintRowForm GlintRowForms[] = {TGlintRowForm::Plain, TGlintRowForm::Sse,
+                                                  TGlintRowForm::Avx2, TGlintRowForm::Avx512};
 
 const char* GlintRowFormName(TGlintRowForm form);  // "plain", "sse", "avx2", "avx512"
 // The form of a name as GlintRowFormName gives it; false for any other text.

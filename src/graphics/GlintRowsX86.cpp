@@ -72,8 +72,7 @@ TASSEL_INLINE __m128i Lookup8(const uint16_t* t, const uint8_t* s) {
 
 // All ones in the lanes whose index is 0.
 TASSEL_INLINE __m128i Clear8(const uint8_t* s) {
-  const __m128i k =
-      _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
+  const __m128i k = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
   return _mm_unpacklo_epi8(k, k);
 }
 
@@ -110,7 +109,8 @@ void RectSse(const TGlintRowWrite& how, uint16_t* dstRows, ptrdiff_t dstStride, 
     const uint8_t* src = srcRows + row * srcStride;
     const __m128i tail = Step8<Transparent, Alpha>(t, src + last, dst + last, a, w);
     for (int i = 0; i < last; i += 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Step8<Transparent, Alpha>(t, src + i, dst + i, a, w));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       Step8<Transparent, Alpha>(t, src + i, dst + i, a, w));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
   }
 }
@@ -145,7 +145,8 @@ void CopySse(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const 
 // Lookups as in the 128-bit form, two at a time; masks and blends on 16 pixels.
 
 template <bool Transparent, bool Alpha>
-TASSEL_AVX2 TASSEL_INLINE __m256i Step16(const uint16_t* t, const uint8_t* s, const uint16_t* d, V16 a, V16 w) {
+TASSEL_AVX2 TASSEL_INLINE __m256i Step16(const uint16_t* t, const uint8_t* s, const uint16_t* d, V16 a,
+                                         V16 w) {
   __m256i c = _mm256_inserti128_si256(_mm256_castsi128_si256(Lookup8(t, s)), Lookup8(t, s + 8), 1);
   if constexpr (Transparent || Alpha) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
@@ -213,8 +214,8 @@ TASSEL_AVX2 void CopyAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* co
 
 // Each row of the block in one step: its left and right quarter side by side.
 template <bool Holes>
-TASSEL_AVX2 void CopyQuartersAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours, const uint8_t* holes,
-                                  ptrdiff_t srcStride, const ptrdiff_t at[4]) {
+TASSEL_AVX2 void CopyQuartersAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint16_t* colours,
+                                  const uint8_t* holes, ptrdiff_t srcStride, const ptrdiff_t at[4]) {
   for (int row = 0; row < 16; ++row) {
     const ptrdiff_t left = at[row < 8 ? 0 : 2] + (row & 7) * srcStride;
     const ptrdiff_t right = at[row < 8 ? 1 : 3] + (row & 7) * srcStride;
@@ -223,8 +224,9 @@ TASSEL_AVX2 void CopyQuartersAvx2(uint16_t* dst, ptrdiff_t dstStride, const uint
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + left))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + right)), 1);
     if constexpr (Holes) {
-      const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + left)),
-                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + right)));
+      const __m128i bytes =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + left)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(holes + right)));
       const __m256i index = _mm256_cvtepu8_epi16(bytes);
       const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
       v = _mm256_blendv_epi8(v, u, _mm256_cmpeq_epi16(index, _mm256_setzero_si256()));
@@ -279,9 +281,8 @@ TASSEL_AVX512 TASSEL_INLINE __m512i Group(__m512i v, int k) {
   if constexpr (Lanes == 16)
     return k ? _mm512_shuffle_i64x2(v, v, 0xEE) : v;
   else
-    return _mm512_permutexvar_epi64(_mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0),
-                                                     _mm512_set1_epi64(2 * k)),
-                                    v);
+    return _mm512_permutexvar_epi64(
+        _mm512_add_epi64(_mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi64(2 * k)), v);
 }
 
 // Tiles are drawn in rows of 8 and 16 pixels: 4 or 2 such rows fill one step.
@@ -296,8 +297,9 @@ TASSEL_AVX512 TASSEL_INLINE void PackedStep(const TTable512& t, uint16_t* dst, p
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + srcStride)), 1);
     if constexpr (Alpha)
-      under = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + dstStride)), 1);
+      under = _mm512_inserti64x4(
+          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + dstStride)), 1);
   } else {
     uint64_t k[4];
     for (int r = 0; r < 4; ++r) std::memcpy(&k[r], src + r * srcStride, 8);
@@ -305,9 +307,12 @@ TASSEL_AVX512 TASSEL_INLINE void PackedStep(const TTable512& t, uint16_t* dst, p
                               static_cast<long long>(k[1]), static_cast<long long>(k[0]));
     if constexpr (Alpha) {
       under = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)));
-      under = _mm512_inserti32x4(under, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + dstStride)), 1);
-      under = _mm512_inserti32x4(under, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 2 * dstStride)), 2);
-      under = _mm512_inserti32x4(under, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 3 * dstStride)), 3);
+      under =
+          _mm512_inserti32x4(under, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + dstStride)), 1);
+      under = _mm512_inserti32x4(under,
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 2 * dstStride)), 2);
+      under = _mm512_inserti32x4(under,
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 3 * dstStride)), 3);
     }
   }
   __mmask32 store = 0xFFFFFFFFu;
@@ -341,7 +346,8 @@ TASSEL_AVX512 void RectAvx512(const TGlintRowWrite& how, uint16_t* dstRows, ptrd
       const int left = n - i;
       const __mmask32 live = left >= 32 ? 0xFFFFFFFFu : ((1u << left) - 1u);
       // Masked-off bytes are neither read nor able to fault.
-      const __m512i index = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(_mm512_maskz_loadu_epi8(live, src + i)));
+      const __m512i index =
+          _mm512_cvtepu8_epi16(_mm512_castsi512_si256(_mm512_maskz_loadu_epi8(live, src + i)));
       const __m512i under = Alpha ? _mm512_maskz_loadu_epi16(live, dst + i) : _mm512_setzero_si512();
       __mmask32 store = live;
       const __m512i colour = Colour32<Transparent, Alpha>(t, index, under, a, w, store);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "graphics/GlintRows.h"
 #include "base/Errors.h"
+#include "graphics/GlintRows.h"
 
 // ---------------------------------------------------------------------------------- helpers
 

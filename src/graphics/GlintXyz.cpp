@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "graphics/GlintImage.h"
 #include "base/Errors.h"
+#include "graphics/GlintImage.h"
 
 namespace {
 

@@ -18,7 +18,9 @@ namespace {
 enum { SoundMonsterDefeated = 10 };
 enum { ConditionSurround = 3, ConditionPincer = 4 };
 
-TBattleScriptHost* Battle(TCommandCall& c) { return c.Interpreter.TheHost().Battle(); }
+TBattleScriptHost* Battle(TCommandCall& c) {
+  return c.Interpreter.TheHost().Battle();
+}
 
 // The monster at a troop position; nullptr outside a battle or for a position the
 // troop does not have.
@@ -51,7 +53,8 @@ void ForceFlight(TCommandCall& c) {
       battle->StopMonsters();
       TLcfgPartyInfo& party = c.Context().ThePartyInfo();
       for (int i = 0; i < party.MemberCount(); ++i)
-        if (TLcfgPlayerItem* actor = party.Member(i); actor && !actor->IsOutOfAction()) battle->PerformEscape(*actor);
+        if (TLcfgPlayerItem* actor = party.Member(i); actor && !actor->IsOutOfAction())
+          battle->PerformEscape(*actor);
       break;
     }
     case 1: {  // every monster
@@ -146,7 +149,8 @@ void BattleAnimation(TCommandCall& c) {
   }
   battle->StartBattleAnimation(overParty, animationId, target);
   if (c.Param(2)) {
-    const TLcfAnimationItem* record = animationId > 0 ? c.Context().Data().Animations.Find(animationId) : nullptr;
+    const TLcfAnimationItem* record =
+        animationId > 0 ? c.Context().Data().Animations.Find(animationId) : nullptr;
     c.Scripter.WaitCount = record ? 2 * static_cast<int32_t>(record->Frames.Count()) : 0;
   }
 }
@@ -160,13 +164,20 @@ bool BattleCondition(TCommandCall& c) {
     case 1: {
       const int32_t value = system.GetVariable(c.Param(1)), with = ValueOperand(c, 2, 3);
       switch (c.Param(4)) {
-        case 0: return value == with;
-        case 1: return value >= with;
-        case 2: return value <= with;
-        case 3: return value > with;
-        case 4: return value < with;
-        case 5: return value != with;
-        default: return false;
+        case 0:
+          return value == with;
+        case 1:
+          return value >= with;
+        case 2:
+          return value <= with;
+        case 3:
+          return value > with;
+        case 4:
+          return value < with;
+        case 5:
+          return value != with;
+        default:
+          return false;
       }
     }
     case 2: {
@@ -190,7 +201,9 @@ bool BattleCondition(TCommandCall& c) {
   }
 }
 
-void BattleBranch(TCommandCall& c) { OpenBranch(c, BattleCondition(c)); }
+void BattleBranch(TCommandCall& c) {
+  OpenBranch(c, BattleCondition(c));
+}
 
 void BattleElse(TCommandCall& c) {
   uint8_t& result = BranchByte(c);

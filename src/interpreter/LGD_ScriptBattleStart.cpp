@@ -15,7 +15,8 @@ namespace {
 void UseTerrain(const TGameContext& context, int32_t terrain, TEncounterBattle& battle) {
   battle.BattleTerrain = terrain;
   if (!context.DataBase) return;
-  if (const TLcfGroundItem* ground = context.DataBase->Terrains.Find(terrain)) battle.BackdropName = ground->BackdropName;
+  if (const TLcfGroundItem* ground = context.DataBase->Terrains.Find(terrain))
+    battle.BackdropName = ground->BackdropName;
 }
 
 void BattleCommand(TCommandCall& c) {

@@ -62,11 +62,12 @@ void VehicleLocation(TCommandCall& c) {
   if (kind < 1 || kind > 3) return;
   TLcfgParty& party = context.TheParty();
   TLcfgCharacter* who = party.Aboard && party.VehicleKind == kind ? static_cast<TLcfgCharacter*>(&party)
-                                                                    : context.Vehicle(kind);
+                                                                  : context.Vehicle(kind);
   if (!who) return;
   if (c.Param(1) != 0) {
     const TLcfgSystem& system = context.Sys();
-    who->SetPosition(system.GetVariable(c.Param(2)), system.GetVariable(c.Param(3)), system.GetVariable(c.Param(4)));
+    who->SetPosition(system.GetVariable(c.Param(2)), system.GetVariable(c.Param(3)),
+                     system.GetVariable(c.Param(4)));
     return;
   }
   who->SetPosition(c.Param(2), c.Param(3), c.Param(4));
@@ -127,7 +128,8 @@ void PartyVisibility(TCommandCall& c) {
 
 void FlashSprite(TCommandCall& c) {
   TLcfgCharacter& who = c.Interpreter.TargetCharacter(c.Param(0), c.Frame);
-  const int32_t frames = static_cast<int32_t>(std::clamp<int64_t>(int64_t{c.Param(5)} * 6, INT32_MIN, INT32_MAX));
+  const int32_t frames =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{c.Param(5)} * 6, INT32_MIN, INT32_MAX));
   who.SetFlash(c.Param(1), c.Param(2), c.Param(3), c.Param(4), frames);
   if (c.Param(6)) c.Scripter.WaitCount = std::max(1, frames);
 }
@@ -135,7 +137,8 @@ void FlashSprite(TCommandCall& c) {
 void SetMoveRoute(TCommandCall& c) {
   TLcfgCharacter* who = &c.Interpreter.TargetCharacter(c.Param(0), c.Frame);
   TLcfgParty& party = c.Context().TheParty();
-  if (auto* vehicle = dynamic_cast<TLcfgShip*>(who); vehicle && party.Aboard && party.VehicleKind == vehicle->ShipKind())
+  if (auto* vehicle = dynamic_cast<TLcfgShip*>(who);
+      vehicle && party.Aboard && party.VehicleKind == vehicle->ShipKind())
     who = &party;
   std::string data;
   for (int i = 4; i < c.Line.ParamCount(); ++i) data += static_cast<char>(c.Param(i) & 0xFF);
@@ -145,7 +148,8 @@ void SetMoveRoute(TCommandCall& c) {
   } catch (const EReadError&) {
     // A route cut off inside a command: the command is passed over.
     c.Interpreter.Report("a move route that ends inside a command is ignored (" +
-                         c.Frame.Origin.Describe(c.Frame.EventId) + ", line " + std::to_string(c.Index + 1) + ")");
+                         c.Frame.Origin.Describe(c.Frame.EventId) + ", line " + std::to_string(c.Index + 1) +
+                         ")");
     return;
   }
   who->ForceRoute(route, c.Param(2) != 0, c.Param(3) != 0, c.Param(1));
@@ -166,9 +170,9 @@ void ChangeChipSet(TCommandCall& c) {
 }
 
 void ChangePanorama(TCommandCall& c) {
-  c.Context().CurrentMap().ChangePanorama(c.Line.Text, static_cast<uint8_t>(c.Param(0) != 0),
-                                          static_cast<uint8_t>(c.Param(1) != 0), static_cast<uint8_t>(c.Param(2) != 0),
-                                          c.Param(3), static_cast<uint8_t>(c.Param(4) != 0), c.Param(5));
+  c.Context().CurrentMap().ChangePanorama(
+      c.Line.Text, static_cast<uint8_t>(c.Param(0) != 0), static_cast<uint8_t>(c.Param(1) != 0),
+      static_cast<uint8_t>(c.Param(2) != 0), c.Param(3), static_cast<uint8_t>(c.Param(4) != 0), c.Param(5));
 }
 
 void EncounterRate(TCommandCall& c) {

@@ -187,7 +187,8 @@ void BreakLoop(TCommandCall& c) {
 
 void Comment(TCommandCall& c) {
   TLcfgScriptData& frame = c.Frame;
-  while (frame.NextLine >= 0 && frame.NextLine < LineCount(frame) && LineAt(frame, frame.NextLine).Code == 22410)
+  while (frame.NextLine >= 0 && frame.NextLine < LineCount(frame) &&
+         LineAt(frame, frame.NextLine).Code == 22410)
     ++frame.NextLine;
 }
 
@@ -293,7 +294,8 @@ void AddFlowCommands(TCommandTable& t) {
   t.Set(12310, EndOfScript);  // end event processing
   // Lines that do nothing by themselves: the empty line, message and comment
   // continuations, labels, loop heads and the closing lines of branches.
-  for (int32_t code : {10, 20110, 22410, 12110, 12210, 20141, 20713, 20722, 20732, 22011}) t.Set(code, DoNothing);
+  for (int32_t code : {10, 20110, 22410, 12110, 12210, 20141, 20713, 20722, 20732, 22011})
+    t.Set(code, DoNothing);
   t.Set(12010, ConditionalBranch);
   t.Set(22010, FixedCase<1>);  // else
   t.Set(20140, ChoiceCase);

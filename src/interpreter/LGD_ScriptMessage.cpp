@@ -91,7 +91,8 @@ void ShowMessageCommand(TCommandCall& c) {
   c.Context().Sys().FacePending = 1;
   window.StartMessage();
   window.AddLine(c.Line.Text);
-  while (frame.NextLine >= 0 && frame.NextLine < frame.LineCount() && LineAt(frame, frame.NextLine).Code == MessageLine)
+  while (frame.NextLine >= 0 && frame.NextLine < frame.LineCount() &&
+         LineAt(frame, frame.NextLine).Code == MessageLine)
     window.AddLine(LineAt(frame, frame.NextLine++).Text);
   c.Scripter.WaitMessage = 1;
   // Choices or a number input right after the text share its window when they fit.

@@ -114,7 +114,9 @@ void Parameter(TCommandCall& c) {
   const int32_t amount = ValueOperand(c, 4, 5);
   const int stat = c.Param(3);
   if (stat < 0 || stat > 5) return;
-  ForEachActor(c, [&](TLcfgPlayerItem& actor) { actor.ChangeParameter(stat, c.Param(2) == 0 ? amount : Negated(amount)); });
+  ForEachActor(c, [&](TLcfgPlayerItem& actor) {
+    actor.ChangeParameter(stat, c.Param(2) == 0 ? amount : Negated(amount));
+  });
 }
 
 void Skills(TCommandCall& c) {
@@ -214,7 +216,8 @@ void SimulatedAttack(TCommandCall& c) {
     d = std::max<int64_t>(d, 0);
     if (c.Param(5) > 0) {
       const int64_t spread = std::max<int64_t>(1, d * c.Param(5) / 10);
-      d += RandomBetween(context.Rand(), 0, static_cast<int32_t>(std::min<int64_t>(spread, INT32_MAX))) - spread / 2;
+      d += RandomBetween(context.Rand(), 0, static_cast<int32_t>(std::min<int64_t>(spread, INT32_MAX))) -
+           spread / 2;
     }
     const int32_t damage = static_cast<int32_t>(std::clamp<int64_t>(d, 0, INT32_MAX));
     if ((c.Param(6) & 0xFF) != 0) context.Sys().SetVariable(c.Param(7), damage);
@@ -231,7 +234,8 @@ void ActorTitle(TCommandCall& c) {
 }
 
 void ActorGraphic(TCommandCall& c) {
-  if (TLcfgPlayerItem* actor = Actor(c.Context(), c.Param(0))) actor->SetCharset(c.Line.Text, c.Param(1), c.Param(2) != 0);
+  if (TLcfgPlayerItem* actor = Actor(c.Context(), c.Param(0)))
+    actor->SetCharset(c.Line.Text, c.Param(1), c.Param(2) != 0);
   RefreshPartySprite(c.Context());
 }
 
@@ -242,7 +246,8 @@ void ActorFace(TCommandCall& c) {
   actor->SetFace(c.Line.Text, c.Param(1));
   if (!context.PartyInfo) return;
   for (int position = 0; position < context.PartyInfo->MemberCount(); ++position)
-    if (context.PartyInfo->Members[static_cast<size_t>(position)] == c.Param(0)) context.PartyInfo->LoadMemberFace(position);
+    if (context.PartyInfo->Members[static_cast<size_t>(position)] == c.Param(0))
+      context.PartyInfo->LoadMemberFace(position);
 }
 
 void Combo(TCommandCall& c) {

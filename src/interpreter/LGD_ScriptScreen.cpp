@@ -142,11 +142,12 @@ TLcfgPictureItem* PictureOf(TCommandCall& c, bool show = false) {
   TLcfgPicture* pictures = c.Context().Pictures;
   if (!pictures) return nullptr;
   const int32_t number = c.Param(0);
-  if (TLcfgPicture::IsValidNumber(number)) return show ? pictures->PictureToShow(number) : pictures->Picture(number);
+  if (TLcfgPicture::IsValidNumber(number))
+    return show ? pictures->PictureToShow(number) : pictures->Picture(number);
   c.Interpreter.Report("picture " + std::to_string(number) + " does not exist (1 to " +
-                       std::to_string(TLcfgPicture::MaxPictureNumber) + "): command " + std::to_string(c.Line.Code) +
-                       " ignored (" + c.Frame.Origin.Describe(c.Frame.EventId) + ", line " +
-                       std::to_string(c.Index + 1) + ")");
+                       std::to_string(TLcfgPicture::MaxPictureNumber) + "): command " +
+                       std::to_string(c.Line.Code) + " ignored (" + c.Frame.Origin.Describe(c.Frame.EventId) +
+                       ", line " + std::to_string(c.Index + 1) + ")");
   return nullptr;
 }
 

@@ -228,7 +228,9 @@ int64_t VariableOperand(TCommandCall& c) {
       return RandomBetween(context.Rand(), p5, p6);
     case 4:
       if (!context.PartyInfo) return 0;
-      return p6 == 0 ? context.PartyInfo->ItemInInventory(p5) : p6 == 1 ? context.PartyInfo->ItemEquipped(p5) : 0;
+      return p6 == 0   ? context.PartyInfo->ItemInInventory(p5)
+             : p6 == 1 ? context.PartyInfo->ItemEquipped(p5)
+                       : 0;
     case 5:
       return ActorValue(Actor(context, p5), p6);
     case 6:

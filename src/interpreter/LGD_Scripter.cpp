@@ -90,7 +90,8 @@ void TCommandCensus::AddScript(const TLcfEventScriptList& script, const TScriptO
 
 std::vector<TCommandCensus::TUnknown> TCommandCensus::Unknown() const {
   std::vector<TUnknown> sorted = Found;
-  std::sort(sorted.begin(), sorted.end(), [](const TUnknown& a, const TUnknown& b) { return a.Code < b.Code; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TUnknown& a, const TUnknown& b) { return a.Code < b.Code; });
   return sorted;
 }
 
@@ -180,8 +181,8 @@ TEventInterpreter::TEventInterpreter(TGameContext& context, const TCommandTable&
 int32_t TEventInterpreter::KeyCode(const TLcfgBaseScripter& scripter, bool newlyPressed) const {
   if (!Context.Input) return 0;
   const TMultiInput& input = *Context.Input;
-  return KeyCodeOf(TKeyInputSettings::Of(scripter), newlyPressed ? input.Pressed() : input.Held(), newlyPressed,
-                   input.Direction());
+  return KeyCodeOf(TKeyInputSettings::Of(scripter), newlyPressed ? input.Pressed() : input.Held(),
+                   newlyPressed, input.Direction());
 }
 
 void TEventInterpreter::RefreshInput() {
@@ -216,7 +217,8 @@ TLcfgCharacter& TEventInterpreter::TargetCharacter(int32_t value, const TLcfgScr
 void TEventInterpreter::SkipToIndent(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   const int32_t count = frame.LineCount();
   if (frame.NextLine < 0) frame.NextLine = count;
-  while (frame.NextLine < count && frame.Script.Lines[static_cast<size_t>(frame.NextLine)].Indent != line.Indent)
+  while (frame.NextLine < count &&
+         frame.Script.Lines[static_cast<size_t>(frame.NextLine)].Indent != line.Indent)
     ++frame.NextLine;
 }
 
@@ -330,8 +332,9 @@ bool TEventInterpreter::TakeStartedWork(TLcfgScripter& scripter) {
   // A started map event's frame goes on top, so it runs first.
   if (Context.Map)
     if (TLcfgEventItem* event = Context.Map->Events.TakeStarted()) {
-      TLcfgScriptData& frame = scripter.PushFrame(
-          event->ID, event->Page->Script, TScriptOrigin::OfMapEvent(event->MapId, event->ID, event->Page->ID));
+      TLcfgScriptData& frame =
+          scripter.PushFrame(event->ID, event->Page->Script,
+                             TScriptOrigin::OfMapEvent(event->MapId, event->ID, event->Page->ID));
       frame.StartedByAction = event->StartedByAction;
       clearFace();
     }

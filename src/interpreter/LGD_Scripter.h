@@ -55,7 +55,9 @@ class TScriptHost {
   // The scenes a script hands over to. Each prepares its scene; the command then sets
   // the current scene.
   virtual void PrepareShop(const TScriptShop& shop) { (void)shop; }
-  virtual void PrepareNameInput(int32_t actor, int32_t page, bool keepName) { (void)actor, (void)page, (void)keepName; }
+  virtual void PrepareNameInput(int32_t actor, int32_t page, bool keepName) {
+    (void)actor, (void)page, (void)keepName;
+  }
   virtual void PrepareSaveMenu() {}
   // The screen of the scene the script runs in: erased (brightness 0 or below), erase
   // and show with a transition, the game-over fade.

@@ -19,8 +19,22 @@ namespace VK = ::VK;
 
 // Buttons of the first game controller (SDL game-controller layout).
 enum class PadButton : int {
-  A = 0, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight, Count
+  A = 0,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  Count
 };
 
 enum class MessageKind { Information, Error, Warning };
@@ -28,9 +42,9 @@ enum class MessageKind { Information, Error, Warning };
 struct Event {
   enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, PadDown, PadUp, Quit, Activated, Deactivated };
   Type Kind;
-  int Code = 0;        // virtual-key code, mouse button (VK::LButton ...), or PadButton
-  bool Repeat = false; // key auto-repeat from the system
-  bool Alt = false;    // Alt was held when the key went down
+  int Code = 0;         // virtual-key code, mouse button (VK::LButton ...), or PadButton
+  bool Repeat = false;  // key auto-repeat from the system
+  bool Alt = false;     // Alt was held when the key went down
 };
 
 // Audio output: one stereo stream of signed 16-bit samples pulled by a callback.

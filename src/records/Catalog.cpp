@@ -101,7 +101,8 @@ void TCatalogFields::Build() {
     if (entry.Field <= last || entry.Field > INT16_MAX || (!entry.Address && !entry.Describe))
       RaiseAssertion("Catalog", __LINE__);
     last = entry.Field;
-    if (Index.size() <= static_cast<size_t>(entry.Field)) Index.resize(static_cast<size_t>(entry.Field) + 1, -1);
+    if (Index.size() <= static_cast<size_t>(entry.Field))
+      Index.resize(static_cast<size_t>(entry.Field) + 1, -1);
     Index[static_cast<size_t>(entry.Field)] = static_cast<int16_t>(i);
   }
   for (const TCatalogField& entry : Entries) {
@@ -115,8 +116,10 @@ void TCatalogFields::LearnOffsets(TCatalogBaseItem& record) const {
   if (Learnt.load(std::memory_order_relaxed)) return;
   Slots.clear();
   for (TCatalogField& entry : Entries) {
-    if (!entry.Custom()) entry.Offset = static_cast<char*>(entry.In(record)) - reinterpret_cast<char*>(&record);
-    Slots.push_back({entry.Custom() ? 0 : entry.Offset, &entry, entry.Size, entry.Custom() ? uint8_t(ckNone) : entry.Kind});
+    if (!entry.Custom())
+      entry.Offset = static_cast<char*>(entry.In(record)) - reinterpret_cast<char*>(&record);
+    Slots.push_back({entry.Custom() ? 0 : entry.Offset, &entry, entry.Size,
+                     entry.Custom() ? uint8_t(ckNone) : entry.Kind});
     if (entry.Has(TCatalogField::ffNoReset)) continue;
     if (entry.Reset) {
       ResetOthers.push_back(&entry);
@@ -167,7 +170,8 @@ void TCatalogFields::Describe(const TCatalogField& entry, TCatalogBaseItem& reco
   }
   d.Kind = entry.Kind;
   d.Data = entry.In(record);
-  d.Size = entry.Kind == ckBlock ? static_cast<int32_t>(static_cast<std::string*>(d.Data)->size()) : entry.Size;
+  d.Size =
+      entry.Kind == ckBlock ? static_cast<int32_t>(static_cast<std::string*>(d.Data)->size()) : entry.Size;
   switch (entry.Kind) {
     case ckInteger:
       d.DefaultInt = entry.DefaultInt;
@@ -564,8 +568,8 @@ void TCatalogBaseItem::SaveChunks(TLcfWriteStream& stream, bool terminate) {
         WriteIntChunk(stream, field, *static_cast<const int32_t*>(data), entry.DefaultInt, always);
         break;
       case ckByte:
-        WriteByteChunk(stream, field, *static_cast<const uint8_t*>(data), static_cast<uint8_t>(entry.DefaultInt),
-                       always);
+        WriteByteChunk(stream, field, *static_cast<const uint8_t*>(data),
+                       static_cast<uint8_t>(entry.DefaultInt), always);
         break;
       case ckReal:
         WriteRealChunk(stream, field, data, entry.DefaultReal, always);

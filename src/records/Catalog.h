@@ -170,7 +170,8 @@ class TCatalogFields {
   }
   const std::vector<TCatalogField>& All() const { return Entries; }
   // Describes an entry for a record (custom entries through their Describe).
-  static void Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d, bool reading);
+  static void Describe(const TCatalogField& entry, TCatalogBaseItem& record, TCatalogVarData& d,
+                       bool reading);
   // Every field to its reset value (strings empty, blocks their reset bytes, sub-records
   // reset, sub-lists with their reset count of items); custom fields without a reset
   // hook and NoReset fields are left to the record.
@@ -215,10 +216,10 @@ class TCatalogFields {
     T Value;
   };
   mutable std::vector<TSlot> Slots;
-  mutable std::vector<TStore<int32_t>> ResetInts;  // integers and 4-byte fixed fields
+  mutable std::vector<TStore<int32_t>> ResetInts;   // integers and 4-byte fixed fields
   mutable std::vector<TStore<uint8_t>> ResetBytes;  // bytes and 1-byte fixed fields
   mutable std::vector<TStore<double>> ResetReals;
-  mutable std::vector<ptrdiff_t> ResetEmpty;               // strings and blocks that reset empty
+  mutable std::vector<ptrdiff_t> ResetEmpty;              // strings and blocks that reset empty
   mutable std::vector<const TCatalogField*> ResetOthers;  // hooks, records, strings with bytes
 };
 
@@ -245,9 +246,10 @@ struct TElement {
   using Class = typename TMemberOf<decltype(M)>::Class;
   // The tables learn each field's distance from the start of the record: the element
   // must lie inside the record, in a fixed array (not in a container's own memory).
-  static_assert(std::is_array_v<typename TMemberOf<decltype(M)>::Type> ||
-                    requires { std::tuple_size<typename TMemberOf<decltype(M)>::Type>::value; },
-                "an element field needs a fixed array member");
+  static_assert(
+      std::is_array_v<typename TMemberOf<decltype(M)>::Type> ||
+          requires { std::tuple_size<typename TMemberOf<decltype(M)>::Type>::value; },
+      "an element field needs a fixed array member");
   using Type = std::remove_reference_t<decltype(std::declval<typename TMemberOf<decltype(M)>::Type&>()[0])>;
   static Type& Ref(TCatalogBaseItem& record) { return (static_cast<Class&>(record).*M)[I]; }
   static void* Get(TCatalogBaseItem& record, const TCatalogField&) { return &Ref(record); }
@@ -303,7 +305,7 @@ TCatalogField FixedOf(int field, int32_t defaultValue, const char* name, TChunkH
   f.Size = static_cast<int32_t>(sizeof(T));
   f.DefaultInt = f.ResetInt = defaultValue;
   f.Hint = hint;
-  if constexpr (requires(T& t) { t.fill(typename T::value_type()); }) {
+  if constexpr (requires(T & t) { t.fill(typename T::value_type()); }) {
     f.Reset = [](TCatalogBaseItem& record, const TCatalogField& entry) {
       A::Ref(record).fill(static_cast<typename T::value_type>(entry.ResetInt));
     };
@@ -357,9 +359,9 @@ TCatalogField ObjectOf(int field, const char* name) {
     A::Ref(record).Describe(d, reading);
   };
   f.Reset = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Reset(); };
-  if constexpr (requires(T& t) { t.Loaded(); })
+  if constexpr (requires(T & t) { t.Loaded(); })
     f.Loaded = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Loaded(); };
-  if constexpr (requires(T& t) { t.Saving(); })
+  if constexpr (requires(T & t) { t.Saving(); })
     f.Saving = [](TCatalogBaseItem& record, const TCatalogField&) { A::Ref(record).Saving(); };
   return f;
 }

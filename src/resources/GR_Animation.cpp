@@ -23,7 +23,9 @@ TLcfAnimationGraphic::TLcfAnimationGraphic() {
   }
 }
 
-int TLcfAnimationGraphic::FrameCount() const { return FRecord ? static_cast<int>(FRecord->Frames.Count()) : 0; }
+int TLcfAnimationGraphic::FrameCount() const {
+  return FRecord ? static_cast<int>(FRecord->Frames.Count()) : 0;
+}
 
 void TLcfAnimationGraphic::Setup(const TLcfAnimationItem* record, bool mirrored, bool tracksOff) {
   FRecord = record;
@@ -86,8 +88,9 @@ void TLcfAnimationGraphic::BuildTracks(bool tracksOff) {
     for (int64_t j = f - 1; j <= f + 4; ++j) {
       if (j < 0 || j >= last) continue;
       const size_t i = static_cast<size_t>(j);
-      const TAnimationFlash flash{timing.FlashRed, timing.FlashGreen, timing.FlashBlue,
-                                  static_cast<int32_t>(std::min<int64_t>(31, int64_t{timing.FlashStrength} * (f - j + 6) / 6))};
+      const TAnimationFlash flash{
+          timing.FlashRed, timing.FlashGreen, timing.FlashBlue,
+          static_cast<int32_t>(std::min<int64_t>(31, int64_t{timing.FlashStrength} * (f - j + 6) / 6))};
       if (timing.FlashScope == 1) TargetTrack[i] = flash;
       if (timing.FlashScope == 2) ScreenTrack[i] = flash;
       ShakeTrack[i] = static_cast<int16_t>(std::clamp(timing.Shake, -32768, 32767));
@@ -100,8 +103,8 @@ int TLcfAnimationGraphic::TimingSpan() const {
   return std::min(20, FRecord->Timings.ItemAt(FRecord->Timings.Count() - 1)->Frame);
 }
 
-void TLcfAnimationGraphic::DrawCell(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool withScreenFlash,
-                                    bool large, const TAnimationFlash* extra) {
+void TLcfAnimationGraphic::DrawCell(TGlintBoard& board, int x, int y, int frame, int cellIndex,
+                                    bool withScreenFlash, bool large, const TAnimationFlash* extra) {
   if (!FRecord || frame < 0 || cellIndex < 0) return;
   const TLcfAnimationPatternItem* pattern = FRecord->Frames.ItemAt(static_cast<size_t>(frame));
   if (!pattern) return;
@@ -128,8 +131,8 @@ void TLcfAnimationGraphic::DrawCell(TGlintBoard& board, int x, int y, int frame,
   }
   // Nothing of the cell drawn before carries over: tone and flash are set afresh.
   const TAnimationFlash flash = extra ? *extra : TAnimationFlash{};
-  sheet.ColorControl1->SetAll(cell->Red, cell->Green, cell->Blue, cell->Gray, flash.Red, flash.Green, flash.Blue,
-                              flash.Level, true);
+  sheet.ColorControl1->SetAll(cell->Red, cell->Green, cell->Blue, cell->Gray, flash.Red, flash.Green,
+                              flash.Blue, flash.Level, true);
   sheet.Opacity = (100 - std::clamp(cell->Transparency, 0, 100)) * 255 / 100;
   if (sheet.Opacity <= 0) return;  // wholly transparent: the board stays as it is
   board.ZoomDraw(cx, cy, sheet, source, s / 2, s / 2, zoom);
@@ -140,8 +143,8 @@ void TLcfAnimationGraphic::DrawPatternCell(TGlintBoard& board, int x, int y, int
   DrawCell(board, x, y, frame, cellIndex, withScreenFlash, large, nullptr);
 }
 
-void TLcfAnimationGraphic::DrawPatternCellFlashed(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool large,
-                                                  int red, int green, int blue, double level) {
+void TLcfAnimationGraphic::DrawPatternCellFlashed(TGlintBoard& board, int x, int y, int frame, int cellIndex,
+                                                  bool large, int red, int green, int blue, double level) {
   const TAnimationFlash extra{red, green, blue, static_cast<int32_t>(std::lrint(level))};
   DrawCell(board, x, y, frame, cellIndex, true, large, &extra);
 }
@@ -151,17 +154,19 @@ void TLcfAnimationGraphic::DrawPattern(TGlintBoard& board, int x, int y, int fra
   const TLcfAnimationPatternItem* pattern = FRecord->Frames.ItemAt(static_cast<size_t>(frame));
   if (!pattern) return;
   for (size_t i = 0; i < pattern->Cells.Count(); ++i)
-    if (pattern->Cells.ItemAt(i)->Visible) DrawCell(board, x, y, frame, static_cast<int>(i), true, large, nullptr);
+    if (pattern->Cells.ItemAt(i)->Visible)
+      DrawCell(board, x, y, frame, static_cast<int>(i), true, large, nullptr);
 }
 
-void TLcfAnimationGraphic::DrawPatternFlashed(TGlintBoard& board, int x, int y, int frame, bool large, int red,
-                                              int green, int blue, double level) {
+void TLcfAnimationGraphic::DrawPatternFlashed(TGlintBoard& board, int x, int y, int frame, bool large,
+                                              int red, int green, int blue, double level) {
   if (!FRecord || frame < 0) return;
   const TLcfAnimationPatternItem* pattern = FRecord->Frames.ItemAt(static_cast<size_t>(frame));
   if (!pattern) return;
   const TAnimationFlash extra{red, green, blue, static_cast<int32_t>(std::lrint(level))};
   for (size_t i = 0; i < pattern->Cells.Count(); ++i)
-    if (pattern->Cells.ItemAt(i)->Visible) DrawCell(board, x, y, frame, static_cast<int>(i), true, large, &extra);
+    if (pattern->Cells.ItemAt(i)->Visible)
+      DrawCell(board, x, y, frame, static_cast<int>(i), true, large, &extra);
 }
 
 void TLcfAnimationGraphic::PlayFrameSounds(int frame) {

@@ -39,19 +39,21 @@ class TLcfAnimationGraphic {
   bool Mirrored() const { return FMirrored; }
   int FrameCount() const;
 
-  void DrawPatternCell(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool withScreenFlash, bool large);
+  void DrawPatternCell(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool withScreenFlash,
+                       bool large);
   void DrawPattern(TGlintBoard& board, int x, int y, int frame, bool large);
   void DrawPatternCellFlashed(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool large, int red,
                               int green, int blue, double level);
-  void DrawPatternFlashed(TGlintBoard& board, int x, int y, int frame, bool large, int red, int green, int blue,
-                          double level);
+  void DrawPatternFlashed(TGlintBoard& board, int x, int y, int frame, bool large, int red, int green,
+                          int blue, double level);
   void PlayFrameSounds(int frame);
 
   // Track entries; an index outside the tracks reads as no flash, no shake.
   TAnimationFlash TargetFlash(int frame) const { return At(TargetTrack, frame); }
   TAnimationFlash ScreenFlash(int frame) const { return At(ScreenTrack, frame); }
   int Shake(int frame) const {
-    return frame >= 0 && frame < static_cast<int>(ShakeTrack.size()) ? ShakeTrack[static_cast<size_t>(frame)] : 0;
+    return frame >= 0 && frame < static_cast<int>(ShakeTrack.size()) ? ShakeTrack[static_cast<size_t>(frame)]
+                                                                     : 0;
   }
   int TimingSpan() const;
 
@@ -71,7 +73,8 @@ class TLcfAnimationGraphic {
   bool FMirrored = false;
 
   static TAnimationFlash At(const std::vector<TAnimationFlash>& track, int frame) {
-    return frame >= 0 && frame < static_cast<int>(track.size()) ? track[static_cast<size_t>(frame)] : TAnimationFlash{};
+    return frame >= 0 && frame < static_cast<int>(track.size()) ? track[static_cast<size_t>(frame)]
+                                                                : TAnimationFlash{};
   }
   void DrawCell(TGlintBoard& board, int x, int y, int frame, int cellIndex, bool withScreenFlash, bool large,
                 const TAnimationFlash* extra);

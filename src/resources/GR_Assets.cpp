@@ -10,8 +10,8 @@
 #include "graphics/GlintSheet.h"
 #include "resources/GR_BuiltinSkin.h"
 
-void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder, const std::string& name,
-                      int originX, int originY) {
+void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder,
+                      const std::string& name, int originX, int originY) {
   // An empty name is no picture: the sheet is cleared. A name that is not found
   // resolves to a path that does not exist, so the reader reports the missing file.
   sheet.LoadFromFile(lookup.Find(name, folder, TAssetKind::Picture), originX, originY, true);
@@ -46,7 +46,8 @@ const char* OutcomeOf(TStandIn standIn) {
 
 }  // namespace
 
-TGameAssets::TGameAssets(const TAssetLookup& lookup, std::ostream& warnings) : FLookup(lookup), FOut(warnings) {}
+TGameAssets::TGameAssets(const TAssetLookup& lookup, std::ostream& warnings)
+    : FLookup(lookup), FOut(warnings) {}
 
 std::string TGameAssets::Shown(const std::string& name) const {
   if (CodePage == 0) return name;
@@ -59,8 +60,8 @@ void TGameAssets::Warn(const char* folder, const std::string& name, const std::s
   FOut << "tassel: warning: " << folder << "/" << Shown(name) << ": " << problem << "; " << outcome << "\n";
 }
 
-bool TGameAssets::LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name, TStandIn standIn,
-                              int originX, int originY) {
+bool TGameAssets::LoadPicture(TGlintSheet& sheet, const char* folder, const std::string& name,
+                              TStandIn standIn, int originX, int originY) {
   const bool skin = standIn == TStandIn::WindowSkin || standIn == TStandIn::BattleInterface;
   try {
     if (name.empty() && skin && !Strict) throw EGameError("");
@@ -98,7 +99,9 @@ std::string TGameAssets::FindFile(const std::string& name, const char* folder, T
   if (name.empty()) return "";
   if (auto match = FLookup.Locate(name, folder, kind)) return match->Path;
   Warn(folder, name, "not found in the game folder or the shared package",
-       kind == TAssetKind::Music ? "silence" : kind == TAssetKind::Sound ? "not played" : "not shown");
+       kind == TAssetKind::Music   ? "silence"
+       : kind == TAssetKind::Sound ? "not played"
+                                   : "not shown");
   return "";
 }
 
@@ -106,7 +109,8 @@ bool TGameAssets::PlayMovie(TGlintDraw& display, const std::string& name, int le
                             int height) {
   const std::string file = FindFile(name, "Movie", TAssetKind::Movie);
   if (file.empty()) {
-    if (Strict && !name.empty()) throw EGameError("Cannot open file \"" + FLookup.Find(name, "Movie", TAssetKind::Movie) + "\"");
+    if (Strict && !name.empty())
+      throw EGameError("Cannot open file \"" + FLookup.Find(name, "Movie", TAssetKind::Movie) + "\"");
     return false;
   }
   try {

@@ -13,8 +13,8 @@ class TGlintDraw;
 // Resolves `name` among the picture files of `folder` (game folder, then the shared
 // package) and loads it into the sheet, its (originX, originY) at the sheet's corner;
 // raises the loader's error when it fails.
-void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder, const std::string& name,
-                      int originX = 0, int originY = 0);
+void LoadPictureAsset(const TAssetLookup& lookup, TGlintSheet& sheet, const char* folder,
+                      const std::string& name, int originX = 0, int originY = 0);
 
 // What is shown in place of a picture that cannot be loaded.
 enum class TStandIn {
@@ -58,7 +58,8 @@ class TGameAssets {
   bool PlayMovie(TGlintDraw& display, const std::string& name, int left, int top, int width, int height);
   // A warning about an asset, once per kind, folder and name (letter case aside);
   // `outcome` says what happens instead ("silence", "not shown").
-  void Warn(const char* folder, const std::string& name, const std::string& problem, const std::string& outcome);
+  void Warn(const char* folder, const std::string& name, const std::string& problem,
+            const std::string& outcome);
   int Warnings() const { return int(FWarned.size()); }
 
  private:

@@ -324,7 +324,8 @@ void TLcfChipSetGraphic::CopyReadyPiece(TGlintBoard& board, int x, int y, int sx
   h = std::min({h, board.Height() - y, TileSheet.Height - sy});
   if (w <= 0 || h <= 0 || sx < 0 || sy < 0) return;
   const size_t at = static_cast<size_t>(sy) * TileSheet.Width + sx;
-  const uint8_t* holes = TileSheet.Transparent && HasHoles(sx, sy, w, h) ? TileSheet.Pixels.data() + at : nullptr;
+  const uint8_t* holes =
+      TileSheet.Transparent && HasHoles(sx, sy, w, h) ? TileSheet.Pixels.data() + at : nullptr;
   GlintCopyRect(board.ScanLine(y) + x, board.Width(), Colours.data() + at, holes, TileSheet.Width, w, h);
 }
 
@@ -339,8 +340,8 @@ bool TLcfChipSetGraphic::CopyWholeQuarters(TGlintBoard& board, int x, int y, con
     at[corner] = static_cast<ptrdiff_t>(sy) * TileSheet.Width + sx;
     holes = holes || (TileSheet.Transparent && HasHoles(sx, sy, 8, 8));
   }
-  GlintCopyQuarters(board.ScanLine(y) + x, board.Width(), Colours.data(), holes ? TileSheet.Pixels.data() : nullptr,
-                    TileSheet.Width, at);
+  GlintCopyQuarters(board.ScanLine(y) + x, board.Width(), Colours.data(),
+                    holes ? TileSheet.Pixels.data() : nullptr, TileSheet.Width, at);
   return true;
 }
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "resources/GR_ExFont.h"
-#include "base/TextEncoding.h"
 #include "base/Errors.h"
+#include "base/TextEncoding.h"
+#include "resources/GR_ExFont.h"
 
 TLcfSystemGraphic::TLcfSystemGraphic() {
   SystemSheet.SetSize(160, 80);

@@ -347,7 +347,8 @@ void TLcfScene::RunTransition(TTransitionDirection direction, uint8_t type) {
     return;
   }
   std::vector<int> order;
-  if (type >= Transition::RandomBlocks && type <= Transition::BlocksFromBottom) order = BlockOrder(type, TheHost().Random());
+  if (type >= Transition::RandomBlocks && type <= Transition::BlocksFromBottom)
+    order = BlockOrder(type, TheHost().Random());
   for (int i = 0; i < Transition::Steps; ++i) {
     // Parts copied onto the screen stay there: they are copied on every step, drawn
     // or not, so that nothing is left out when frames are skipped.

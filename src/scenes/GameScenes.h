@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
-#include "graphics/GlintSheet.h"
 #include "base/GameRandom.h"
 #include "graphics/GlintDraw.h"
+#include "graphics/GlintSheet.h"
 #include "input/MultiInput.h"
 
 class TLcfgSystem;

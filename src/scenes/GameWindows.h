@@ -106,7 +106,6 @@ namespace WindowSound {
 constexpr int Cursor = 0, Decision = 1, Cancel = 2, Buzzer = 3;
 }
 
-
 // ---------------------------------------------------------------- the base window
 
 class TLcfWindow {

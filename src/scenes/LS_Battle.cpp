@@ -9,6 +9,7 @@
 #include "database/LD_DataBase.h"
 #include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
+#include "scenes/MessageWindow.h"
 #include "state/GameContext.h"
 #include "state/LGD_Event.h"
 #include "state/LGD_Map.h"
@@ -18,7 +19,6 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
-#include "scenes/MessageWindow.h"
 
 namespace {
 using TAct = TLcfgUnitActItem;
@@ -37,9 +37,22 @@ constexpr int32_t MissPopup = INT32_MIN;  // a popup that shows the miss text
 
 // Poses of an actor on the battle screen.
 enum {
-  psStand = 0, psFirstHand = 1, psSecondHand = 2, psSkill = 5, psItem = 6, psDamaged = 8, psState = 9,
-  psDefend = 10, psRow = 11, psForward = 12, psBack = 13, psVictory = 14, psDone = 15, psFlee = 16,
-  psDoneIdle = 17, psSkillBack = 4,
+  psStand = 0,
+  psFirstHand = 1,
+  psSecondHand = 2,
+  psSkill = 5,
+  psItem = 6,
+  psDamaged = 8,
+  psState = 9,
+  psDefend = 10,
+  psRow = 11,
+  psForward = 12,
+  psBack = 13,
+  psVictory = 14,
+  psDone = 15,
+  psFlee = 16,
+  psDoneIdle = 17,
+  psSkillBack = 4,
 };
 constexpr int StepFrames = 26;  // the pose counter's run while stepping (+2 a frame)
 constexpr int HitLength = 30;   // pose-counter units of one hit or one skill use
@@ -53,7 +66,9 @@ int ShakeOffset(int power, int speed, int frames) {
   return static_cast<int>(std::trunc(std::sin(static_cast<double>(a) * M_PI / 128) * (2 * power + 1)));
 }
 
-std::string Term(const TLcfDataBase& data, int chunk) { return data.Vocabulary.Term(chunk); }
+std::string Term(const TLcfDataBase& data, int chunk) {
+  return data.Vocabulary.Term(chunk);
+}
 
 std::string Printf(const char* format, ...) {
   char buffer[512];
@@ -107,11 +122,14 @@ void TLcfBattleStatusWindow::MoveCursorCustom() {
   const uint32_t repeated = Services.RepeatedButtons ? Services.RepeatedButtons() : 0;
   const int n = ItemCount;
   if (n <= 0) return;
-  const int step = (repeated & InputButton::Bit(InputButton::Down)) ? 1 : (repeated & InputButton::Bit(InputButton::Up)) ? -1 : 0;
+  const int step = (repeated & InputButton::Bit(InputButton::Down)) ? 1
+                   : (repeated & InputButton::Bit(InputButton::Up)) ? -1
+                                                                    : 0;
   if (!step) return;
   for (int k = 1; k < n; ++k) {
     const int i = ((CursorIndex + step * k) % n + n) % n;
-    if (TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(i); actor && actor->Gauge >= TLcfgBattleRules::GaugeFull) {
+    if (TLcfgPlayerItem* actor = Context.ThePartyInfo().Member(i);
+        actor && actor->Gauge >= TLcfgBattleRules::GaugeFull) {
       CursorIndex = i;
       return;
     }
@@ -150,7 +168,8 @@ void TLcfBattleStatusWindow::Draw() {
       System().DrawGauge(screen, x0 + 48, y0, 0, static_cast<int>(int64_t{actor->Hp} * 25 / maxHp));
       const int hpDigits = static_cast<int>(std::to_string(actor->Hp).size());
       System().DrawBattleNumber(screen, x0 + 72 - 8 * std::clamp(hpDigits, 1, 4), y0, actor->Hp);
-      System().DrawGauge(screen, x0 + 48, y0 + 16, 1, maxSp > 0 ? static_cast<int>(int64_t{actor->Sp} * 25 / maxSp) : 0);
+      System().DrawGauge(screen, x0 + 48, y0 + 16, 1,
+                         maxSp > 0 ? static_cast<int>(int64_t{actor->Sp} * 25 / maxSp) : 0);
       const int spDigits = static_cast<int>(std::to_string(actor->Sp).size());
       System().DrawBattleNumber(screen, x0 + 72 - 8 * std::clamp(spDigits, 1, 3), y0 + 16, actor->Sp);
       System().DrawGauge(screen, x0 + 48, y0 + 32, 2, length);
@@ -170,16 +189,17 @@ void TLcfBattleListWindow::SetLines(std::vector<std::pair<std::string, int>> lin
 }
 
 void TLcfBattleListWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
-  if (index >= 0 && index < static_cast<int32_t>(Lines.size())) DrawText(x, y, Lines[index].first, Lines[index].second, false);
+  if (index >= 0 && index < static_cast<int32_t>(Lines.size()))
+    DrawText(x, y, Lines[index].first, Lines[index].second, false);
 }
 
 // ---------------------------------------------------------------- the scene
 
 struct TLcfBattleScene::TActorShow {
-  int Counter = 0;      // the pose counter, +2 a frame
-  int Step = 0;         // progress of the attack or skill sequence
+  int Counter = 0;  // the pose counter, +2 a frame
+  int Step = 0;     // progress of the attack or skill sequence
   int PreviousPose = 0;
-  int Kind = 0;         // 0 attack, 1 skill, 2 item
+  int Kind = 0;  // 0 attack, 1 skill, 2 item
   int Hits = 0, HitsDone = 0;
   bool RangedAll = false;
   int Hand = 0;
@@ -212,7 +232,9 @@ struct TLcfBattleScene::TActorShow {
 namespace {
 // The length of one hit of an attack in sequence steps: the swing, and for a ranged
 // weapon the projectile's flight before the hit lands.
-int HitPeriod(int flight) { return HitLength + flight; }
+int HitPeriod(int flight) {
+  return HitLength + flight;
+}
 }  // namespace
 
 TLcfBattleScene::TLcfBattleScene(TGameContext& context, TWindowServices& services)
@@ -253,13 +275,18 @@ TLcfBattleScene::~TLcfBattleScene() {
   if (Context.Host().Battle == this) Context.Host().Battle = nullptr;
 }
 
-const TLcfDataBase& TLcfBattleScene::Data() const { return Context.Data(); }
+const TLcfDataBase& TLcfBattleScene::Data() const {
+  return Context.Data();
+}
 
-int TLcfBattleScene::Layout() const { return std::clamp(Data().Battle.BattleLayout, 0, 2); }
+int TLcfBattleScene::Layout() const {
+  return std::clamp(Data().Battle.BattleLayout, 0, 2);
+}
 
 std::vector<TLcfgUnitItem*> TLcfBattleScene::PartyUnits() const {
   std::vector<TLcfgUnitItem*> units;
-  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i) units.push_back(Context.ThePartyInfo().Member(i));
+  for (int i = 0; i < Context.ThePartyInfo().MemberCount(); ++i)
+    units.push_back(Context.ThePartyInfo().Member(i));
   return units;
 }
 
@@ -278,9 +305,9 @@ void TLcfBattleScene::Reset() {
   Started = false;
   BattlePhase = 0;
   Backdrop.FreePixels();
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{StatusWindow.get(), TargetWindow.get(), PartyCommandWindow.get(),
-                                                           ActorCommandWindow.get(), MonsterWindow.get(),
-                                                           MessageLines.get(), SkillWindow.get(), ItemWindow.get()})
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{
+           StatusWindow.get(), TargetWindow.get(), PartyCommandWindow.get(), ActorCommandWindow.get(),
+           MonsterWindow.get(), MessageLines.get(), SkillWindow.get(), ItemWindow.get()})
     w->Close();
   StatusWindow->CancelRequest = false;
   CurrentActorIndex = 0;
@@ -420,7 +447,8 @@ void TLcfBattleScene::StartBattle() {
   LastResult = -1;
   const TLcfDataBase& data = Data();
   LoadBackdrop();
-  if (BattleCondition == TLcfBattle::bcBackAttack || BattleCondition == TLcfBattle::bcPincer) FirstStrike = false;
+  if (BattleCondition == TLcfBattle::bcBackAttack || BattleCondition == TLcfBattle::bcPincer)
+    FirstStrike = false;
   Troop.Setup(TroopId, BattleCondition, BackdropLayout, BattleTerrain, FirstStrike);
   Rules.Condition = BattleCondition;
   // Combos last one battle: the battle's own pages set them.
@@ -434,7 +462,8 @@ void TLcfBattleScene::StartBattle() {
   for (TLcfgUnitItem* unit : PartyUnits())
     if (unit) unit->ActionCount = 0;
   if (Context.Screen) Context.Screen->StartFlash(0, 0, 0, 0, 0, TLcfgScreen::fmOnce);
-  EscapeChance = TLcfgBattleRules::EscapeChance(Troop.AverageAgility(), std::max(Context.ThePartyInfo().AverageAgility(), 1));
+  EscapeChance = TLcfgBattleRules::EscapeChance(Troop.AverageAgility(),
+                                                std::max(Context.ThePartyInfo().AverageAgility(), 1));
   ShowScreen(Context.Sys().Transition(TransitionShowBattle));
   if (const std::string& opening = Term(data, 38); !opening.empty()) {
     MessageLines->Setup(0, 0, 320, 32, false);
@@ -476,16 +505,16 @@ void TLcfBattleScene::LoadBackdrop() {
   if (FramesShown) {
     auto setUp = [](TLcfgPanorama& frame, const std::string& name, bool loopX, bool loopY, int32_t speedX,
                     int32_t speedY, bool transparent) {
-      frame.Configure(name, true, loopX, loopY, speedX != 0, speedY != 0, speedX, speedY, false, false, 20, 15, false,
-                      transparent);
+      frame.Configure(name, true, loopX, loopY, speedX != 0, speedY != 0, speedX, speedY, false, false, 20,
+                      15, false, transparent);
       if (!name.empty()) frame.LoadFrameImage(name);
       frame.FollowMap();
     };
     setUp(*Frames[0], terrain->Frame1Name, terrain->Frame1LoopX, terrain->Frame1LoopY, terrain->Frame1SpeedX,
           terrain->Frame1SpeedY, false);
     if (SecondFrameShown)
-      setUp(*Frames[1], terrain->Frame2Name, terrain->Frame2LoopX, terrain->Frame2LoopY, terrain->Frame2SpeedX,
-            terrain->Frame2SpeedY, true);
+      setUp(*Frames[1], terrain->Frame2Name, terrain->Frame2LoopX, terrain->Frame2LoopY,
+            terrain->Frame2SpeedX, terrain->Frame2SpeedY, true);
     return;
   }
   if (Context.Assets && !BackdropName.empty())
@@ -584,7 +613,8 @@ void TLcfBattleScene::PlaceActor(TLcfgPlayerItem& actor, int k, bool move) {
     y = settings.ActorY(BattleCondition, BackdropLayout, BattleTerrain, party.MemberCount(), k) - 24;
   } else {
     const TLcfPlayerItem& record = actor.Record();
-    x = BattleCondition == TLcfBattle::bcBackAttack ? 320 - rowOffset - record.BattleX : record.BattleX - rowOffset;
+    x = BattleCondition == TLcfBattle::bcBackAttack ? 320 - rowOffset - record.BattleX
+                                                    : record.BattleX - rowOffset;
     y = record.BattleY;
   }
   x = std::max(x, 24);
@@ -599,7 +629,9 @@ void TLcfBattleScene::PlaceActor(TLcfgPlayerItem& actor, int k, bool move) {
     actor.Facing = x < 160 ? 1 : 0;
 }
 
-int32_t TLcfBattleScene::StatusRows() const { return StatusWindow ? StatusWindow->ItemCount : 0; }
+int32_t TLcfBattleScene::StatusRows() const {
+  return StatusWindow ? StatusWindow->ItemCount : 0;
+}
 
 // An event added or removed a member: a newcomer enters the battle, everyone takes the
 // home of their new position, the performances and the commands waiting follow their
@@ -647,7 +679,8 @@ void TLcfBattleScene::PartyChanged() {
     CurrentActorIndex = party.PositionOf(CurrentActor->ID);
   }
   StatusWindow->ItemCount = party.MemberCount();
-  if (StatusWindow->CursorIndex >= party.MemberCount()) StatusWindow->CursorIndex = std::max(party.MemberCount() - 1, 0);
+  if (StatusWindow->CursorIndex >= party.MemberCount())
+    StatusWindow->CursorIndex = std::max(party.MemberCount() - 1, 0);
   StatusWindow->Refresh();
 }
 
@@ -662,7 +695,8 @@ void TLcfBattleScene::SetupPartyCommandWindow() {
   const bool compact = Data().Battle.SmallWindows != 0;
   TLcfBattleListWindow& w = *PartyCommandWindow;
   w.Setup(0, compact ? 172 : 160, 76, compact ? 68 : 80, false);
-  w.SetLines({{Term(Data(), 101), 0}, {Term(Data(), 102), 0}, {Term(Data(), 103), PartyEscapeTest() ? 0 : 3}});
+  w.SetLines(
+      {{Term(Data(), 101), 0}, {Term(Data(), 102), 0}, {Term(Data(), 103), PartyEscapeTest() ? 0 : 3}});
   w.SetInputEnabled(true);
 }
 
@@ -710,7 +744,8 @@ void TLcfBattleScene::PartyCommandPhase() {
   auto fight = [&](bool automatic) {
     AutoBattle = automatic;
     for (TLcfgUnitItem* unit : PartyUnits())
-      if (auto* actor = static_cast<TLcfgPlayerItem*>(unit)) actor->BattleAuto = automatic || actor->AutoBattle;
+      if (auto* actor = static_cast<TLcfgPlayerItem*>(unit))
+        actor->BattleAuto = automatic || actor->AutoBattle;
     CurrentActorIndex = -1;
     Slide(true);
     EnterActorChoice();
@@ -792,7 +827,8 @@ void TLcfBattleScene::GaugeStep() {
       window.CursorIndex < party.MemberCount() &&
       (window.CursorIndex != window.PreviousCursor || window.FrameCounter % 30 == 0)) {
     // The actor under the cursor flashes white.
-    Shows[window.CursorIndex].FlashRed = Shows[window.CursorIndex].FlashGreen = Shows[window.CursorIndex].FlashBlue = 31;
+    Shows[window.CursorIndex].FlashRed = Shows[window.CursorIndex].FlashGreen =
+        Shows[window.CursorIndex].FlashBlue = 31;
     Shows[window.CursorIndex].FlashStrength = 24;
     Shows[window.CursorIndex].FlashFrames = 16;
   }
@@ -814,7 +850,8 @@ void TLcfBattleScene::GaugeStep() {
     TLcfgPlayerItem* actor = party.Member(j);
     if (!actor || !actor->CanAct()) continue;
     if (actor->ActingStatus == 0 && BattlePhase != 0 && !animation && timeRuns)
-      actor->Gauge = ClampSum(int64_t{actor->Gauge} + TLcfgBattleRules::GaugeStep(sum, actor->GetAgility()), 0, INT32_MAX);
+      actor->Gauge = ClampSum(int64_t{actor->Gauge} + TLcfgBattleRules::GaugeStep(sum, actor->GetAgility()),
+                              0, INT32_MAX);
     if (actor->Gauge > GaugeFull) {
       actor->Gauge = GaugeFull;
       if (!animation && std::find(ReadyActors.begin(), ReadyActors.begin() + 4, j) == ReadyActors.begin() + 4)
@@ -836,7 +873,8 @@ void TLcfBattleScene::GaugeStep() {
       break;
     }
     if (BattlePhase != 0 && monster.ActingStatus == 0 && timeRuns)
-      monster.Gauge = ClampSum(int64_t{monster.Gauge} + TLcfgBattleRules::GaugeStep(sum, monster.GetAgility()), 0, INT32_MAX);
+      monster.Gauge = ClampSum(
+          int64_t{monster.Gauge} + TLcfgBattleRules::GaugeStep(sum, monster.GetAgility()), 0, INT32_MAX);
   }
   if (BattlePhase != 1) return;
   for (int s = 0; s < std::min(party.MemberCount(), 4); ++s) {
@@ -894,11 +932,13 @@ void TLcfBattleScene::ActorChoice() {
   if (!window.InputEnabled) {
     window.SetCursor(b);
     window.SetInputEnabled(true);
-    SetupActorCommandWindow(party.Member(window.CursorIndex), Layout() == 1 ? 244 : 0, Layout() == 1 ? 160 : 80);
+    SetupActorCommandWindow(party.Member(window.CursorIndex), Layout() == 1 ? 244 : 0,
+                            Layout() == 1 ? 160 : 80);
     ActorCommandWindow->SetActive(false);
   }
   if (Input().Repeated() & (InputButton::Bit(InputButton::Down) | InputButton::Bit(InputButton::Up))) {
-    SetupActorCommandWindow(party.Member(window.CursorIndex), Layout() == 1 ? 244 : 0, Layout() == 1 ? 160 : 80);
+    SetupActorCommandWindow(party.Member(window.CursorIndex), Layout() == 1 ? 244 : 0,
+                            Layout() == 1 ? 160 : 80);
     ActorCommandWindow->SetActive(false);
   }
 }
@@ -1080,7 +1120,8 @@ void TLcfBattleScene::CommandStep() {
   } else {
     int kept = 0;
     for (int s = 0; s < 4; ++s)
-      if (ReadyActors[s] >= 0 && ReadyActors[s] < Context.ThePartyInfo().MemberCount()) ReadyActors[kept++] = ReadyActors[s];
+      if (ReadyActors[s] >= 0 && ReadyActors[s] < Context.ThePartyInfo().MemberCount())
+        ReadyActors[kept++] = ReadyActors[s];
     for (int s = kept; s < 4; ++s) ReadyActors[s] = -1;
     if (ReadyActors[0] >= 0) CurrentActor = Context.ThePartyInfo().Member(ReadyActors[0]);
     EnterActorChoice();
@@ -1147,7 +1188,8 @@ bool TLcfBattleScene::ChooseMonster() {
       ChoosingMonster = false;
       PlaySystemSound(SoundDecision);
       CurrentActor->Action.TargetKind = TAct::tkOneMonster;
-      CurrentActor->Action.TargetIndex = MonsterList[std::clamp(w.CursorIndex, 0, static_cast<int>(MonsterList.size()) - 1)];
+      CurrentActor->Action.TargetIndex =
+          MonsterList[std::clamp(w.CursorIndex, 0, static_cast<int>(MonsterList.size()) - 1)];
       return TChoice::Made;
     }
     if (Input().IsPressed(InputButton::Cancel)) {
@@ -1295,7 +1337,8 @@ bool TLcfBattleScene::TargetByItem(int32_t itemId) {
     } else {
       result = ChooseActor();
     }
-  } else if (item->Type == TLcfItemItem::itSpecial || (item->UseSkill && item->Type >= 1 && item->Type <= 5)) {
+  } else if (item->Type == TLcfItemItem::itSpecial ||
+             (item->UseSkill && item->Type >= 1 && item->Type <= 5)) {
     const int32_t keep = CurrentActor->Action.SkillId;
     result = TargetBySkill(item->SkillID);
     CurrentActor->Action.SkillId = keep;
@@ -1535,7 +1578,8 @@ void TLcfBattleScene::BasicAction(TLcfgUnitItem& b) {
   }
   if (!b.IsActor()) return;
   // A basic action without a performance ends the actor's turn at once.
-  if (b.Action.Variant != 0 && b.Action.Variant != 1 && b.Pose != psDefend && b.Pose != psRow && b.Pose != psFlee)
+  if (b.Action.Variant != 0 && b.Action.Variant != 1 && b.Pose != psDefend && b.Pose != psRow &&
+      b.Pose != psFlee)
     b.Pose = psDone;
 }
 
@@ -1558,16 +1602,19 @@ void TLcfBattleScene::PerformAttack(TLcfgUnitItem& b) {
     show.Movement = setting ? setting->Movement : 0;
     show.AfterImage = setting ? setting->AfterImage : 0;
     if (b.Action.Variant == 1) show.Hits *= 2;
-    TLcfgUnitItem* target = b.Action.TargetKind == TAct::tkOneMonster ? Troop.Member(b.Action.TargetIndex) : nullptr;
+    TLcfgUnitItem* target =
+        b.Action.TargetKind == TAct::tkOneMonster ? Troop.Member(b.Action.TargetIndex) : nullptr;
     if (show.Movement == 3 && !target) show.Movement = 0;  // only next to one monster
     show.Trail.fill({actor->ScreenX, actor->ScreenY});
-    show.TargetX = target && show.Movement == 3 ? target->ScreenX + (actor->Facing ? -32 : 32) : actor->HomeX + (actor->Facing ? 24 : -24);
+    show.TargetX = target && show.Movement == 3 ? target->ScreenX + (actor->Facing ? -32 : 32)
+                                                : actor->HomeX + (actor->Facing ? 24 : -24);
     show.TargetY = target && show.Movement == 3 ? target->ScreenY : actor->HomeY;
     StartPose(*actor, show.Movement > 0 ? psForward : show.Hand ? psSecondHand : psFirstHand);
     return;
   }
   const std::vector<TLcfgUnitItem*> targets = ActionTargets(b.Action.TargetKind, b.Action.TargetIndex);
-  const int32_t animationTarget = b.Action.TargetKind == TAct::tkOneActor ? b.Action.TargetIndex : TLcfgBattleAnimation::AllMembers;
+  const int32_t animationTarget =
+      b.Action.TargetKind == TAct::tkOneActor ? b.Action.TargetIndex : TLcfgBattleAnimation::AllMembers;
   // A monster's normal attack shows the first animation of the database over the party.
   StartAnimation(true, 1, animationTarget);
   for (TLcfgUnitItem* t : targets) {
@@ -1640,8 +1687,9 @@ void TLcfBattleScene::ApplySkillNow(TLcfgUnitItem& user, const TLcfSkillItem& sk
     reflected = ReflectSkill(user, skill);
     WaitForAnimations();
   }
-  const std::vector<TLcfgUnitItem*> targets = reflected ? ActionTargets(reflected, OwnPosition(user))
-                                                        : ActionTargets(user.Action.TargetKind, user.Action.TargetIndex);
+  const std::vector<TLcfgUnitItem*> targets =
+      reflected ? ActionTargets(reflected, OwnPosition(user))
+                : ActionTargets(user.Action.TargetKind, user.Action.TargetIndex);
   for (TLcfgUnitItem* t : targets) Rules.ApplySkill(user, *t, skill);
 }
 
@@ -1657,7 +1705,8 @@ int TLcfBattleScene::ReflectSkill(TLcfgUnitItem& user, const TLcfSkillItem& skil
       user, user.Action.TargetKind, ActionTargets(user.Action.TargetKind, user.Action.TargetIndex));
   if (kind == TAct::tkNone) return kind;
   const bool single = kind == TAct::tkOneActor || kind == TAct::tkOneMonster;
-  StartAnimation(user.IsActor(), skill.AnimationID, single ? OwnPosition(user) : TLcfgBattleAnimation::AllMembers);
+  StartAnimation(user.IsActor(), skill.AnimationID,
+                 single ? OwnPosition(user) : TLcfgBattleAnimation::AllMembers);
   return kind;
 }
 
@@ -1704,7 +1753,8 @@ void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
     PerformSkill(b, true, item->Stored51 != 0);
   } else if (item->Type == TLcfItemItem::itMedicine) {
     PlaySystemSound(SoundItemUsed);
-    for (TLcfgUnitItem* t : ActionTargets(b.Action.TargetKind, b.Action.TargetIndex)) Rules.ApplyMedicine(*t, *item);
+    for (TLcfgUnitItem* t : ActionTargets(b.Action.TargetKind, b.Action.TargetIndex))
+      Rules.ApplyMedicine(*t, *item);
   } else if (item->Type == TLcfItemItem::itSwitch) {
     PlaySystemSound(SoundItemUsed);
     Context.Sys().SetSwitch(item->SwitchID, 1);
@@ -1717,10 +1767,13 @@ void TLcfBattleScene::PerformItem(TLcfgUnitItem& b) {
 
 bool TLcfBattleScene::PartyEscapeTest() const {
   return EscapeEnabled && Context.ThePartyInfo().TurnCount == 0 &&
-         (FirstStrike || BattleCondition == TLcfBattle::bcInitiative || BattleCondition == TLcfBattle::bcSurround);
+         (FirstStrike || BattleCondition == TLcfBattle::bcInitiative ||
+          BattleCondition == TLcfBattle::bcSurround);
 }
 
-bool TLcfBattleScene::ActorEscapeTest() const { return EscapeEnabled && BattleCondition <= 3; }
+bool TLcfBattleScene::ActorEscapeTest() const {
+  return EscapeEnabled && BattleCondition <= 3;
+}
 
 void TLcfBattleScene::StartPartyEscape() {
   PlaySystemSound(SoundEscape);
@@ -1832,7 +1885,8 @@ void TLcfBattleScene::Victory() {
       pool.Add(Printf("%s%s\\.", record->Name.c_str(), Term(data, 10).c_str()));
   ShowPooledMessages();
   for (TLcfgUnitItem* u : PartyUnits())
-    if (auto* actor = static_cast<TLcfgPlayerItem*>(u); actor && actor->Hp > 0) actor->GainExp(rewards.Exp, true);
+    if (auto* actor = static_cast<TLcfgPlayerItem*>(u); actor && actor->Hp > 0)
+      actor->GainExp(rewards.Exp, true);
   Context.ThePartyInfo().GainGold(rewards.Gold);
   for (int32_t item : rewards.Items) Context.ThePartyInfo().GainItem(item, 1);
   ShowPooledMessages();
@@ -1888,7 +1942,8 @@ void TLcfBattleScene::EndBattle(int result) {
 
 // ---------------------------------------------------------------- what the actors ask
 
-int32_t TLcfBattleScene::SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) {
+int32_t TLcfBattleScene::SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target,
+                                     const TLcfSkillItem& skill) {
   return Rules.SkillEffect(user, target, skill);
 }
 
@@ -1899,7 +1954,9 @@ int32_t TLcfBattleScene::AttackDamage(const TLcfgUnitItem& attacker, const TLcfg
 void TLcfBattleScene::ChooseBattlePose(TLcfgUnitItem& unit) {
   if (!unit.IsActor()) return;
   if (unit.Pose == psStand || unit.Pose == psState || unit.Pose == psDefend)
-    unit.Pose = unit.GetTopState() > 0 ? psState : unit.Action.Kind == TAct::akAttack && unit.Action.Variant == 2 ? psDefend : psStand;
+    unit.Pose = unit.GetTopState() > 0                                           ? psState
+                : unit.Action.Kind == TAct::akAttack && unit.Action.Variant == 2 ? psDefend
+                                                                                 : psStand;
 }
 
 // ---------------------------------------------------------------- what the rules show
@@ -1912,9 +1969,13 @@ void TLcfBattleScene::FlashScreen(int red, int green, int blue, int level, int f
   if (Context.Screen) Context.Screen->StartFlash(red, green, blue, level, frames, TLcfgScreen::fmOnce);
 }
 
-int TLcfBattleScene::ScreenShakeX() const { return Context.Screen ? Context.Screen->ShakeX : 0; }
+int TLcfBattleScene::ScreenShakeX() const {
+  return Context.Screen ? Context.Screen->ShakeX : 0;
+}
 
-int TLcfBattleScene::ScreenShakeY() const { return Context.Screen ? Context.Screen->ShakeY : 0; }
+int TLcfBattleScene::ScreenShakeY() const {
+  return Context.Screen ? Context.Screen->ShakeY : 0;
+}
 
 void TLcfBattleScene::ActorDamaged(TLcfgUnitItem& actor) {
   const int position = Context.ThePartyInfo().PositionOf(actor.ID);
@@ -1938,7 +1999,8 @@ void TLcfBattleScene::StartPose(TLcfgPlayerItem& actor, int pose) {
 }
 
 const TLcfCBADataItem* TLcfBattleScene::SelectHand(TLcfgPlayerItem& actor, TActorShow& show, int hand) {
-  const TLcfItemItem* weapon = Data().Items.Find(actor.EquipmentAt(hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
+  const TLcfItemItem* weapon =
+      Data().Items.Find(actor.EquipmentAt(hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
   if (weapon && weapon->Type != TLcfItemItem::itWeapon) weapon = nullptr;
   const TLcfCBADataItem* setting = weapon ? weapon->BattlerAnimations.Find(actor.ID) : nullptr;
   show.Hits = Rules.HandHitCount(actor, hand);
@@ -1986,8 +2048,11 @@ void TLcfBattleScene::ActorHit(int position) {
   if (actor->HasHalfSpCost()) cost = (cost + 1) / 2;
   actor->LoseSp(cost);
   TAct& a = actor->Action;
-  const TLcfItemItem* weapon = Data().Items.Find(actor->EquipmentAt(show.Hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
-  const int32_t animation = weapon && weapon->Type == TLcfItemItem::itWeapon ? weapon->AnimationID : actor->Record().UnarmedAnimation;
+  const TLcfItemItem* weapon = Data().Items.Find(
+      actor->EquipmentAt(show.Hand ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon));
+  const int32_t animation = weapon && weapon->Type == TLcfItemItem::itWeapon
+                                ? weapon->AnimationID
+                                : actor->Record().UnarmedAnimation;
   if (show.RangedAll) {
     const std::vector<TLcfgUnitItem*> side = actor->IsConfused() ? PartyUnits() : TroopUnits();
     const size_t k = side.empty() ? 0 : static_cast<size_t>(show.HitsDone) % side.size();
@@ -2051,7 +2116,8 @@ void TLcfBattleScene::UpdateActorShow(int position) {
     case psDamaged:
       if (show.Counter >= 3 * speed) {
         const int back = show.PreviousPose;
-        actor->Pose = back == psFirstHand || back == psSecondHand || back == psSkill || back == psBack ? back : psDone;
+        actor->Pose =
+            back == psFirstHand || back == psSecondHand || back == psSkill || back == psBack ? back : psDone;
       }
       return;
     case psRow:
@@ -2068,9 +2134,9 @@ void TLcfBattleScene::UpdateActorShow(int position) {
         show.Performing = false;
         AfterAction = actor;
       }
-      actor->Pose = actor->GetTopState() > 0 ? psState
+      actor->Pose = actor->GetTopState() > 0                                             ? psState
                     : actor->Action.Kind == TAct::akAttack && actor->Action.Variant == 2 ? psDefend
-                                                                                        : psStand;
+                                                                                         : psStand;
       return;
     case psFlee:
       if (EscapeEnabled) actor->ScreenX += actor->Facing ? -6 : 6;
@@ -2107,7 +2173,8 @@ void TLcfBattleScene::UpdateActorShow(int position) {
         show.Flying = false;  // the projectile lands
         ActorHit(position);
       } else if (show.Step >= HitPeriod(show.Flight) * show.Hits && !show.Flying) {
-        if (actor->Pose == psFirstHand && actor->TwoWeapons && actor->EquipmentAt(TLcfgPlayerItem::slShield) != 0) {
+        if (actor->Pose == psFirstHand && actor->TwoWeapons &&
+            actor->EquipmentAt(TLcfgPlayerItem::slShield) != 0) {
           const TLcfItemItem* second = Data().Items.Find(actor->EquipmentAt(TLcfgPlayerItem::slShield));
           if (second && second->Type == TLcfItemItem::itWeapon) {
             actor->CurrentHand = show.Hand = 1;
@@ -2130,7 +2197,8 @@ void TLcfBattleScene::UpdateActorShow(int position) {
       if (show.Step == 2 + HitLength * show.HitsDone && show.HitsDone < show.Hits) {
         show.Reflected = TAct::tkNone;
         if (const TLcfSkillItem* skill = Data().Skills.Find(show.SkillId); skill && IsNormalSkill(*skill)) {
-          const bool revival = skill->Scope >= TLcfSkillItem::scSelf && skill->HasState(TLcfgUnitItem::DeathState);
+          const bool revival =
+              skill->Scope >= TLcfSkillItem::scSelf && skill->HasState(TLcfgUnitItem::DeathState);
           if (revival || RechooseTarget(*actor)) {
             StartSkillAnimation(*actor, *skill);
             show.ReflectCheckPending = true;
@@ -2159,7 +2227,9 @@ void TLcfBattleScene::UpdateActorShow(int position) {
         }
       } else if (show.Step >= HitLength * show.Hits) {
         show.Step = StepFrames;
-        actor->Pose = show.Movement == 1 || show.Movement == 2 ? psSkillBack : show.Movement > 0 ? psBack : psDone;
+        actor->Pose = show.Movement == 1 || show.Movement == 2 ? psSkillBack
+                      : show.Movement > 0                      ? psBack
+                                                               : psDone;
       }
       break;
     case psBack:
@@ -2200,20 +2270,23 @@ void TLcfBattleScene::DrawMonster(TLcfgMonsterItem& monster) {
   if (monster.BlinkCounter % 10 > 4) return;
   TGlintSheet& picture = monster.Facing ? monster.MirrorPicture : monster.Picture;
   int opacity = monster.DeathFadeCounter > 0 ? 7 * monster.DeathFadeCounter
-                : monster.AppearCounter > 0 ? 12 * monster.AppearCounter
-                                            : 255;
+                : monster.AppearCounter > 0  ? 12 * monster.AppearCounter
+                                             : 255;
   if (monster.Record()->Transparent) opacity = opacity * 160 / 255;
   picture.Opacity = std::min(opacity, 255);
   if (!picture.ColorControl1) picture.ColorControl1 = std::make_unique<TGlintColorControl>(picture);
   const int level = static_cast<int>(monster.FlashStrength);
-  picture.ColorControl1->SetFlash(monster.FlashRed, monster.FlashGreen, monster.FlashBlue, std::clamp(level, 0, 31), true);
+  picture.ColorControl1->SetFlash(monster.FlashRed, monster.FlashGreen, monster.FlashBlue,
+                                  std::clamp(level, 0, 31), true);
   ApplyScreenTone(picture, true);
   int y = monster.ScreenY;
-  if (monster.Record()->Levitate) y -= static_cast<int>(std::trunc(std::sin(monster.Phase * 2 * M_PI / 256) * 4));
+  if (monster.Record()->Levitate)
+    y -= static_cast<int>(std::trunc(std::sin(monster.Phase * 2 * M_PI / 256) * 4));
   const double zoom = monster.AppearCounter > 0 ? 1 + (20 - monster.AppearCounter) / 20.0 : 1;
-  const int shake = ScreenShakeX() + ShakeOffset(monster.ShakeAmplitude, monster.ShakeSpeed, monster.ShakeDuration);
-  Screen().ZoomDraw(monster.ScreenX + shake, y + ScreenShakeY(), picture, picture.GetRect(), picture.Width / 2.0,
-                    picture.Height / 2.0, zoom);
+  const int shake =
+      ScreenShakeX() + ShakeOffset(monster.ShakeAmplitude, monster.ShakeSpeed, monster.ShakeDuration);
+  Screen().ZoomDraw(monster.ScreenX + shake, y + ScreenShakeY(), picture, picture.GetRect(),
+                    picture.Width / 2.0, picture.Height / 2.0, zoom);
 }
 
 void TLcfBattleScene::DrawActor(int position) {
@@ -2351,7 +2424,8 @@ void TLcfBattleScene::DrawProjectile(int position) {
   const int frame = std::min(done * 3 / show.Flight, 2);
   sheet->ColorControl1->Reset(true);
   ApplyScreenTone(*sheet, true);
-  Screen().Draw(x - 32 + ScreenShakeX(), y - 32 + ScreenShakeY(), *sheet, Bounds(frame * 64, graphic->Row * 64, 64, 64));
+  Screen().Draw(x - 32 + ScreenShakeX(), y - 32 + ScreenShakeY(), *sheet,
+                Bounds(frame * 64, graphic->Row * 64, 64, 64));
 }
 
 void TLcfBattleScene::DrawPopup(const TLcfgUnitItem& unit) {
@@ -2387,7 +2461,8 @@ void TLcfBattleScene::DrawBackground() {
     TLcfgPanorama& frame = *Frames[static_cast<size_t>(f)];
     ApplyScreenTone(frame.Sheet, false);
     for (int row = -1; row <= 15; ++row)
-      for (int column = -1; column <= 20; ++column) frame.DrawCell(Screen(), column * 16 + sx, row * 16 + sy, sx, sy);
+      for (int column = -1; column <= 20; ++column)
+        frame.DrawCell(Screen(), column * 16 + sx, row * 16 + sy, sx, sy);
   }
 }
 
@@ -2436,7 +2511,8 @@ void TLcfBattleScene::Draw() {
   DrawAnimation(Troop.Animation, false);
   DrawAnimation(PartyAnimation, true);
   for (const TEntry& e : order)
-    DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number)) : *Context.ThePartyInfo().Member(e.Number));
+    DrawPopup(e.Monster ? static_cast<const TLcfgUnitItem&>(*Troop.Member(e.Number))
+                        : *Context.ThePartyInfo().Member(e.Number));
   DrawScreenFlash();
   StatusWindow->Draw();
   PartyCommandWindow->Draw();
@@ -2450,7 +2526,8 @@ void TLcfBattleScene::Draw() {
   if (ChoosingMonster && Services.System && !MonsterList.empty()) {
     const int index = std::clamp(MonsterWindow->CursorIndex, 0, static_cast<int>(MonsterList.size()) - 1);
     TLcfgMonsterItem& m = *Troop.Member(MonsterList[index]);
-    Services.System->DrawBattleCursorA(screen, m.ScreenX + m.PictureWidth() / 2, m.ScreenY, MonsterWindow->FrameCounter);
+    Services.System->DrawBattleCursorA(screen, m.ScreenX + m.PictureWidth() / 2, m.ScreenY,
+                                       MonsterWindow->FrameCounter);
   }
   TLcfgPartyInfo& party = Context.ThePartyInfo();
   for (int t = 0; t < 2 && Services.System; ++t)
@@ -2470,10 +2547,12 @@ void TLcfBattleScene::WaitForAnimations() {
   while (AnimationPlays()) RoundFrame();
 }
 
-std::vector<TLcfgUnitItem*> TLcfBattleScene::AnimationTargets(const TLcfgBattleAnimation& player, bool overParty) const {
+std::vector<TLcfgUnitItem*> TLcfBattleScene::AnimationTargets(const TLcfgBattleAnimation& player,
+                                                              bool overParty) const {
   std::vector<TLcfgUnitItem*> side = overParty ? PartyUnits() : TroopUnits();
   if (player.Target == TLcfgBattleAnimation::AllMembers) return side;
-  if (player.Target >= 0 && player.Target < static_cast<int32_t>(side.size())) return {side[static_cast<size_t>(player.Target)]};
+  if (player.Target >= 0 && player.Target < static_cast<int32_t>(side.size()))
+    return {side[static_cast<size_t>(player.Target)]};
   return {};
 }
 
@@ -2512,7 +2591,9 @@ void TLcfBattleScene::StepAnimation(TLcfgBattleAnimation& player, bool overParty
 
 void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty) {
   const TLcfAnimationItem* record = player.Record();
-  if (!player.Playing || player.AnimationId <= 0 || !record || player.Target < TLcfgBattleAnimation::AllMembers) return;
+  if (!player.Playing || player.AnimationId <= 0 || !record ||
+      player.Target < TLcfgBattleAnimation::AllMembers)
+    return;
   const int frame = player.Frame();
   const bool large = record->Large != 0;
   if (record->Scope == 1) {  // placed on the screen, not on the battlers
@@ -2521,8 +2602,9 @@ void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty
   }
   std::vector<TLcfgUnitItem*> targets = AnimationTargets(player, overParty);
   // Over every member, nearer ones drawn last.
-  std::stable_sort(targets.begin(), targets.end(),
-                   [](const TLcfgUnitItem* a, const TLcfgUnitItem* b) { return a && b && a->ScreenY < b->ScreenY; });
+  std::stable_sort(targets.begin(), targets.end(), [](const TLcfgUnitItem* a, const TLcfgUnitItem* b) {
+    return a && b && a->ScreenY < b->ScreenY;
+  });
   for (TLcfgUnitItem* unit : targets) {
     if (!unit) continue;
     int lift = 0;
@@ -2535,7 +2617,7 @@ void TLcfBattleScene::DrawAnimation(TLcfgBattleAnimation& player, bool overParty
       const int half = monster->PictureHeight() / 2;
       lift = record->VerticalPosition == 0 ? -half : record->VerticalPosition == 2 ? half : 0;
     }
-    player.Graphic.DrawPattern(Screen(), unit->ScreenX + ScreenShakeX(), unit->ScreenY + lift + ScreenShakeY(), frame,
-                               large);
+    player.Graphic.DrawPattern(Screen(), unit->ScreenX + ScreenShakeX(),
+                               unit->ScreenY + lift + ScreenShakeY(), frame, large);
   }
 }

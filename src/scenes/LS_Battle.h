@@ -34,7 +34,8 @@ struct ELcfBattleEnd {};
 // The party's rows in battle: names, states, HP and SP, time gauges.
 class TLcfBattleStatusWindow : public TLcfWindow {
  public:
-  TLcfBattleStatusWindow(TGameContext& context, TWindowServices& services) : TLcfWindow(services), Context(context) {}
+  TLcfBattleStatusWindow(TGameContext& context, TWindowServices& services)
+      : TLcfWindow(services), Context(context) {}
   bool CancelRequest = false;
   int Layout = 0;
   int32_t PreviousCursor = -1;
@@ -144,7 +145,8 @@ class TLcfBattleScene : public TLcfScene, public TPartyHost, public IBattleEffec
   // ---- what the actors ask of the battle
   int MonsterCount() const override { return Troop.Count(); }
   TLcfgUnitItem* Monster(int index) const override { return Troop.Member(index); }
-  int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) override;
+  int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target,
+                      const TLcfSkillItem& skill) override;
   int32_t AttackDamage(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) override;
   void ChooseBattlePose(TLcfgUnitItem& unit) override;
 

@@ -36,7 +36,8 @@ void TLcfDebugLeftWindow::Setup() {
 void TLcfDebugLeftWindow::Refresh() {
   TLcfWindow::Refresh();
   const int32_t page = Scene.CurrentBlock() / 10;
-  for (int32_t i = 0; i < 10; ++i) DrawText(8, 16 * i + 8, Label(Scene.Mode != 0, page * 100 + 10 * i + 1), 0, true);
+  for (int32_t i = 0; i < 10; ++i)
+    DrawText(8, 16 * i + 8, Label(Scene.Mode != 0, page * 100 + 10 * i + 1), 0, true);
 }
 
 // ---------------------------------------------------------------- right window
@@ -88,7 +89,9 @@ std::string ValueText(int32_t value) {
 }
 }  // namespace
 
-std::string TLcfDebugValueWindow::Text() const { return ValueText(Value); }
+std::string TLcfDebugValueWindow::Text() const {
+  return ValueText(Value);
+}
 
 int32_t TLcfDebugValueWindow::Edited(int32_t value, int32_t cell, bool up) {
   std::string text = ValueText(value);
@@ -119,7 +122,8 @@ void TLcfDebugValueWindow::Draw() {
     WindowSheet.Pixels = BaseSheet.Pixels;
     ContentSheet.FillRect(ContentSheet.GetRect(), 0);
     DrawCell(CursorIndex, true);
-    for (int32_t i = 0; i < 8; ++i) DrawText(ItemLeft + 12 * i, 8, text.substr(static_cast<size_t>(i), 1), 0, true);
+    for (int32_t i = 0; i < 8; ++i)
+      DrawText(ItemLeft + 12 * i, 8, text.substr(static_cast<size_t>(i), 1), 0, true);
   }
   TLcfWindow::Draw();
 }
@@ -214,7 +218,8 @@ void TLcfDebugScene::Update() {
     const bool right = input.IsRepeated(InputButton::Right), left = input.IsRepeated(InputButton::Left);
     if (right || left) {
       PlaySound(WindowSound::Cursor);
-      TurnPage(Mode, SwitchBlock, VariableBlock, SwitchCount(), VariableCount(), LeftWindow.CursorIndex, right);
+      TurnPage(Mode, SwitchBlock, VariableBlock, SwitchCount(), VariableCount(), LeftWindow.CursorIndex,
+               right);
       LeftWindow.Refresh();
       RightWindow.Refresh();
       LeftWindow.SetInputEnabled(true);
@@ -256,7 +261,8 @@ void TLcfDebugScene::Update() {
     if (!decide && !input.IsPressed(InputButton::Cancel)) return;
     PlaySound(decide ? WindowSound::Decision : WindowSound::Cancel);
     ValueWindow.Close();
-    if (decide) Context.Sys().SetVariable(VariableBlock * 10 + RightWindow.CursorIndex + 1, ValueWindow.Value);
+    if (decide)
+      Context.Sys().SetVariable(VariableBlock * 10 + RightWindow.CursorIndex + 1, ValueWindow.Value);
     RightWindow.Refresh();
     RightWindow.SetInputEnabled(true);
   }

@@ -15,7 +15,8 @@ class TLcfDebugScene;
 
 class TLcfDebugLeftWindow : public TLcfWindow {
  public:
-  TLcfDebugLeftWindow(TWindowServices& services, TLcfDebugScene& scene) : TLcfWindow(services), Scene(scene) {}
+  TLcfDebugLeftWindow(TWindowServices& services, TLcfDebugScene& scene)
+      : TLcfWindow(services), Scene(scene) {}
   void Setup();
   void Refresh() override;
   // The label of a row: its kind's letter and the range of ten IDs from `first`.
@@ -27,7 +28,8 @@ class TLcfDebugLeftWindow : public TLcfWindow {
 
 class TLcfDebugRightWindow : public TLcfWindow {
  public:
-  TLcfDebugRightWindow(TWindowServices& services, TLcfDebugScene& scene) : TLcfWindow(services), Scene(scene) {}
+  TLcfDebugRightWindow(TWindowServices& services, TLcfDebugScene& scene)
+      : TLcfWindow(services), Scene(scene) {}
   void Setup();
   void Refresh() override;
 

@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "base/GameRandom.h"
+#include "database/LD_DataBase.h"
 #include "input/MultiInput.h"
 #include "resources/GR_Assets.h"
-#include "database/LD_DataBase.h"
 #include "resources/GR_System.h"
 #include "scenes/MessageWindow.h"
 #include "state/LGD_CmnEvent.h"
@@ -129,8 +129,10 @@ void TLcfFieldScene::Update() {
 void TLcfFieldScene::LeaveForMissingScene() {
   TLcfgSystem& system = Context.Sys();
   const int scene = system.CurrentScene;
-  if (scene == SceneField || scene == SceneTitle || scene == SceneGameOver || TheHost().HasScene(scene)) return;
-  if (ReportedScenes.insert(scene).second) Report("scene " + std::to_string(scene) + " does not exist yet: the field goes on");
+  if (scene == SceneField || scene == SceneTitle || scene == SceneGameOver || TheHost().HasScene(scene))
+    return;
+  if (ReportedScenes.insert(scene).second)
+    Report("scene " + std::to_string(scene) + " does not exist yet: the field goes on");
   system.CurrentScene = SceneField;
 }
 
@@ -299,7 +301,8 @@ void TLcfFieldScene::RunInn() {
   inn.FadeTime = 0;
   system.PlayMusic(inn);
   if (TPartyMembers* members = Members(Context)) members->RecoverAll();
-  for (int frame = 0; frame < 600 && !(Context.Audio && Context.Audio->MusicStoppedOrPlayedThrough()); ++frame) {
+  for (int frame = 0; frame < 600 && !(Context.Audio && Context.Audio->MusicStoppedOrPlayedThrough());
+       ++frame) {
     Present();
     Wait();
   }
@@ -372,7 +375,8 @@ void TLcfFieldScene::PlayMovie(const std::string& name, int x, int y, int width,
   TLcfgSystem& system = Context.Sys();
   // Wave music shares the sound device with the movie's sound: it stops first.
   if (Context.Assets && !system.CurrentMusic.Name.empty()) {
-    const std::string file = Context.Assets->Lookup().Find(system.CurrentMusic.Name, "Music", TAssetKind::Music);
+    const std::string file =
+        Context.Assets->Lookup().Find(system.CurrentMusic.Name, "Music", TAssetKind::Music);
     if (!file.empty() && FileHead(file, 4) == "RIFF") system.FadeOutMusic(0);
   }
   if (Context.Assets && SceneHost()) {

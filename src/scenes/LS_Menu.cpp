@@ -20,8 +20,8 @@ namespace {
 
 // Vocabulary entries of the menu.
 constexpr int kHeld = 92, kQuitCommand = 112, kLevelLong = 123, kHpLong = 124, kSpLong = 125, kNormal = 126,
-              kExpLabel = 127, kLevelShort = 128, kHpShort = 129, kSpShort = 130, kSpCost = 131, kAttack = 132,
-              kWeapon = 136, kQuitQuestion = 151, kQuitYes = 152, kQuitNo = 153;
+              kExpLabel = 127, kLevelShort = 128, kHpShort = 129, kSpShort = 130, kSpCost = 131,
+              kAttack = 132, kWeapon = 136, kQuitQuestion = 151, kQuitYes = 152, kQuitNo = 153;
 constexpr int kCommandTerms[] = {0, 106, 107, 108, 110, 118, 119, 120};
 constexpr int kItemUsedSound = 11;
 
@@ -135,10 +135,11 @@ bool TLcfMenuScene::CommandAvailable(int32_t type) const {
 
 void TLcfMenuScene::CloseAll() {
   for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{
-           &CommandWindow, &GoldWindow, &PartyWindow, &TargetWindow, &TargetNameWindow, &TargetCountWindow,
-           &ItemWindow, &SkillWindow, &TeleportWindow, &EquipHelp, &EquipParameters, &EquipSlots, &EquipItems,
-           &StatusMain, &StatusHp, &StatusParameters, &StatusEquipment, &OrderLeft, &OrderRight, &OrderConfirm,
-           &QuitQuestion, &QuitChoices})
+           &CommandWindow,     &GoldWindow,      &PartyWindow, &TargetWindow,   &TargetNameWindow,
+           &TargetCountWindow, &ItemWindow,      &SkillWindow, &TeleportWindow, &EquipHelp,
+           &EquipParameters,   &EquipSlots,      &EquipItems,  &StatusMain,     &StatusHp,
+           &StatusParameters,  &StatusEquipment, &OrderLeft,   &OrderRight,     &OrderConfirm,
+           &QuitQuestion,      &QuitChoices})
     w->Close();
 }
 
@@ -514,13 +515,13 @@ void TLcfMenuScene::UseSpecialSkill(const TLcfSkillItem& skill) {
 
 // ---------------------------------------------------------------- targets
 
-std::string TLcfMenuScene::SkillCostText(const TLcfSkillItem& skill, int32_t maxSp, bool halfCost, int32_t& x) {
+std::string TLcfMenuScene::SkillCostText(const TLcfSkillItem& skill, int32_t maxSp, bool halfCost,
+                                         int32_t& x) {
   if (!skill.SpPercent) {
     x = 110;
     return Formatted("%3d", halfCost ? skill.SpCost / 2 : skill.SpCost);
   }
-  const int32_t shown =
-      static_cast<int32_t>(int64_t{maxSp} * skill.SpCostPercent / (halfCost ? 200 : 100));
+  const int32_t shown = static_cast<int32_t>(int64_t{maxSp} * skill.SpCostPercent / (halfCost ? 200 : 100));
   if (skill.SpCostPercent > 99) {
     x = 104;
     return Formatted("%3d", shown);
@@ -948,7 +949,8 @@ void TLcfMenuScene::UpdateEquipment() {
   actor->RestoreEquipment(RememberedEquipment);
   if (decide) {
     const int32_t at = EquipItems.CursorIndex;
-    actor->Equip(EquipSlots.CursorIndex, at < static_cast<int32_t>(EquipItemIds.size()) ? EquipItemIds[at] : 0);
+    actor->Equip(EquipSlots.CursorIndex,
+                 at < static_cast<int32_t>(EquipItemIds.size()) ? EquipItemIds[at] : 0);
   }
   ShowPreview = false;
   CurrentStats = StatsOf(*actor);

@@ -13,38 +13,41 @@ namespace {
 // western code page); page 1: the extra glyphs, written "$" and a letter. A cell of
 // page 1 that held a zero byte stays empty here: a zero byte in a name would end it
 // wherever the name is read as text.
-const char* const kLetters[9][10] = {
-    {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"},
-    {"K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"},
-    {"U", "V", "W", "X", "Y", "Z", " ", " ", " ", " "},
-    {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
-    {"k", "l", "m", "n", "o", "p", "q", "r", "s", "t"},
-    {"u", "v", "w", "x", "y", "z", " ", "\xF1", " ", "\xFC"},
-    {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
-    {" ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
-    {" ", " ", " ", " ", " ", " ", "<Spec>", "", "< Ok >", ""}};
-const char* const kGlyphs[9][10] = {
-    {"$A", "$B", "$C", "$D", "$E", "$a", "$b", "$c", "$d", "$e"},
-    {"$F", "$G", "$H", "$I", "", "$f", "$g", "$h", "$i", "$n"},
-    {"$J", "$K", "$L", "$M", "$N", "$j", "$k", "$l", "$m", "$o"},
-    {"$O", "$P", "$Q", "$R", " ", " ", "$z", "$s", "$w", "$p"},
-    {"$S", "$T", "$U", "$V", " ", " ", "$v", " ", "$t", "$q"},
-    {"$W", "$X", "$Y", "$Z", " ", " ", "$y", "$u", "$x", "$r"},
-    {"$", "$", "$", "$", "$", "$", " ", " ", " ", " "},
-    {" ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
-    {" ", " ", " ", " ", " ", " ", "<Norm>", "", "< Ok >", ""}};
+const char* const kLetters[9][10] = {{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"},
+                                     {"K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"},
+                                     {"U", "V", "W", "X", "Y", "Z", " ", " ", " ", " "},
+                                     {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+                                     {"k", "l", "m", "n", "o", "p", "q", "r", "s", "t"},
+                                     {"u", "v", "w", "x", "y", "z", " ", "\xF1", " ", "\xFC"},
+                                     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                                     {" ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
+                                     {" ", " ", " ", " ", " ", " ", "<Spec>", "", "< Ok >", ""}};
+const char* const kGlyphs[9][10] = {{"$A", "$B", "$C", "$D", "$E", "$a", "$b", "$c", "$d", "$e"},
+                                    {"$F", "$G", "$H", "$I", "", "$f", "$g", "$h", "$i", "$n"},
+                                    {"$J", "$K", "$L", "$M", "$N", "$j", "$k", "$l", "$m", "$o"},
+                                    {"$O", "$P", "$Q", "$R", " ", " ", "$z", "$s", "$w", "$p"},
+                                    {"$S", "$T", "$U", "$V", " ", " ", "$v", " ", "$t", "$q"},
+                                    {"$W", "$X", "$Y", "$Z", " ", " ", "$y", "$u", "$x", "$r"},
+                                    {"$", "$", "$", "$", "$", "$", " ", " ", " ", " "},
+                                    {" ", " ", " ", " ", " ", " ", " ", " ", " ", " "},
+                                    {" ", " ", " ", " ", " ", " ", "<Norm>", "", "< Ok >", ""}};
 
 // The characters of the script pages, in UTF-8, at most 80 a page.
 const char* const kHiragana =
-    "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょー";
+    "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをんがぎぐげござ"
+    "じずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょー";
 const char* const kKatakana =
-    "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポァィゥェォッャュョヴ";
+    "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザ"
+    "ジズゼゾダヂヅデドバビブベボパピプペポァィゥェォッャュョヴ";
 const char* const kHangul =
-    "가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노도로모보소오조초코토포호구누두루무부수우주추쿠투푸후그느드르므브스으즈츠크트프흐기니디리미비시이지치키티피히";
+    "가나다라마바사아자차카타파하거너더러머버서어저처커터퍼허고노도로모보소오조초코토포호구누두루무부수우주추"
+    "쿠투푸후그느드르므브스으즈츠크트프흐기니디리미비시이지치키티피히";
 const char* const kHanziSimplified =
-    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦傅方白邹孟熊秦邱江尹薛明华";
+    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
+    "姜崔钟谭陆汪范金石廖贾夏韦傅方白邹孟熊秦邱江尹薛明华";
 const char* const kHanziTraditional =
-    "王李張劉陳楊黃趙吳周徐孫馬朱胡郭何高林羅鄭梁謝宋唐許韓馮鄧曹彭曾蕭田董袁潘于蔣蔡余杜葉程蘇魏呂丁任沈姚盧姜崔鍾譚陸汪范金石廖賈夏韋傅方白鄒孟熊秦邱江尹薛明華";
+    "王李張劉陳楊黃趙吳周徐孫馬朱胡郭何高林羅鄭梁謝宋唐許韓馮鄧曹彭曾蕭田董袁潘于蔣蔡余杜葉程蘇魏呂丁任沈姚盧"
+    "姜崔鍾譚陸汪范金石廖賈夏韋傅方白鄒孟熊秦邱江尹薛明華";
 
 std::vector<const char*> ScriptPages(int codePage) {
   switch (codePage) {
@@ -77,13 +80,16 @@ std::vector<std::string> ScriptCells(int codePage, const char* text) {
     else if (lead >= 0xC0)
       length = 2;
     std::string cell;
-    if (convert.Convert(std::string_view(utf8).substr(pos, length), cell) && cell.size() == 2) cells.push_back(cell);
+    if (convert.Convert(std::string_view(utf8).substr(pos, length), cell) && cell.size() == 2)
+      cells.push_back(cell);
     pos += length;
   }
   return cells;
 }
 
-int32_t CellX(int32_t column) { return 24 * column + (column < 5 ? 8 : 14); }
+int32_t CellX(int32_t column) {
+  return 24 * column + (column < 5 ? 8 : 14);
+}
 
 }  // namespace
 
@@ -120,21 +126,27 @@ int32_t TLcfNameInputWindow::PagesFor(int codePage) {
   return 2 + static_cast<int32_t>(ScriptPages(codePage).size());
 }
 
-int32_t TLcfNameInputWindow::PageCount() const { return PagesFor(CodePage); }
+int32_t TLcfNameInputWindow::PageCount() const {
+  return PagesFor(CodePage);
+}
 
 std::vector<std::string> TLcfNameInputWindow::PageCells(int codePage, int32_t page) {
   std::vector<std::string> cells(Columns10 * Rows);
   const int32_t pages = PagesFor(codePage);
   if (page < 2) {
     for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Columns10; ++c) cells[r * Columns10 + c] = page == 0 ? kLetters[r][c] : kGlyphs[r][c];
+      for (int c = 0; c < Columns10; ++c)
+        cells[r * Columns10 + c] = page == 0 ? kLetters[r][c] : kGlyphs[r][c];
   } else {
     const std::vector<std::string> script = ScriptCells(codePage, ScriptPages(codePage)[page - 2]);
     for (size_t i = 0; i < 80; ++i) cells[i] = i < script.size() ? script[i] : " ";
     for (int c = 0; c < Columns10; ++c) cells[CommandRow * Columns10 + c] = kLetters[CommandRow][c];
   }
   // With more than two pages the switch goes round them all: its text names what follows.
-  if (pages > 2) cells[CommandRow * Columns10 + SwitchColumn] = page == pages - 1 ? "<Norm>" : page == 0 ? "<Spec>" : "<Next>";
+  if (pages > 2)
+    cells[CommandRow * Columns10 + SwitchColumn] = page == pages - 1 ? "<Norm>"
+                                                   : page == 0       ? "<Spec>"
+                                                                     : "<Next>";
   return cells;
 }
 
@@ -220,7 +232,11 @@ void TLcfNameInputWindow::Update() {
 // ---------------------------------------------------------------- the scene
 
 TLcfNameScene::TLcfNameScene(TGameContext& context, TWindowServices& services)
-    : FaceWindow(services), NameWindow(services), CharWindow(services), Context(context), Services(services) {}
+    : FaceWindow(services),
+      NameWindow(services),
+      CharWindow(services),
+      Context(context),
+      Services(services) {}
 
 TLcfNameScene::~TLcfNameScene() = default;
 
@@ -297,12 +313,13 @@ void TLcfNameScene::Update() {
     } else {
       PlaySound(WindowSound::Decision);
       NameWindow.SetName(NameWindow.Name + CharWindow.Cell(column, row));
-      if (NameWindow.Name.size() == MaxTyped + 2) CharWindow.MoveTo(TLcfNameInputWindow::ConfirmColumn,
-                                                                     TLcfNameInputWindow::CommandRow);
+      if (NameWindow.Name.size() == MaxTyped + 2)
+        CharWindow.MoveTo(TLcfNameInputWindow::ConfirmColumn, TLcfNameInputWindow::CommandRow);
     }
   } else if (input.IsPressed(InputButton::Cancel)) {
     PlaySound(WindowSound::Cancel);
-    if (NameWindow.Name.size() >= 2) NameWindow.SetName(NameWindow.Name.substr(0, NameWindow.Name.size() - 2));
+    if (NameWindow.Name.size() >= 2)
+      NameWindow.SetName(NameWindow.Name.substr(0, NameWindow.Name.size() - 2));
   }
 }
 

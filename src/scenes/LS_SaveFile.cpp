@@ -26,7 +26,8 @@ std::string Formatted(const char* format, int32_t value) {
 
 // ---------------------------------------------------------------- slot window
 
-void TLcfSaveFileWindow::Setup(int32_t slot, TLcfgSaveData& saves, const TGameContext& context, bool saveMode) {
+void TLcfSaveFileWindow::Setup(int32_t slot, TLcfgSaveData& saves, const TGameContext& context,
+                               bool saveMode) {
   Slot = slot;
   TLcfWindow::Setup(0, 0, 320, 64, false);
   ItemCount = 1;
@@ -54,7 +55,8 @@ void TLcfSaveFileWindow::Setup(int32_t slot, TLcfgSaveData& saves, const TGameCo
     if (name.empty() || !context.Assets) continue;
     // A face that cannot be loaded leaves its place empty.
     try {
-      context.Assets->LoadPicture(Faces[i], "FaceSet", name, TStandIn::Nothing, 48 * (index % 4), 48 * (index / 4));
+      context.Assets->LoadPicture(Faces[i], "FaceSet", name, TStandIn::Nothing, 48 * (index % 4),
+                                  48 * (index / 4));
     } catch (const EGameError&) {
       Faces[i].Clear();
     }

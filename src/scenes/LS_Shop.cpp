@@ -45,7 +45,8 @@ void TLcfShopBuyItemWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
   const TLcfItemItem* item = FindItem(Context, Goods[index]);
   if (!item) return;
   const int32_t gold = Context.PartyInfo ? Context.PartyInfo->Gold : 0;
-  const int32_t colour = gold < item->Price || Held(Context, item->ID) >= TLcfgPartyInfo::MaxItemCount ? 3 : 0;
+  const int32_t colour =
+      gold < item->Price || Held(Context, item->ID) >= TLcfgPartyInfo::MaxItemCount ? 3 : 0;
   DrawText(x, y, item->Name, colour, false);
   DrawText(x + 132, y, Formatted("%6d", item->Price), colour, false);
 }
@@ -109,8 +110,8 @@ void TLcfShopItemNumberWindow::Update() {
   if (!IsOpen() || !InputEnabled || ItemId == 0) return;
   const uint32_t repeated = Services.RepeatedButtons ? Services.RepeatedButtons() : 0;
   auto on = [repeated](int button) { return (repeated & InputButton::Bit(button)) ? 1 : 0; };
-  const int32_t wanted = Quantity + on(InputButton::Right) - on(InputButton::Left) + 10 * on(InputButton::Up) -
-                         10 * on(InputButton::Down);
+  const int32_t wanted = Quantity + on(InputButton::Right) - on(InputButton::Left) +
+                         10 * on(InputButton::Up) - 10 * on(InputButton::Down);
   const int32_t next = std::max(1, std::min(wanted, Maximum));
   if (next == Quantity) return;
   Quantity = next;
@@ -136,7 +137,9 @@ TLcfShopScene::TLcfShopScene(TGameContext& context, TWindowServices& services)
 
 TLcfShopScene::~TLcfShopScene() = default;
 
-int32_t TLcfShopScene::ItemPrice(const TLcfItemItem& item) { return item.Price; }
+int32_t TLcfShopScene::ItemPrice(const TLcfItemItem& item) {
+  return item.Price;
+}
 
 int32_t TLcfShopScene::BuyMaximum(int32_t gold, int32_t price, int32_t held) {
   const int32_t room = std::max(0, TLcfgPartyInfo::MaxItemCount - held);
@@ -144,7 +147,9 @@ int32_t TLcfShopScene::BuyMaximum(int32_t gold, int32_t price, int32_t held) {
   return std::min(gold / price, room);
 }
 
-const TLcfItemItem* TLcfShopScene::Item(int32_t id) const { return FindItem(Context, id); }
+const TLcfItemItem* TLcfShopScene::Item(int32_t id) const {
+  return FindItem(Context, id);
+}
 
 void TLcfShopScene::PlaySound(int which) {
   if (Context.System) Context.System->PlaySound(Context.System->SystemSound(which));
@@ -165,9 +170,9 @@ void TLcfShopScene::Reset() {
   TLcfScene::Reset();
   Started = false;
   ShownItem = -1;
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&HelpWindow, &ListFrame, &MessageWindow, &GoodsWindow,
-                                                          &StockWindow, &NumberWindow, &PartyWindow, &CountsWindow,
-                                                          &GoldWindow})
+  for (TLcfWindow* w :
+       std::initializer_list<TLcfWindow*>{&HelpWindow, &ListFrame, &MessageWindow, &GoodsWindow, &StockWindow,
+                                          &NumberWindow, &PartyWindow, &CountsWindow, &GoldWindow})
     w->Close();
 }
 
@@ -211,7 +216,8 @@ void TLcfShopScene::Leave() {
 
 void TLcfShopScene::SetPhase(uint8_t phase, bool again) {
   Phase = phase;
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&MessageWindow, &GoodsWindow, &StockWindow, &NumberWindow})
+  for (TLcfWindow* w :
+       std::initializer_list<TLcfWindow*>{&MessageWindow, &GoodsWindow, &StockWindow, &NumberWindow})
     w->SetActive(false);
   MessageWindow.Refresh();
   MessageWindow.ItemCount = 0;
@@ -223,11 +229,13 @@ void TLcfShopScene::SetPhase(uint8_t phase, bool again) {
                                      TLcfVocabularyShop::SellAmountPrompt,
                                      TLcfVocabularyShop::Sold};
   if (phase == phChoose) {
-    MessageWindow.DrawText(TextX, 8, Cut(Phrase(again ? TLcfVocabularyShop::GreetingAgain : TLcfVocabularyShop::Greeting)),
-                           0, true);
+    MessageWindow.DrawText(
+        TextX, 8, Cut(Phrase(again ? TLcfVocabularyShop::GreetingAgain : TLcfVocabularyShop::Greeting)), 0,
+        true);
     const int commands[] = {TLcfVocabularyShop::BuyCommand, TLcfVocabularyShop::SellCommand,
                             TLcfVocabularyShop::LeaveCommand};
-    for (int i = 0; i < 3; ++i) MessageWindow.DrawText(TextX, 24 + 16 * i, Cut("  " + Phrase(commands[i])), 0, true);
+    for (int i = 0; i < 3; ++i)
+      MessageWindow.DrawText(TextX, 24 + 16 * i, Cut("  " + Phrase(commands[i])), 0, true);
     MessageWindow.ItemLeft = TextX + 6;
     MessageWindow.ItemTop = 24;
     MessageWindow.ItemWidth = TextX == 80 || LineChars == 38 ? 220 : 292;
@@ -339,7 +347,8 @@ void TLcfShopScene::Update() {
         const TLcfgPartyInfo& party = Context.ThePartyInfo();
         if (item && party.Gold >= item->Price && party.ItemInInventory(id) < TLcfgPartyInfo::MaxItemCount) {
           PlaySound(WindowSound::Decision);
-          NumberWindow.SetItem(id, item->Price, BuyMaximum(party.Gold, item->Price, party.ItemInInventory(id)));
+          NumberWindow.SetItem(id, item->Price,
+                               BuyMaximum(party.Gold, item->Price, party.ItemInInventory(id)));
           SetPhase(phBuyQuantity);
         } else {
           PlaySound(WindowSound::Buzzer);
@@ -446,13 +455,15 @@ void TLcfShopScene::DrawFigures(int32_t id) {
       sheets.Grayscale = !walks;
       sheets.TransparencyLevel = member->CharsetTransparent() ? 3 : 0;
       const int frame = walks ? static_cast<int>((frames / 12) % 4) : 1;
-      sheets.DrawCharacter(screen, 212 + 32 * k, 68 + 8, sheet, member->GetCharsetIndex(), kFigureDown, frame, 0);
+      sheets.DrawCharacter(screen, 212 + 32 * k, 68 + 8, sheet, member->GetCharsetIndex(), kFigureDown, frame,
+                           0);
       sheets.Transparent = transparent;
       sheets.Grayscale = grey;
       sheets.TransparencyLevel = 0;
     }
     const int kind = id ? MemberSign(k, id) : -1;
-    if (kind >= 0) Services.System->DrawShopIcon(screen, 208 + 32 * k, 60, static_cast<int>((frames / 8) % 4), kind);
+    if (kind >= 0)
+      Services.System->DrawShopIcon(screen, 208 + 32 * k, 60, static_cast<int>((frames / 8) % 4), kind);
   }
 }
 
@@ -473,10 +484,12 @@ void TLcfShopScene::Draw() {
     CountsWindow.Draw();
     GoldWindow.Draw();
     int32_t item = 0;
-    if (Phase >= phBuyList && Phase <= phBought) item = Phase == phBuyList ? GoodsWindow.CurrentGood() : ShownItem;
+    if (Phase >= phBuyList && Phase <= phBought)
+      item = Phase == phBuyList ? GoodsWindow.CurrentGood() : ShownItem;
     if (Phase == phSellQuantity || Phase == phSold) item = ItemBeingSold;
     DrawFigures(std::max(item, 0));
   }
   TLcfgSystem& system = Context.Sys();
-  if (system.HasFace()) Screen().Draw(system.FaceRight ? 256 : 16, 176, system.FaceSheet, system.FaceSheet.GetRect());
+  if (system.HasFace())
+    Screen().Draw(system.FaceRight ? 256 : 16, 176, system.FaceSheet, system.FaceSheet.GetRect());
 }

@@ -17,7 +17,8 @@ class TLcfItemItem;
 // The goods on sale; greyed out when the party cannot pay or holds 99.
 class TLcfShopBuyItemWindow : public TLcfWindow {
  public:
-  TLcfShopBuyItemWindow(TWindowServices& services, TGameContext& context) : TLcfWindow(services), Context(context) {}
+  TLcfShopBuyItemWindow(TWindowServices& services, TGameContext& context)
+      : TLcfWindow(services), Context(context) {}
   std::vector<int32_t> Goods;
   void SetGoods(const std::vector<int32_t>& goods);
   void DrawItem(int32_t x, int32_t y, int32_t index) override;
@@ -31,7 +32,8 @@ class TLcfShopBuyItemWindow : public TLcfWindow {
 // The party's inventory in two columns; greyed out what cannot be sold.
 class TLcfShopSellItemWindow : public TLcfWindow {
  public:
-  TLcfShopSellItemWindow(TWindowServices& services, TGameContext& context) : TLcfWindow(services), Context(context) {}
+  TLcfShopSellItemWindow(TWindowServices& services, TGameContext& context)
+      : TLcfWindow(services), Context(context) {}
   // Takes the inventory as it is now, the cursor pulled back onto the last entry.
   void Rebuild();
   void DrawItem(int32_t x, int32_t y, int32_t index) override;

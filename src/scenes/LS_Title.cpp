@@ -43,7 +43,8 @@ void TLcfTitleScene::Start() {
   for (int slot = 1; slot <= TLcfgSaveData::SlotCount && !HasSaves; ++slot)
     HasSaves = Saves.LoadSlotHeader(slot) && Saves.Header.IsUsed();
   if (Context.Assets && Context.DataBase)
-    Context.Assets->LoadPicture(TitleSheet, "Title", Context.DataBase->System.TitleName, TStandIn::Placeholder);
+    Context.Assets->LoadPicture(TitleSheet, "Title", Context.DataBase->System.TitleName,
+                                TStandIn::Placeholder);
   if (ShowTitle) Context.Sys().PlayMusic(Context.Sys().TitleMusic());
   const int32_t width = CommandWidth();
   if (!ShowTitle && !FirstShowing) FadeIn(196608);

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr uint32_t DecisionOrCancel = InputButton::Bit(InputButton::Decision) | InputButton::Bit(InputButton::Cancel);
+constexpr uint32_t DecisionOrCancel =
+    InputButton::Bit(InputButton::Decision) | InputButton::Bit(InputButton::Cancel);
 
 // The two passes of expansion share their walk: two-byte characters and "\\" are
 // copied as they are, and `code` may replace a backslash code at `i`.

@@ -21,25 +21,26 @@ struct TNamingCommand {
   TAssetKind Kind;
 };
 constexpr TNamingCommand NamingCommands[] = {
-    {10130, "FaceSet", TAssetKind::Picture},  // face of the message window
-    {10630, "CharSet", TAssetKind::Picture},  // actor graphic
-    {10640, "FaceSet", TAssetKind::Picture},  // actor face
-    {10650, "CharSet", TAssetKind::Picture},  // vehicle graphic
-    {10660, "Music", TAssetKind::Music},      // system music
-    {10670, "Sound", TAssetKind::Sound},      // system sound
-    {10680, "System", TAssetKind::Picture},   // system graphic
-    {11110, "Picture", TAssetKind::Picture},  // show picture
-    {11510, "Music", TAssetKind::Music},      // play music
-    {11550, "Sound", TAssetKind::Sound},      // play sound
-    {11560, "Movie", TAssetKind::Movie},      // play movie
-    {11720, "Panorama", TAssetKind::Picture}, // change panorama
-    {13210, "Backdrop", TAssetKind::Picture}, // battle background
+    {10130, "FaceSet", TAssetKind::Picture},   // face of the message window
+    {10630, "CharSet", TAssetKind::Picture},   // actor graphic
+    {10640, "FaceSet", TAssetKind::Picture},   // actor face
+    {10650, "CharSet", TAssetKind::Picture},   // vehicle graphic
+    {10660, "Music", TAssetKind::Music},       // system music
+    {10670, "Sound", TAssetKind::Sound},       // system sound
+    {10680, "System", TAssetKind::Picture},    // system graphic
+    {11110, "Picture", TAssetKind::Picture},   // show picture
+    {11510, "Music", TAssetKind::Music},       // play music
+    {11550, "Sound", TAssetKind::Sound},       // play sound
+    {11560, "Movie", TAssetKind::Movie},       // play movie
+    {11720, "Panorama", TAssetKind::Picture},  // change panorama
+    {13210, "Backdrop", TAssetKind::Picture},  // battle background
 };
 constexpr int32_t BattleCommand = 10710, SetMoveRouteCommand = 11330;
 
 }  // namespace
 
-void TAssetReferences::Add(const char* folder, TAssetKind kind, const std::string& name, const std::string& where) {
+void TAssetReferences::Add(const char* folder, TAssetKind kind, const std::string& name,
+                           const std::string& where) {
   if (name.empty()) return;
   if ((kind == TAssetKind::Music || kind == TAssetKind::Sound) && name == Off) return;
   List.push_back({folder, kind, name, where});
@@ -53,7 +54,8 @@ void TAssetReferences::AddSound(const TLcfSound& sound, const std::string& where
   Add("Sound", TAssetKind::Sound, sound.Name, where);
 }
 
-void TAssetReferences::AddMoveRoute(const std::vector<TLcfMoveRouteItem>& commands, const std::string& where) {
+void TAssetReferences::AddMoveRoute(const std::vector<TLcfMoveRouteItem>& commands,
+                                    const std::string& where) {
   for (const TLcfMoveRouteItem& command : commands) {
     if (command.Code == TLcfMoveRouteItem::mcChangeGraphic) AddPicture("CharSet", command.GraphicName, where);
     if (command.Code == TLcfMoveRouteItem::mcPlaySound)
@@ -133,7 +135,8 @@ void TAssetReferences::AddDataBase(const TLcfDataBase& db) {
     const std::string where = Id("battler animation", battler.ID);
     for (size_t p = 0; p < battler.Poses.Count(); ++p) {
       const auto& pose = *battler.Poses.ItemAt(p);
-      if (!pose.AsAnimation) AddPicture("BattleCharSet", pose.FileName, where + ", pose " + std::to_string(pose.ID));
+      if (!pose.AsAnimation)
+        AddPicture("BattleCharSet", pose.FileName, where + ", pose " + std::to_string(pose.ID));
     }
     for (size_t w = 0; w < battler.Weapons.Count(); ++w) {
       const auto& weapon = *battler.Weapons.ItemAt(w);
@@ -156,30 +159,30 @@ void TAssetReferences::AddDataBase(const TLcfDataBase& db) {
   if (s.FrameWholeScreen) AddPicture("Frame", s.FrameName, "system (screen frame)");
   AddPicture("Backdrop", s.BattleTestBackdrop, "system (battle test background)");
   const std::pair<const TLcfMusic*, const char*> music[] = {
-      {&s.TitleMusic, "title"}, {&s.BattleMusic, "battle"},   {&s.VictoryMusic, "victory"},
-      {&s.InnMusic, "inn"},     {&s.BoatMusic, "boat"},       {&s.ShipMusic, "ship"},
+      {&s.TitleMusic, "title"},     {&s.BattleMusic, "battle"},     {&s.VictoryMusic, "victory"},
+      {&s.InnMusic, "inn"},         {&s.BoatMusic, "boat"},         {&s.ShipMusic, "ship"},
       {&s.AirshipMusic, "airship"}, {&s.GameOverMusic, "game over"}};
   for (const auto& [record, what] : music) AddMusic(*record, std::string("system (") + what + " music)");
-  const std::pair<const TLcfSound*, const char*> sounds[] = {
-      {&s.CursorSound, "cursor"},
-      {&s.DecisionSound, "decision"},
-      {&s.CancelSound, "cancel"},
-      {&s.BuzzerSound, "buzzer"},
-      {&s.BattleStartSound, "battle start"},
-      {&s.EscapeSound, "escape"},
-      {&s.EnemyAttackSound, "monster attack"},
-      {&s.EnemyDamagedSound, "monster damaged"},
-      {&s.ActorDamagedSound, "actor damaged"},
-      {&s.DodgeSound, "evasion"},
-      {&s.EnemyDefeatedSound, "monster defeated"},
-      {&s.ItemUsedSound, "item used"}};
+  const std::pair<const TLcfSound*, const char*> sounds[] = {{&s.CursorSound, "cursor"},
+                                                             {&s.DecisionSound, "decision"},
+                                                             {&s.CancelSound, "cancel"},
+                                                             {&s.BuzzerSound, "buzzer"},
+                                                             {&s.BattleStartSound, "battle start"},
+                                                             {&s.EscapeSound, "escape"},
+                                                             {&s.EnemyAttackSound, "monster attack"},
+                                                             {&s.EnemyDamagedSound, "monster damaged"},
+                                                             {&s.ActorDamagedSound, "actor damaged"},
+                                                             {&s.DodgeSound, "evasion"},
+                                                             {&s.EnemyDefeatedSound, "monster defeated"},
+                                                             {&s.ItemUsedSound, "item used"}};
   for (const auto& [record, what] : sounds) AddSound(*record, std::string("system (") + what + " sound)");
 }
 
 void TAssetReferences::AddMapTree(const TLcfMapTree& tree) {
   for (size_t i = 0; i < tree.Count(); ++i) {
     const auto& node = *tree.ItemAt(i);
-    const std::string where = "map tree, " + Id(node.NodeKind == TLcfMapTreeItem::nkArea ? "area" : "map", node.ID);
+    const std::string where =
+        "map tree, " + Id(node.NodeKind == TLcfMapTreeItem::nkArea ? "area" : "map", node.ID);
     if (node.MusicType == TLcfMapTreeItem::msOwn) AddMusic(node.Music, where + " (music)");
     if (node.BackdropType == 2) AddPicture("Backdrop", node.BackdropName, where + " (battle background)");
   }

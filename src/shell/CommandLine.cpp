@@ -64,7 +64,8 @@ TMapSnapshotRequest ParseMapSnapshot(const std::string& value) {
 
 TBattleTestRequest ParseBattleTest(const std::string& value) {
   const std::vector<std::string> parts = SplitCommas(value);
-  if (parts.size() != 1 && parts.size() != 4) throw ECommandLineError{"--battle-test needs TROOP[,LAYOUT,CONDITION,TERRAIN]"};
+  if (parts.size() != 1 && parts.size() != 4)
+    throw ECommandLineError{"--battle-test needs TROOP[,LAYOUT,CONDITION,TERRAIN]"};
   TBattleTestRequest request;
   request.Troop = static_cast<int32_t>(ParseInteger("--battle-test", parts[0], 1, 99999));
   if (parts.size() == 4) {
@@ -99,14 +100,12 @@ const std::map<std::string, TOptionSpec>& Options() {
       {"--no-events", {false, [](TGameOptions& o, const std::string&) { o.NoEvents = true; }}},
       {"--new-game", {false, [](TGameOptions& o, const std::string&) { o.NewGame = true; }}},
       {"--screenshot",
-       {true,
-        [](TGameOptions& o, const std::string& v) {
-          o.Screenshots.push_back(ParseFrameFile("--screenshot", v));
-        }}},
+       {true, [](TGameOptions& o,
+                 const std::string& v) { o.Screenshots.push_back(ParseFrameFile("--screenshot", v)); }}},
       {"--load-save", {true, [](TGameOptions& o, const std::string& v) { o.LoadSave = v; }}},
       {"--save-out",
-       {true,
-        [](TGameOptions& o, const std::string& v) { o.SaveOuts.push_back(ParseFrameFile("--save-out", v)); }}},
+       {true, [](TGameOptions& o,
+                 const std::string& v) { o.SaveOuts.push_back(ParseFrameFile("--save-out", v)); }}},
       {"--audio-out", {true, [](TGameOptions& o, const std::string& v) { o.AudioOut = v; }}},
       {"--config", {true, [](TGameOptions& o, const std::string& v) { o.ConfigFile = v; }}},
       {"--seed",
@@ -183,7 +182,8 @@ TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   if (options.Headless) options.Window = true;
   if (options.MapSnapshot && options.Screenshots.empty())
     throw ECommandLineError{"--map-snapshot needs --screenshot FILE"};
-  if (options.NoEvents && !options.MapSnapshot) throw ECommandLineError{"--no-events goes with --map-snapshot"};
+  if (options.NoEvents && !options.MapSnapshot)
+    throw ECommandLineError{"--no-events goes with --map-snapshot"};
   if (options.MapSnapshot) options.MapSnapshot->NoEvents = options.NoEvents;
   return options;
 }
@@ -266,7 +266,8 @@ TBattleTestRequest PositionalBattleTest(const std::vector<std::string>& position
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-      throw EGameError("Battle test arguments must be integers: troop, background layout, condition, terrain");
+      throw EGameError(
+          "Battle test arguments must be integers: troop, background layout, condition, terrain");
     values[i] = static_cast<int32_t>(value);
   }
   return {values[0], values[1], values[2], values[3]};

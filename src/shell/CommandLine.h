@@ -45,18 +45,18 @@ struct TGameOptions {
   std::vector<TScreenshotRequest> Screenshots;
   std::string LoadSave;                      // --load-save: start from this save file
   std::vector<TScreenshotRequest> SaveOuts;  // --save-out: the game's state as save files
-  std::string AudioOut;  // headless: a WAVE file of everything the run played
+  std::string AudioOut;                      // headless: a WAVE file of everything the run played
   // --config: the user configuration file; empty: the default one (headless: none)
   std::string ConfigFile;
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
   bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors
   std::optional<TMapSnapshotRequest> MapSnapshot;
-  bool NoEvents = false;  // --no-events (map snapshots)
+  bool NoEvents = false;                         // --no-events (map snapshots)
   std::optional<TBattleTestRequest> BattleTest;  // --battle-test
-  int CodePage = 0;  // --encoding: the game's code page (0: from Tassel.ini, else detected)
+  int CodePage = 0;      // --encoding: the game's code page (0: from Tassel.ini, else detected)
   bool NewGame = false;  // --new-game: start a new game at once, as the title's first command
-  bool Check = false;  // --check: report on the game folder instead of playing
+  bool Check = false;    // --check: report on the game folder instead of playing
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

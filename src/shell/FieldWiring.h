@@ -19,7 +19,9 @@ class TLcfDataBase;
 class TMapAnimationGraphic : public TMapAnimationPainter {
  public:
   TLcfAnimationGraphic Graphic;
-  void Setup(const TLcfAnimationItem* record, bool mirrored) override { Graphic.Setup(record, mirrored, false); }
+  void Setup(const TLcfAnimationItem* record, bool mirrored) override {
+    Graphic.Setup(record, mirrored, false);
+  }
   void DrawPattern(TGlintBoard& board, int x, int y, int frame, bool large) override {
     Graphic.DrawPattern(board, x, y, frame, large);
   }
@@ -29,7 +31,8 @@ class TGameMapHost : public TMapHost {
  public:
   // Loads a picture of the map from its folder; fills: the picture covers the screen
   // (chipsets, panoramas), so that a missing one wants a visible stand-in.
-  using TPictureLoader = std::function<void(TGlintSheet& sheet, const char* folder, const std::string& name, bool fills)>;
+  using TPictureLoader =
+      std::function<void(TGlintSheet& sheet, const char* folder, const std::string& name, bool fills)>;
   TGameMapHost(const TLcfDataBase& db, TPictureLoader loader);
 
   TMapChipSet ChipSet(int32_t id) const override;

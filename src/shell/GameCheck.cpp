@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "audio/AudioCheck.h"
+#include "base/AssetLookup.h"
+#include "base/IniFile.h"
+#include "base/TextEncoding.h"
+#include "base/TextHelpers.h"
+#include "base/UserConfig.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintImage.h"
 #include "graphics/GlintMovie.h"
-#include "interpreter/LGD_Scripter.h"
 #include "graphics/GlintSheet.h"
-#include "base/TextEncoding.h"
-#include "base/AssetLookup.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/AssetReferences.h"
 #include "shell/GameMain.h"
-#include "base/IniFile.h"
-#include "base/TextHelpers.h"
-#include "base/UserConfig.h"
 
 namespace fs = std::filesystem;
 
@@ -248,7 +248,8 @@ TGameCheck::TGameData& TGameCheck::GameData() {
   const std::string database = FindFileNoCase(FGameFolder, "Tassel.ldb");
   const std::string mapTree = FindFileNoCase(FGameFolder, "Tassel.lmt");
   if (database.empty() || mapTree.empty()) {
-    data.Error = std::string("no ") + (database.empty() ? "Tassel.ldb" : "Tassel.lmt") + " in the game folder";
+    data.Error =
+        std::string("no ") + (database.empty() ? "Tassel.ldb" : "Tassel.lmt") + " in the game folder";
     return data;
   }
   try {
@@ -368,8 +369,8 @@ void TGameCheck::CheckCommands() {
   if (unknown.empty()) FOut << "  every command is carried out\n";
   // Commands still to come are the program's shortcoming, not the game's: no failure.
   for (const TCommandCensus::TUnknown& u : unknown)
-    FOut << "  unknown command " << u.Code << ": " << u.Uses << (u.Uses == 1 ? " use" : " uses") << " (first: "
-         << u.First << ")\n";
+    FOut << "  unknown command " << u.Code << ": " << u.Uses << (u.Uses == 1 ? " use" : " uses")
+         << " (first: " << u.First << ")\n";
 }
 
 int TGameCheck::Finish() {

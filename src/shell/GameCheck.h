@@ -52,7 +52,7 @@ class TGameCheck {
     TLcfDataBase DataBase;
     TLcfMapTree MapTree;
     std::vector<std::pair<int32_t, std::unique_ptr<TLcfMap>>> Maps;  // by map ID, those that load
-    std::vector<std::string> MapProblems;  // "Map0002.lmu (map 2): no such file"
+    std::vector<std::string> MapProblems;                            // "Map0002.lmu (map 2): no such file"
   };
   TGameData& GameData();
 

@@ -9,12 +9,6 @@
 #include <new>
 
 #include "audio/AudioHarmony.h"
-#include "database/LD_DataBase.h"
-#include "database/LD_Map.h"
-#include "database/LD_MapTree.h"
-#include "graphics/BoardPng.h"
-#include "resources/GR_Assets.h"
-#include "resources/GR_System.h"
 #include "base/AssetLookup.h"
 #include "base/Errors.h"
 #include "base/FileErrors.h"
@@ -22,19 +16,25 @@
 #include "base/IniFile.h"
 #include "base/TextHelpers.h"
 #include "base/UserConfig.h"
+#include "database/LD_DataBase.h"
+#include "database/LD_Map.h"
+#include "database/LD_MapTree.h"
+#include "graphics/BoardPng.h"
 #include "interpreter/LGD_Scripter.h"
+#include "platform/WindowScaling.h"
+#include "resources/GR_Assets.h"
+#include "resources/GR_System.h"
 #include "scenes/LS_Battle.h"
+#include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_GameOver.h"
-#include "scenes/LS_SaveFile.h"
-#include "scenes/LS_Title.h"
 #include "scenes/LS_Menu.h"
 #include "scenes/LS_Name.h"
+#include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
-#include "scenes/LS_Debug.h"
+#include "scenes/LS_Title.h"
 #include "scenes/MessageWindow.h"
 #include "shell/FieldWiring.h"
-#include "platform/WindowScaling.h"
 #include "shell/MovieSound.h"
 #include "shell/SettingsScreen.h"
 #include "shell/SystemWiring.h"
@@ -187,12 +187,13 @@ void TGameMain::FormCreate() {
   // The player's settings. A headless run reads them only from a file it is given, so
   // that it repeats the same on every machine.
   FConfigFile = !FOptions.ConfigFile.empty() ? FOptions.ConfigFile
-                : FOptions.Headless           ? ""
-                                              : TUserConfig::DefaultFileName();
+                : FOptions.Headless          ? ""
+                                             : TUserConfig::DefaultFileName();
   if (!FConfigFile.empty()) {
     std::vector<std::string> problems;
     FSettings = TUserSettings::Read(TUserConfig(FConfigFile), &problems);
-    for (const std::string& problem : problems) std::cerr << "tassel: " << FConfigFile << ": " << problem << " (ignored)\n";
+    for (const std::string& problem : problems)
+      std::cerr << "tassel: " << FConfigFile << ": " << problem << " (ignored)\n";
     if (FOptions.Headless) FSettings.FastForwardKeys = TUserSettings().FastForwardKeys;
   }
   if (auto* scaling = dynamic_cast<Platform::IWindowScaling*>(&FPlatform))
@@ -217,8 +218,8 @@ void TGameMain::FormShow() {
   // Creation order of the long-lived objects; it matters for the loads.
   // 1. audio front end and its MIDI player (without a sound device the game runs silently)
   TAudioSettings audio;
-  audio.SoundFont =
-      TUserConfig(FConfigFile.empty() ? TUserConfig::DefaultFileName() : FConfigFile).ReadString("Audio", "SoundFont", "");
+  audio.SoundFont = TUserConfig(FConfigFile.empty() ? TUserConfig::DefaultFileName() : FConfigFile)
+                        .ReadString("Audio", "SoundFont", "");
   // A headless run that keeps no sound runs the sequencer without a synthesiser: the
   // same timing, no soundfont to load.
   audio.SilentMidi = FOptions.Headless && FOptions.AudioOut.empty();
@@ -232,9 +233,10 @@ void TGameMain::FormShow() {
   FMovieSound = std::make_unique<TMovieSoundHarmony>(FAudio.get());
   FDisplay->MovieSound = FMovieSound.get();
   // 2. the random generator
-  FRandom.Seed(FOptions.Seed ? *FOptions.Seed
-                           : static_cast<uint32_t>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
+  FRandom.Seed(
+      FOptions.Seed
+          ? *FOptions.Seed
+          : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
   // 3. input: sampled on every round of the display's wait, and every device event
   //    counted as a press, so that no press between two frames is lost.
   FInput = std::make_unique<TMultiInput>(FPlatform);
@@ -281,7 +283,9 @@ void TGameMain::FormShow() {
   if (FOptions.Headless) {
     // A headless run stamps its saves with its virtual clock, from 1 January 2000, so
     // that it repeats byte for byte.
-    FSaveData->Clock = [this] { return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0; };
+    FSaveData->Clock = [this] {
+      return 36526.0 + static_cast<double>(FPlatform.Milliseconds()) / 86400000.0;
+    };
   }
   ConnectSystemState(FSaveData->System, *FSystemGraphic, *FAssets);
   //    the map host (chipsets and panorama of the map state) and the interpreter. The
@@ -362,15 +366,19 @@ void TGameMain::FormShow() {
     name->Page = request.Page;
     name->KeepName = request.KeepName ? 1 : 0;
   };
-  const std::pair<int, IGameScene*> builtIn[] = {
-      {SceneField, FField.get()}, {SceneBattle, FBattleScene.get()},
-       {SceneSaveFile, FSaveScene.get()}, {SceneTitle, FTitle.get()}, {SceneGameOver, FGameOver.get()}};
+  const std::pair<int, IGameScene*> builtIn[] = {{SceneField, FField.get()},
+                                                 {SceneBattle, FBattleScene.get()},
+                                                 {SceneSaveFile, FSaveScene.get()},
+                                                 {SceneTitle, FTitle.get()},
+                                                 {SceneGameOver, FGameOver.get()}};
   for (const auto& [number, scene] : builtIn)
     if (!FScenes[number]) SetScene(number, scene);
-  if (!FScenes[SceneMenu]) AdoptScene(SceneMenu, std::make_unique<TLcfMenuScene>(FContext, *FSaveScene, FWindowServices));
+  if (!FScenes[SceneMenu])
+    AdoptScene(SceneMenu, std::make_unique<TLcfMenuScene>(FContext, *FSaveScene, FWindowServices));
   if (!FScenes[SceneShop]) AdoptScene(SceneShop, std::make_unique<TLcfShopScene>(FContext, FWindowServices));
   if (!FScenes[SceneName]) AdoptScene(SceneName, std::make_unique<TLcfNameScene>(FContext, FWindowServices));
-  if (!FScenes[SceneDebug]) AdoptScene(SceneDebug, std::make_unique<TLcfDebugScene>(FContext, FWindowServices));
+  if (!FScenes[SceneDebug])
+    AdoptScene(SceneDebug, std::make_unique<TLcfDebugScene>(FContext, FWindowServices));
 }
 
 void TGameMain::FormCloseQuery() {
@@ -455,7 +463,8 @@ void TGameMain::StartGame() {
     FSaveData->System.CurrentScene = SceneField;
     FSaveData->System.CurrentMusic.Name.clear();
     ResumeAfterLoad();
-  } else if (!BattleTestMode && FOptions.NewGame) NewGame();
+  } else if (!BattleTestMode && FOptions.NewGame)
+    NewGame();
   if (FFirstStart) WriteSaveOuts(false);  // those of frame 0
   FFirstStart = false;
 }
@@ -486,13 +495,15 @@ void TGameMain::SetUpBattleTest() {
   FSaveData->System.CurrentScene = SceneBattle;
   TLcfBattleScene& battle = *FBattleScene;
   battle.EscapeEnabled = true;
-  const TBattleTestRequest request = FOptions.BattleTest ? *FOptions.BattleTest : PositionalBattleTest(FOptions.Positional);
+  const TBattleTestRequest request =
+      FOptions.BattleTest ? *FOptions.BattleTest : PositionalBattleTest(FOptions.Positional);
   battle.TroopId = request.Troop;
   battle.BackdropLayout = request.BackdropLayout;
   battle.BattleCondition = std::clamp(request.Condition, 0, 4);
   battle.BattleTerrain = std::max(request.Terrain, 0);
   const TLcfDataBase& data = *FDataBase;
-  const TLcfGroundItem* terrain = battle.BattleTerrain >= 1 ? data.Terrains.Find(battle.BattleTerrain) : nullptr;
+  const TLcfGroundItem* terrain =
+      battle.BattleTerrain >= 1 ? data.Terrains.Find(battle.BattleTerrain) : nullptr;
   if (request.BackdropLayout == 0 && data.Battle.AutoPlacement == 1 && terrain)
     battle.BackdropName = terrain->BackdropName;
   else
@@ -523,7 +534,8 @@ void TGameMain::ReturnFromBattle(int result) {
   const TLcfBattle& settings = FDataBase->Battle;
   if (result == TLcfBattleScene::brDefeat && !FField->Battle.EventBattle && settings.DefeatHandling != 0) {
     if (settings.DefeatTeleport) {
-      FField->RequestTeleport(settings.DefeatMap, settings.DefeatX, settings.DefeatY, settings.DefeatDirection);
+      FField->RequestTeleport(settings.DefeatMap, settings.DefeatX, settings.DefeatY,
+                              settings.DefeatDirection);
       FField->PerformTeleport();
     }
     FDataBase->CommonEvents.Get(settings.DefeatCommonEvent);  // raises the table's error when it is missing
@@ -612,7 +624,8 @@ bool TGameMain::HandleComfortEvent(const Platform::Event& event) {
     if (FSettings.FastForwardToggle) {
       if (down && !event.Repeat) FFastForward = !FFastForward;
     } else {
-      FFastForward = down || std::any_of(keys.begin(), keys.end(), [this](int key) { return FPlatform.IsKeyDown(key); });
+      FFastForward =
+          down || std::any_of(keys.begin(), keys.end(), [this](int key) { return FPlatform.IsKeyDown(key); });
     }
     if (FDisplay) FDisplay->SetFastForward(FFastForward ? FSettings.FastForward : 1);
   }
@@ -631,8 +644,9 @@ void TGameMain::RunSettingsScreen() {
   const TGlintBoard paused = board;
   const int brightness = board.Brightness;
   display.SetFastForward(1);
-  TSettingsScreen screen(FWindowServices, *FInput, FSettings, display.ScreenMode() == TScreenMode::smFullScreen,
-                         LargestWindowScale(), [this](int button) {
+  TSettingsScreen screen(FWindowServices, *FInput, FSettings,
+                         display.ScreenMode() == TScreenMode::smFullScreen, LargestWindowScale(),
+                         [this](int button) {
                            const TMultiInput defaults(FPlatform);
                            std::vector<int> keys;
                            for (uint8_t key : defaults.KeyRow(button))
@@ -713,7 +727,8 @@ std::string TGameMain::SaveScreenshot() {
     if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
   base += "-" + std::string(stamp);
   std::string path = folder + "/" + base + ".png";
-  for (int n = 2; fs::exists(path, error) && n < 1000; ++n) path = folder + "/" + base + "-" + std::to_string(n) + ".png";
+  for (int n = 2; fs::exists(path, error) && n < 1000; ++n)
+    path = folder + "/" + base + "-" + std::to_string(n) + ".png";
   if (!WriteBoardPng(FDisplay->Board(), path)) {
     std::cerr << "tassel: cannot save the screenshot " << path << "\n";
     return "";

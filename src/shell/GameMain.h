@@ -6,16 +6,16 @@
 // that use it: scenes through TSceneHost, the run-time state through TGameContext.
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "base/AssetLookup.h"
+#include "base/TextEncoding.h"
 #include "graphics/GlintDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "base/AssetLookup.h"
-#include "base/TextEncoding.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameWindows.h"
 #include "shell/CommandLine.h"
@@ -168,13 +168,13 @@ class TGameMain : public TSceneHost {
   std::unique_ptr<TMovieSoundHarmony> FMovieSound;  // movies' sound into the audio front end
   std::unique_ptr<TLcfSystemGraphic> FSystemGraphic;
   std::unique_ptr<TSystemAudioHarmony> FSystemAudio;  // the system state's requests to the audio front end
-  std::unique_ptr<TLcfgSaveData> FSaveData;    // owns the system state and the other state objects
-  std::unique_ptr<TWindowData> FWindowData;    // what windows show of the game
+  std::unique_ptr<TLcfgSaveData> FSaveData;           // owns the system state and the other state objects
+  std::unique_ptr<TWindowData> FWindowData;           // what windows show of the game
   std::unique_ptr<TLcfMessagePool> FMessagePool;
   std::unique_ptr<TLcfMessageWindow> FMessageWindow;
   std::unique_ptr<TPartyHost> FPartyHost;
   std::unique_ptr<TLcfBattleScene> FBattleScene;
-  std::unique_ptr<TGameMapHost> FMapHost;      // chipsets and the panorama of the map state
+  std::unique_ptr<TGameMapHost> FMapHost;  // chipsets and the panorama of the map state
   std::unique_ptr<TEventInterpreter> FInterpreter;
   std::unique_ptr<TLcfFieldScene> FField;
   TGameRandom FRandom;

@@ -5,13 +5,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
+#include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/BoardPng.h"
 #include "resources/GR_Assets.h"
-#include "base/AssetLookup.h"
-#include "base/Errors.h"
 #include "shell/GameMain.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
@@ -21,7 +22,6 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_Ship.h"
 #include "state/LGD_System.h"
-#include "base/GameRandom.h"
 
 namespace {
 

@@ -8,10 +8,23 @@
 namespace {
 
 // Lines of the first page.
-enum : int { lWindowSize, lFullScreen, lScaling, lMusic, lSound, lMute, lSpeed, lMode, lKeys, lClose, lCount };
+enum : int {
+  lWindowSize,
+  lFullScreen,
+  lScaling,
+  lMusic,
+  lSound,
+  lMute,
+  lSpeed,
+  lMode,
+  lKeys,
+  lClose,
+  lCount
+};
 // Lines of the key page: the bound buttons, the fast-forward key, then these.
 constexpr int KeyFastForward = TSettingsScreen::BoundButtonCount;
-constexpr int KeyDefaults = KeyFastForward + 1, KeyBack = KeyFastForward + 2, KeyLineCount = KeyFastForward + 3;
+constexpr int KeyDefaults = KeyFastForward + 1, KeyBack = KeyFastForward + 2,
+              KeyLineCount = KeyFastForward + 3;
 
 constexpr int WindowX = 24, WindowY = 8, WindowWidth = 272, WindowHeight = 224;
 constexpr int ValueColumn = 132;  // where values start, in the window
@@ -31,15 +44,18 @@ std::string Fit(std::string text, int width) {
 // A window whose lines the screen writes.
 class TSettingsWindow : public TLcfWindow {
  public:
-  TSettingsWindow(TWindowServices& services, const TSettingsScreen& screen) : TLcfWindow(services), Screen(screen) {}
+  TSettingsWindow(TWindowServices& services, const TSettingsScreen& screen)
+      : TLcfWindow(services), Screen(screen) {}
   void DrawItem(int32_t x, int32_t y, int32_t index) override {
     DrawText(x, y, Screen.Label(index), 0, false);
-    DrawText(ValueColumn, y, Fit(Screen.Value(index), Width - ValueColumn - 12), Screen.Capturing() && index == CursorIndex ? 2 : 0, false);
+    DrawText(ValueColumn, y, Fit(Screen.Value(index), Width - ValueColumn - 12),
+             Screen.Capturing() && index == CursorIndex ? 2 : 0, false);
   }
   void Refresh() override {
     TLcfWindow::Refresh();
     // The last line of the window tells the keys.
-    const char* help = Screen.Page() == 0 ? "Left/Right: change   Cancel: close" : "Decision: bind a key   Cancel: back";
+    const char* help =
+        Screen.Page() == 0 ? "Left/Right: change   Cancel: close" : "Decision: bind a key   Cancel: back";
     DrawText(ItemLeft + 4, ItemTop + (VisibleRows - 1) * RowHeight, help, 1, true);
     DrawCell(VisibleRows - 1, false);
   }
@@ -51,7 +67,7 @@ class TSettingsWindow : public TLcfWindow {
 }  // namespace
 
 const std::array<int, TSettingsScreen::BoundButtonCount> TSettingsScreen::BoundButtons = {
-    InputButton::Up, InputButton::Down, InputButton::Left, InputButton::Right,
+    InputButton::Up,       InputButton::Down,   InputButton::Left, InputButton::Right,
     InputButton::Decision, InputButton::Cancel, InputButton::Shift};
 
 TSettingsScreen::TSettingsScreen(TWindowServices& services, TMultiInput& input, TUserSettings settings,
@@ -61,7 +77,8 @@ TSettingsScreen::TSettingsScreen(TWindowServices& services, TMultiInput& input, 
       FInput(input),
       FSettings(std::move(settings)),
       FFullScreen(fullScreen),
-      FLargestScale(std::clamp(largestWindowScale, TUserSettings::MinWindowScale, TUserSettings::MaxWindowScale)),
+      FLargestScale(
+          std::clamp(largestWindowScale, TUserSettings::MinWindowScale, TUserSettings::MaxWindowScale)),
       FDefaultKeys(std::move(defaultKeys)) {
   FWindow = std::make_unique<TSettingsWindow>(services, *this);
   ShowPage(0, 0);
@@ -94,9 +111,9 @@ void TSettingsScreen::Redraw() {
 
 std::string TSettingsScreen::Label(int line) const {
   if (FPage == 0) {
-    static const char* const labels[lCount] = {"Window size",  "Full screen",     "Scaling",  "Music volume",
-                                               "Sound volume", "Mute when away",  "Fast-forward", "Fast-forward by",
-                                               "Keys",         "Close"};
+    static const char* const labels[lCount] = {
+        "Window size",    "Full screen",  "Scaling",         "Music volume", "Sound volume",
+        "Mute when away", "Fast-forward", "Fast-forward by", "Keys",         "Close"};
     return line >= 0 && line < lCount ? labels[line] : "";
   }
   if (line >= 0 && line < BoundButtonCount) return InputRowName(BoundButtons[line]);
@@ -180,7 +197,8 @@ void TSettingsScreen::Change(int line, int step) {
       s.MuteWhenInactive = !s.MuteWhenInactive;
       break;
     case lSpeed:
-      s.FastForward = std::clamp(s.FastForward + step, TUserSettings::MinFastForward, TUserSettings::MaxFastForward);
+      s.FastForward =
+          std::clamp(s.FastForward + step, TUserSettings::MinFastForward, TUserSettings::MaxFastForward);
       break;
     case lMode:
       s.FastForwardToggle = !s.FastForwardToggle;
@@ -203,7 +221,8 @@ void TSettingsScreen::Decide(int line) {
       FClosed = true;
     } else if (line == lWindowSize) {
       // Cycles through the sizes.
-      const int next = FSettings.WindowScale >= FLargestScale ? TUserSettings::MinWindowScale : FSettings.WindowScale + 1;
+      const int next =
+          FSettings.WindowScale >= FLargestScale ? TUserSettings::MinWindowScale : FSettings.WindowScale + 1;
       Change(line, next - FSettings.WindowScale);
     } else if (line != lMusic && line != lSound && line != lSpeed) {
       Change(line, 1);

@@ -1,9 +1,9 @@
 #include "shell/SystemWiring.h"
 
 #include "audio/AudioHarmony.h"
+#include "base/AssetLookup.h"
 #include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
-#include "base/AssetLookup.h"
 
 // Without a front end (none could be made, or the game is closing) nothing is looked
 // up: nothing would sound, and a missing name is no news then.

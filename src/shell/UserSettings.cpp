@@ -48,22 +48,43 @@ std::string AbsoluteVariable(const char* name) {
 
 std::string KeyNameOf(int code) {
   if (code <= 0 || code >= VK::Count) return "";
-  if (code >= VK::Key0 && code <= VK::Key0 + 9) return std::string(1, static_cast<char>('0' + code - VK::Key0));
-  if (code >= VK::KeyA && code < VK::KeyA + 26) return std::string(1, static_cast<char>('A' + code - VK::KeyA));
+  if (code >= VK::Key0 && code <= VK::Key0 + 9)
+    return std::string(1, static_cast<char>('0' + code - VK::Key0));
+  if (code >= VK::KeyA && code < VK::KeyA + 26)
+    return std::string(1, static_cast<char>('A' + code - VK::KeyA));
   if (code >= VK::Numpad0 && code <= VK::Numpad0 + 9) return "Num" + std::to_string(code - VK::Numpad0);
   if (code >= VK::F1 && code < VK::F1 + 24) return "F" + std::to_string(code - VK::F1 + 1);
-  static constexpr TKeyName Names[] = {
-      {"Backspace", VK::Back},       {"Tab", VK::Tab},              {"Enter", VK::Return},
-      {"Pause", VK::Pause},          {"CapsLock", VK::Capital},     {"Escape", VK::Escape},
-      {"Space", VK::Space},          {"PageUp", VK::Prior},         {"PageDown", VK::Next},
-      {"End", VK::End},              {"Home", VK::Home},            {"Left", VK::Left},
-      {"Up", VK::Up},                {"Right", VK::Right},          {"Down", VK::Down},
-      {"Insert", VK::Insert},        {"Delete", VK::Delete},        {"NumAdd", VK::Add},
-      {"NumSubtract", VK::Subtract}, {"NumMultiply", VK::Multiply}, {"NumDivide", VK::Divide},
-      {"NumDecimal", VK::Decimal},   {"NumLock", VK::NumLock},      {"ScrollLock", VK::Scroll},
-      {"Shift", VK::Shift},          {"Ctrl", VK::Control},         {"Alt", VK::Menu},
-      {"LShift", VK::LShift},        {"RShift", VK::RShift},        {"LCtrl", VK::LControl},
-      {"RCtrl", VK::RControl}};
+  static constexpr TKeyName Names[] = {{"Backspace", VK::Back},
+                                       {"Tab", VK::Tab},
+                                       {"Enter", VK::Return},
+                                       {"Pause", VK::Pause},
+                                       {"CapsLock", VK::Capital},
+                                       {"Escape", VK::Escape},
+                                       {"Space", VK::Space},
+                                       {"PageUp", VK::Prior},
+                                       {"PageDown", VK::Next},
+                                       {"End", VK::End},
+                                       {"Home", VK::Home},
+                                       {"Left", VK::Left},
+                                       {"Up", VK::Up},
+                                       {"Right", VK::Right},
+                                       {"Down", VK::Down},
+                                       {"Insert", VK::Insert},
+                                       {"Delete", VK::Delete},
+                                       {"NumAdd", VK::Add},
+                                       {"NumSubtract", VK::Subtract},
+                                       {"NumMultiply", VK::Multiply},
+                                       {"NumDivide", VK::Divide},
+                                       {"NumDecimal", VK::Decimal},
+                                       {"NumLock", VK::NumLock},
+                                       {"ScrollLock", VK::Scroll},
+                                       {"Shift", VK::Shift},
+                                       {"Ctrl", VK::Control},
+                                       {"Alt", VK::Menu},
+                                       {"LShift", VK::LShift},
+                                       {"RShift", VK::RShift},
+                                       {"LCtrl", VK::LControl},
+                                       {"RCtrl", VK::RControl}};
   for (const TKeyName& entry : Names)
     if (entry.Code == code) return entry.Name;
   static const char Hex[] = "0123456789ABCDEF";
@@ -116,7 +137,8 @@ TUserSettings TUserSettings::Read(const TUserConfig& config, std::vector<std::st
   ReadRange(config, "Audio", "SoundVolume", 0, 100, s.SoundVolume, problems);
   ReadFlag(config, "Audio", "MuteWhenInactive", s.MuteWhenInactive);
   ReadRange(config, "Display", "WindowScale", MinWindowScale, MaxWindowScale, s.WindowScale, problems);
-  const std::string scaling = FoldAsciiCase(std::string(TrimSpace(config.ReadString("Display", "Scaling", ""))));
+  const std::string scaling =
+      FoldAsciiCase(std::string(TrimSpace(config.ReadString("Display", "Scaling", ""))));
   if (scaling == "smooth")
     s.SmoothScaling = true;
   else if (scaling == "integer")

@@ -14,14 +14,14 @@ struct TUserSettings {
   static constexpr int MinFastForward = 2, MaxFastForward = 10;
   static constexpr int MinWindowScale = 2, MaxWindowScale = 4;
 
-  int FastForward = 4;             // [Tassel] FastForward: frames run per frame shown
-  bool FastForwardToggle = false;  // [Tassel] FastForwardToggle: a press switches it on and off
+  int FastForward = 4;                        // [Tassel] FastForward: frames run per frame shown
+  bool FastForwardToggle = false;             // [Tassel] FastForwardToggle: a press switches it on and off
   std::vector<int> FastForwardKeys{VK::Tab};  // [Keys] FastForward
-  int MusicVolume = 100;           // [Audio] MusicVolume, 0..100, on top of the game's own
-  int SoundVolume = 100;           // [Audio] SoundVolume
-  bool MuteWhenInactive = true;    // [Audio] MuteWhenInactive
-  int WindowScale = 2;             // [Display] WindowScale: the enlarged window (F5), 2..4
-  bool SmoothScaling = false;      // [Display] Scaling=smooth: full screen filled, not whole steps
+  int MusicVolume = 100;                      // [Audio] MusicVolume, 0..100, on top of the game's own
+  int SoundVolume = 100;                      // [Audio] SoundVolume
+  bool MuteWhenInactive = true;               // [Audio] MuteWhenInactive
+  int WindowScale = 2;                        // [Display] WindowScale: the enlarged window (F5), 2..4
+  bool SmoothScaling = false;                 // [Display] Scaling=smooth: full screen filled, not whole steps
 
   // Reads what the file holds; a value out of range is brought into it, one that cannot
   // be read keeps the default and adds a message to `problems` (when given).

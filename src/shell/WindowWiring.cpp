@@ -50,8 +50,8 @@ std::vector<TSkillLine> TGameWindowData::Skills(int32_t actorId) const {
   for (int32_t id : actor->Skills) {
     const TLcfSkillItem* skill = Context.DataBase->Skills.Find(id);
     if (!skill) continue;
-    lines.push_back({id, skill->Name, skill->Description, skill->SpCost, skill->SpPercent != 0, skill->SpCostPercent,
-                     skill->Type, actor->CanUseSkill(id)});
+    lines.push_back({id, skill->Name, skill->Description, skill->SpCost, skill->SpPercent != 0,
+                     skill->SpCostPercent, skill->Type, actor->CanUseSkill(id)});
   }
   return lines;
 }

@@ -123,13 +123,13 @@ struct TGameContext {
 
   // Services of the program.
   TGameRandom* Random = nullptr;
-  TSystemAudio* Audio = nullptr;              // nullptr: nothing sounds
-  TGameAssets* Assets = nullptr;              // pictures, music, sounds and movies by name, with stand-ins
-  TMultiInput* Input = nullptr;               // nullptr: nothing is pressed
-  TScriptRunner* Scripts = nullptr;           // nullptr: parallel scripts do not run
+  TSystemAudio* Audio = nullptr;               // nullptr: nothing sounds
+  TGameAssets* Assets = nullptr;               // pictures, music, sounds and movies by name, with stand-ins
+  TMultiInput* Input = nullptr;                // nullptr: nothing is pressed
+  TScriptRunner* Scripts = nullptr;            // nullptr: parallel scripts do not run
   TLcfSystemGraphic* SystemGraphic = nullptr;  // nullptr: no airship shadow
-  TFieldServices* Field = nullptr;            // nullptr: nothing else runs on the field
-  TPartyMembers* Members = nullptr;           // the party information, or a test's
+  TFieldServices* Field = nullptr;             // nullptr: nothing else runs on the field
+  TPartyMembers* Members = nullptr;            // the party information, or a test's
 
   // The run-time state objects.
   TLcfgSystem* System = nullptr;
@@ -141,7 +141,7 @@ struct TGameContext {
   TLcfgPlayer* Players = nullptr;
   TLcfgPartyInfo* PartyInfo = nullptr;
   TLcfgTeleport* Teleports = nullptr;
-  TLcfgScreen* Screen = nullptr;      // tint, flash, shake, weather, the map's animation
+  TLcfgScreen* Screen = nullptr;  // tint, flash, shake, weather, the map's animation
   TLcfgPicture* Pictures = nullptr;
   TLcfgPanorama* Panorama = nullptr;
   // What the party and the actors ask of objects others own; nullptr: the defaults.

@@ -4,7 +4,8 @@
 
 #include "database/LD_DataBase.h"
 
-void TLcfgBattleAnimation::Start(const TLcfDataBase& data, int32_t animationId, int32_t target, bool mirrored) {
+void TLcfgBattleAnimation::Start(const TLcfDataBase& data, int32_t animationId, int32_t target,
+                                 bool mirrored) {
   const TLcfAnimationItem* record = animationId > 0 ? data.Animations.Find(animationId) : nullptr;
   AnimationId = record ? animationId : 0;
   Target = target;

@@ -18,13 +18,17 @@ enum {
 };
 constexpr int BlinkFrames = 20;
 
-int32_t Cap(int64_t value, int32_t limit) { return static_cast<int32_t>(std::min<int64_t>(value, limit)); }
+int32_t Cap(int64_t value, int32_t limit) {
+  return static_cast<int32_t>(std::min<int64_t>(value, limit));
+}
 bool Defending(const TLcfgUnitItem& unit) {
   return unit.Action.Kind == TLcfgUnitActItem::akAttack && unit.Action.Variant == 2;
 }
 }  // namespace
 
-int TLcfgBattleRules::Roll(int n) const { return Context.Rand().Int(n); }
+int TLcfgBattleRules::Roll(int n) const {
+  return Context.Rand().Int(n);
+}
 
 // ---------------------------------------------------------------- rows
 
@@ -60,7 +64,9 @@ bool TLcfgBattleRules::BackRowGuard(const TLcfgUnitItem& target) const {
   }
 }
 
-bool TLcfgBattleRules::RowMissRule(const TLcfgUnitItem& target) const { return BackRowGuard(target); }
+bool TLcfgBattleRules::RowMissRule(const TLcfgUnitItem& target) const {
+  return BackRowGuard(target);
+}
 
 // ---------------------------------------------------------------- attacks
 
@@ -94,7 +100,8 @@ int32_t TLcfgBattleRules::AttributeScale(int32_t base, const TLcfgUnitItem& targ
   }
   int64_t d = base;
   if (physical && other) {
-    d = p >= 0 && m >= 0 ? int64_t{m} * (int64_t{base} * p / 100) / 100 : int64_t{base} * std::min(p, m) / 100;
+    d = p >= 0 && m >= 0 ? int64_t{m} * (int64_t{base} * p / 100) / 100
+                         : int64_t{base} * std::min(p, m) / 100;
   } else if (physical) {
     d = int64_t{base} * p / 100;
   } else if (other) {
@@ -110,7 +117,8 @@ int32_t TLcfgBattleRules::AttackDamage(const TLcfgUnitItem& attacker, const TLcf
   int32_t b = std::max(0, attack / 2 - target.GetDefence() / 4);
   if (FrontRowBonus(attacker)) b = b * 125 / 100;
   int32_t d = AttributeScale(b, target, [&](int id) { return attacker.WeaponHasAttribute(id); });
-  if ((actorStyle || target.IsActor()) && BackRowGuard(target)) d = static_cast<int32_t>(int64_t{d} * 75 / 100);
+  if ((actorStyle || target.IsActor()) && BackRowGuard(target))
+    d = static_cast<int32_t>(int64_t{d} * 75 / 100);
   return d;
 }
 
@@ -165,7 +173,8 @@ void TLcfgBattleRules::Died(TLcfgUnitItem& target) {
   }
 }
 
-bool TLcfgBattleRules::ApplyDamage(TLcfgUnitItem& target, int32_t amount, int chance, int release, int popup) {
+bool TLcfgBattleRules::ApplyDamage(TLcfgUnitItem& target, int32_t amount, int chance, int release,
+                                   int popup) {
   if (Roll(100) >= chance) return false;
   Effects.ClearLines(MessageLine);
   const int32_t d = DefendedDamage(target, amount);
@@ -194,7 +203,8 @@ bool TLcfgBattleRules::ApplyDamage(TLcfgUnitItem& target, int32_t amount, int ch
 void TLcfgBattleRules::WeaponStates(TLcfgUnitItem& attacker, TLcfgUnitItem& target) {
   auto* actor = dynamic_cast<TLcfgPlayerItem*>(&attacker);
   if (!actor || target.Hp <= 0) return;
-  const int32_t id = actor->EquipmentAt(actor->CurrentHand == 1 ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon);
+  const int32_t id =
+      actor->EquipmentAt(actor->CurrentHand == 1 ? TLcfgPlayerItem::slShield : TLcfgPlayerItem::slWeapon);
   const TLcfItemItem* weapon = Context.Data().Items.Find(id);
   if (!weapon || weapon->Type != TLcfItemItem::itWeapon || weapon->StateChance <= 0) return;
   for (size_t i = 0; i < Context.Data().States.Count(); ++i) {
@@ -228,7 +238,8 @@ int32_t TLcfgBattleRules::SkillEffect(const TLcfgUnitItem& user, const TLcfgUnit
   int64_t b = int64_t{skill.Power} + int64_t{user.GetAttack()} * skill.PhysicalRate / 20 +
               int64_t{user.GetSpirit()} * skill.MagicalRate / 40;
   if (skill.Scope <= TLcfSkillItem::scAllEnemies && !skill.IgnoreDefense)
-    b -= int64_t{target.GetDefence()} * skill.PhysicalRate / 40 + int64_t{target.GetSpirit()} * skill.MagicalRate / 80;
+    b -= int64_t{target.GetDefence()} * skill.PhysicalRate / 40 +
+         int64_t{target.GetSpirit()} * skill.MagicalRate / 80;
   const int32_t base = ClampSum(b, 0, INT32_MAX / 4);
   const int32_t scaled = AttributeScale(base, target, [&](int id) { return skill.HasAttribute(id); });
   return Vary(scaled, skill.Variance);
@@ -302,10 +313,12 @@ bool TLcfgBattleRules::ApplySkill(TLcfgUnitItem& user, TLcfgUnitItem& target, co
       if (ApplyDamage(target, e, chance, skill.PhysicalRate, PopupNew)) struck = effect = true;
       if (!target.IsAlive()) return effect;
     }
-    if (skill.Affects[1] && !skill.Absorb && Roll(100) < chance && target.LoseSp(amount) > 0) struck = effect = true;
+    if (skill.Affects[1] && !skill.Absorb && Roll(100) < chance && target.LoseSp(amount) > 0)
+      struck = effect = true;
     if (struck || (!skill.Affects[0] && !skill.Affects[1])) {
       for (int stat = 0; stat < 4; ++stat)
-        if (skill.Affects[2 + stat] && Roll(100) < chance && target.ChangeBattleModifier(2 + stat, -amount) != 0)
+        if (skill.Affects[2 + stat] && Roll(100) < chance &&
+            target.ChangeBattleModifier(2 + stat, -amount) != 0)
           effect = true;
       if (!target.IsAlive()) return effect;
       eachAttribute([&](int id) { effect |= target.ShiftAttributeDown(id); });
@@ -370,7 +383,8 @@ void TLcfgBattleRules::ApplyMedicine(TLcfgUnitItem& target, const TLcfItemItem& 
   if ((item.RecoverHpPercent > 0 || item.RecoverHp > 0) && target.IsAlive())
     target.Heal(ClampSum(hp, 0, MaxDamage));
   if (item.RecoverSpPercent > 0 || item.RecoverSp > 0)
-    target.GainSp(ClampSum(int64_t{target.GetMaxSp()} * item.RecoverSpPercent / 100 + item.RecoverSp, 0, MaxSpAmount));
+    target.GainSp(
+        ClampSum(int64_t{target.GetMaxSp()} * item.RecoverSpPercent / 100 + item.RecoverSp, 0, MaxSpAmount));
   for (size_t i = 0; i < Context.Data().States.Count(); ++i) {
     const int s = Context.Data().States.ItemAt(i)->ID;
     if (item.HasState(s)) CureState(target, s, 100);
@@ -385,9 +399,11 @@ int TLcfgBattleRules::ReflectedTargetKind(const TLcfgUnitItem& user, int targetK
   const bool aimedAtMonsters =
       targetKind == TLcfgUnitActItem::tkOneMonster || targetKind == TLcfgUnitActItem::tkAllMonsters;
   if (!(user.IsMonster() ? aimedAtActors : aimedAtMonsters)) return 0;
-  if (!std::any_of(targets.begin(), targets.end(), [](const TLcfgUnitItem* t) { return t && t->StateReflects(); }))
+  if (!std::any_of(targets.begin(), targets.end(),
+                   [](const TLcfgUnitItem* t) { return t && t->StateReflects(); }))
     return 0;
-  const bool single = targetKind == TLcfgUnitActItem::tkOneActor || targetKind == TLcfgUnitActItem::tkOneMonster;
+  const bool single =
+      targetKind == TLcfgUnitActItem::tkOneActor || targetKind == TLcfgUnitActItem::tkOneMonster;
   if (user.IsMonster()) return single ? TLcfgUnitActItem::tkOneMonster : TLcfgUnitActItem::tkAllMonsters;
   return single ? TLcfgUnitActItem::tkOneActor : TLcfgUnitActItem::tkAllActors;
 }
@@ -395,7 +411,8 @@ int TLcfgBattleRules::ReflectedTargetKind(const TLcfgUnitItem& user, int targetK
 int32_t TLcfgBattleRules::ComboCount(const TLcfgPlayerItem& actor) const {
   if (actor.ComboCommand < 1 || actor.ComboCommand != actor.LastBattleCommand) return 1;
   const TLcfBattleCMDItem* command = Context.Data().Battle.Commands.Find(actor.ComboCommand);
-  if (!command || command->Type < TLcfBattleCMDItem::ctAttack || command->Type > TLcfBattleCMDItem::ctSkillSubset)
+  if (!command || command->Type < TLcfBattleCMDItem::ctAttack ||
+      command->Type > TLcfBattleCMDItem::ctSkillSubset)
     return 1;
   return std::clamp(actor.ComboCount, 1, 99);
 }
@@ -441,14 +458,16 @@ void TLcfgBattleRules::StateTurns(TLcfgUnitItem& unit) {
       continue;
     }
     unit.SetStateTurns(s, unit.StateTurns[i] + 1);
-    const int32_t hp = ClampSum(int64_t{state->HpChangeBattle} + int64_t{unit.GetMaxHp()} * state->HpChangeBattlePercent / 100,
-                                0, MaxDamage);
+    const int32_t hp = ClampSum(
+        int64_t{state->HpChangeBattle} + int64_t{unit.GetMaxHp()} * state->HpChangeBattlePercent / 100, 0,
+        MaxDamage);
     if (state->HpChangeType == 0 && hp > 0)
       unit.DamageNoKill(hp);
     else if (state->HpChangeType == 1 && hp > 0)
       unit.Heal(hp);
-    const int32_t sp = ClampSum(int64_t{state->SpChangeBattle} + int64_t{unit.GetMaxSp()} * state->SpChangeBattlePercent / 100,
-                                0, MaxSpAmount);
+    const int32_t sp = ClampSum(
+        int64_t{state->SpChangeBattle} + int64_t{unit.GetMaxSp()} * state->SpChangeBattlePercent / 100, 0,
+        MaxSpAmount);
     if (state->SpChangeType == 0)
       unit.LoseSp(sp);
     else if (state->SpChangeType == 1)

@@ -54,7 +54,8 @@ class TLcfgBattleRules {
   int32_t AttackDamage(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target, bool actorStyle) const;
   // B scaled by the highest physical and other attribute rates (see the mixing rule)
   // over the attributes for which `carries` answers true.
-  int32_t AttributeScale(int32_t base, const TLcfgUnitItem& target, const std::function<bool(int)>& carries) const;
+  int32_t AttributeScale(int32_t base, const TLcfgUnitItem& target,
+                         const std::function<bool(int)>& carries) const;
   // The variance of attacks (4) and skills (their own): J plus or minus a fifth.
   int32_t Vary(int32_t value, int32_t variance) const;
   // One hit of a monster (or an actor with actorStyle); false on a miss.
@@ -68,7 +69,8 @@ class TLcfgBattleRules {
   void SelfDestruct(TLcfgUnitItem& monster, const std::vector<TLcfgUnitItem*>& actors);
 
   // ---- skills and items
-  int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) const;
+  int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target,
+                      const TLcfSkillItem& skill) const;
   // The skill on one target; true when anything happened (else the miss text shows).
   bool ApplySkill(TLcfgUnitItem& user, TLcfgUnitItem& target, const TLcfSkillItem& skill);
   bool InflictState(TLcfgUnitItem& target, int state, int chance);
@@ -76,13 +78,16 @@ class TLcfgBattleRules {
   void ShowMiss(TLcfgUnitItem& target, bool sound);
   void ApplyMedicine(TLcfgUnitItem& target, const TLcfItemItem& item);
   // The SP a skill costs the user in battle.
-  int32_t SkillCost(const TLcfgUnitItem& user, const TLcfSkillItem& skill) const { return user.SpCost(skill); }
+  int32_t SkillCost(const TLcfgUnitItem& user, const TLcfSkillItem& skill) const {
+    return user.SpCost(skill);
+  }
 
   // The target kind a skill turns back to when a target reflects it: a monster's skill
   // on one actor (1) or all actors (2) comes back to the monster (3) or to all monsters
   // (4); an actor's on one monster (3) or all monsters (4) to the actor (1) or all actors
   // (2). 0 when nothing reflects. `targets` are the battlers the skill was aimed at.
-  static int ReflectedTargetKind(const TLcfgUnitItem& user, int targetKind, const std::vector<TLcfgUnitItem*>& targets);
+  static int ReflectedTargetKind(const TLcfgUnitItem& user, int targetKind,
+                                 const std::vector<TLcfgUnitItem*>& targets);
   // How many times the actor carries out its action: its combo count (1 to 99) when a
   // script made the battle command it chose last a combo and that command attacks or
   // uses skills (types 0, 1, 2); otherwise once.

@@ -12,27 +12,49 @@
 
 namespace {
 using TTrigger = TLcfBattleEventTrigger;
-enum TTest { tSwitchA, tSwitchB, tVariable, tFatigue, tMonsterHp, tActorHp, tTurn, tMonsterTurn, tActorTurn, tCommand };
-constexpr std::array<TTest, 10> TurnsFirst{tTurn, tMonsterTurn, tActorTurn, tCommand, tSwitchA,
-                                          tSwitchB, tVariable, tFatigue, tMonsterHp, tActorHp};
-constexpr std::array<TTest, 10> ValuesFirst{tSwitchA, tSwitchB, tVariable, tFatigue, tMonsterHp,
-                                           tActorHp, tTurn, tMonsterTurn, tActorTurn, tCommand};
-constexpr int TurnFlags = TTrigger::tfTurn | TTrigger::tfMonsterTurn | TTrigger::tfActorTurn | TTrigger::tfCommand;
-constexpr int ValueFlags = TTrigger::tfSwitchA | TTrigger::tfSwitchB | TTrigger::tfVariable | TTrigger::tfFatigue |
-                           TTrigger::tfMonsterHp | TTrigger::tfActorHp;
+enum TTest {
+  tSwitchA,
+  tSwitchB,
+  tVariable,
+  tFatigue,
+  tMonsterHp,
+  tActorHp,
+  tTurn,
+  tMonsterTurn,
+  tActorTurn,
+  tCommand
+};
+constexpr std::array<TTest, 10> TurnsFirst{tTurn,    tMonsterTurn, tActorTurn, tCommand,   tSwitchA,
+                                           tSwitchB, tVariable,    tFatigue,   tMonsterHp, tActorHp};
+constexpr std::array<TTest, 10> ValuesFirst{tSwitchA, tSwitchB, tVariable,    tFatigue,   tMonsterHp,
+                                            tActorHp, tTurn,    tMonsterTurn, tActorTurn, tCommand};
+constexpr int TurnFlags =
+    TTrigger::tfTurn | TTrigger::tfMonsterTurn | TTrigger::tfActorTurn | TTrigger::tfCommand;
+constexpr int ValueFlags = TTrigger::tfSwitchA | TTrigger::tfSwitchB | TTrigger::tfVariable |
+                           TTrigger::tfFatigue | TTrigger::tfMonsterHp | TTrigger::tfActorHp;
 
 int FlagOf(TTest test) {
   switch (test) {
-    case tSwitchA: return TTrigger::tfSwitchA;
-    case tSwitchB: return TTrigger::tfSwitchB;
-    case tVariable: return TTrigger::tfVariable;
-    case tFatigue: return TTrigger::tfFatigue;
-    case tMonsterHp: return TTrigger::tfMonsterHp;
-    case tActorHp: return TTrigger::tfActorHp;
-    case tTurn: return TTrigger::tfTurn;
-    case tMonsterTurn: return TTrigger::tfMonsterTurn;
-    case tActorTurn: return TTrigger::tfActorTurn;
-    case tCommand: return TTrigger::tfCommand;
+    case tSwitchA:
+      return TTrigger::tfSwitchA;
+    case tSwitchB:
+      return TTrigger::tfSwitchB;
+    case tVariable:
+      return TTrigger::tfVariable;
+    case tFatigue:
+      return TTrigger::tfFatigue;
+    case tMonsterHp:
+      return TTrigger::tfMonsterHp;
+    case tActorHp:
+      return TTrigger::tfActorHp;
+    case tTurn:
+      return TTrigger::tfTurn;
+    case tMonsterTurn:
+      return TTrigger::tfMonsterTurn;
+    case tActorTurn:
+      return TTrigger::tfActorTurn;
+    case tCommand:
+      return TTrigger::tfCommand;
   }
   return 0;
 }
@@ -121,8 +143,8 @@ bool TLcfgBattleScripter::PageHolds(const TTrigger& t, const TLcfgMonster& troop
   return true;
 }
 
-bool TLcfgBattleScripter::StartNextPage(const TLcfMonGroupItem& troopRecord, const TLcfgMonster& troop, int moment,
-                                        const TLcfgUnitItem* battler) {
+bool TLcfgBattleScripter::StartNextPage(const TLcfMonGroupItem& troopRecord, const TLcfgMonster& troop,
+                                        int moment, const TLcfgUnitItem* battler) {
   if (!Context) return false;
   // The marks cover every page of the troop, however many it has.
   if (PageRan.size() < troopRecord.Pages.Count()) PageRan.resize(troopRecord.Pages.Count(), 0);

@@ -318,7 +318,8 @@ void TLcfgCharacter::UpdateFacing() {
   // A diagonal keeps a facing that is one of its parts and turns the other two round.
   const int h = DeltaX(MoveDirection) > 0 ? dRight : dLeft;
   const int v = DeltaY(MoveDirection) > 0 ? dDown : dUp;
-  if (FacingDirection != h && FacingDirection != v) FacingDirection = static_cast<uint8_t>((FacingDirection + 2) % 4);
+  if (FacingDirection != h && FacingDirection != v)
+    FacingDirection = static_cast<uint8_t>((FacingDirection + 2) % 4);
 }
 
 // ---------------------------------------------------------------- moving
@@ -390,7 +391,8 @@ void TLcfgCharacter::Step(int direction) {
   if (h == 0 || v == 0)
     open = CanMoveTo(X, Y, nx, ny);
   else
-    open = (CanMoveTo(X, Y, X, ny) && CanMoveTo(X, ny, nx, ny)) || (CanMoveTo(X, Y, nx, Y) && CanMoveTo(nx, Y, nx, ny));
+    open = (CanMoveTo(X, Y, X, ny) && CanMoveTo(X, ny, nx, ny)) ||
+           (CanMoveTo(X, Y, nx, Y) && CanMoveTo(nx, Y, nx, ny));
   if (!open) return;
   X = map.WrapX(nx);
   Y = map.WrapY(ny);
@@ -479,7 +481,8 @@ void TLcfgCharacter::Animate() {
   switch (AnimationType) {
     case 0:
     case 2:
-      counts = !Jumping && !(StopCount != 0 && AnimFrame % 2 != 0 && AnimCount >= MovingAnimationInterval(Speed) - 1);
+      counts = !Jumping &&
+               !(StopCount != 0 && AnimFrame % 2 != 0 && AnimCount >= MovingAnimationInterval(Speed) - 1);
       break;
     case 1:
     case 3:
@@ -510,7 +513,8 @@ void TLcfgCharacter::Animate() {
 
 // ---------------------------------------------------------------- move routes
 
-void TLcfgCharacter::ForceRoute(const TLcfMoveRoute& commands, bool repeat, bool skippable, int32_t frequency) {
+void TLcfgCharacter::ForceRoute(const TLcfMoveRoute& commands, bool repeat, bool skippable,
+                                int32_t frequency) {
   if (!RouteActive) RouteFrequency = Frequency;
   EventRunning = 0;
   RouteIndex = 0;
@@ -762,13 +766,14 @@ void TLcfgCharacter::DrawAt(TGlintBoard& board, int x, int y, const TFieldLook& 
   // flash or the screen's look differs from what the sheet last showed.
   const auto colours = [&sheet] {
     const TGlintColorControl &own = *sheet.ColorControl1, &screen = *sheet.ColorControl2;
-    return std::array<int, 16>{own.Red,       own.Green,       own.Blue,       own.Gray,
-                               own.FlashRed,  own.FlashGreen,  own.FlashBlue,  own.FlashLevel,
-                               screen.Red,    screen.Green,    screen.Blue,    screen.Gray,
+    return std::array<int, 16>{own.Red,         own.Green,         own.Blue,         own.Gray,
+                               own.FlashRed,    own.FlashGreen,    own.FlashBlue,    own.FlashLevel,
+                               screen.Red,      screen.Green,      screen.Blue,      screen.Gray,
                                screen.FlashRed, screen.FlashGreen, screen.FlashBlue, screen.FlashLevel};
   };
   const auto before = colours();
-  sheet.ColorControl1->SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::nearbyint(level)), false);
+  sheet.ColorControl1->SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::nearbyint(level)),
+                                false);
   sheet.ColorControl2->SetAll(look.Red, look.Green, look.Blue, look.Gray, look.FlashRed, look.FlashGreen,
                               look.FlashBlue, look.FlashLevel, false);
   if (colours() != before) sheet.UpdateColorTable();

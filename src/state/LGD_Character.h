@@ -68,13 +68,40 @@ class TLcfgCharacter : public TCatalogItem {
   enum { dUp = 0, dRight, dDown, dLeft, dUpRight, dDownRight, dDownLeft, dUpLeft };
   // Move command codes.
   enum {
-    mcStepUp = 0, mcStepUpLeft = 7, mcRandomStep = 8, mcStepToParty = 9, mcStepFromParty = 10,
-    mcStepForward = 11, mcFaceUp = 12, mcFaceLeft = 15, mcTurnRight = 16, mcTurnLeft = 17, mcTurnAround = 18,
-    mcTurnRandom = 19, mcFaceRandom = 20, mcFaceParty = 21, mcFaceAwayFromParty = 22, mcWait = 23,
-    mcBeginJump = 24, mcEndJump = 25, mcFixDirection = 26, mcFreeDirection = 27, mcFaster = 28,
-    mcSlower = 29, mcMoreOften = 30, mcLessOften = 31, mcSwitchOn = 32, mcSwitchOff = 33,
-    mcChangeGraphic = 34, mcPlaySound = 35, mcThroughOn = 36, mcThroughOff = 37, mcPauseAnimation = 38,
-    mcResumeAnimation = 39, mcMoreTransparent = 40, mcLessTransparent = 41
+    mcStepUp = 0,
+    mcStepUpLeft = 7,
+    mcRandomStep = 8,
+    mcStepToParty = 9,
+    mcStepFromParty = 10,
+    mcStepForward = 11,
+    mcFaceUp = 12,
+    mcFaceLeft = 15,
+    mcTurnRight = 16,
+    mcTurnLeft = 17,
+    mcTurnAround = 18,
+    mcTurnRandom = 19,
+    mcFaceRandom = 20,
+    mcFaceParty = 21,
+    mcFaceAwayFromParty = 22,
+    mcWait = 23,
+    mcBeginJump = 24,
+    mcEndJump = 25,
+    mcFixDirection = 26,
+    mcFreeDirection = 27,
+    mcFaster = 28,
+    mcSlower = 29,
+    mcMoreOften = 30,
+    mcLessOften = 31,
+    mcSwitchOn = 32,
+    mcSwitchOff = 33,
+    mcChangeGraphic = 34,
+    mcPlaySound = 35,
+    mcThroughOn = 36,
+    mcThroughOff = 37,
+    mcPauseAnimation = 38,
+    mcResumeAnimation = 39,
+    mcMoreTransparent = 40,
+    mcLessTransparent = 41
   };
   // CanMoveTo's source X when there is no source cell (jumps).
   static constexpr int32_t NoSource = INT32_MAX;

@@ -24,7 +24,8 @@ bool SwitchConditionHolds(const TLcfCommonEventItem& d, const TGameContext& cont
 void TLcfgCommonEventItem::Update() {
   const TLcfCommonEventItem* d = Definition();
   if (!d || !SwitchConditionHolds(*d, *Context) || d->Trigger != TLcfCommonEventItem::ctParallel) return;
-  if (!ParallelScripter.IsRunning()) ParallelScripter.StartScript(0, d->Script, TScriptOrigin::OfCommonEvent(ID));
+  if (!ParallelScripter.IsRunning())
+    ParallelScripter.StartScript(0, d->Script, TScriptOrigin::OfCommonEvent(ID));
   if (Context->Scripts) Context->Scripts->RunParallel(ParallelScripter);
 }
 

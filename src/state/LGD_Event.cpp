@@ -64,17 +64,21 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventCondition& condition) const {
   const TPartyMembers* members = nullptr;
   if (Context) members = Context->Members;
   const uint8_t flags = condition.Flags;
-  if ((flags & TLcfEventCondition::cfSwitchA) && !(system && system->GetSwitch(condition.SwitchA))) return false;
-  if ((flags & TLcfEventCondition::cfSwitchB) && !(system && system->GetSwitch(condition.SwitchB))) return false;
+  if ((flags & TLcfEventCondition::cfSwitchA) && !(system && system->GetSwitch(condition.SwitchA)))
+    return false;
+  if ((flags & TLcfEventCondition::cfSwitchB) && !(system && system->GetSwitch(condition.SwitchB)))
+    return false;
   if ((flags & TLcfEventCondition::cfVariable) &&
       !condition.CompareHolds(system ? system->GetVariable(condition.Variable) : 0))
     return false;
   if ((flags & TLcfEventCondition::cfItem) && !(members && members->HoldsItem(condition.Item))) return false;
   if ((flags & TLcfEventCondition::cfActor) && !(members && members->HasActor(condition.Actor))) return false;
   // Timers count whole seconds; a stopped timer at 0 meets every limit.
-  if ((flags & TLcfEventCondition::cfTimer1) && (members ? members->TimerFramesLeft(0) : 0) / 60 > condition.Timer1)
+  if ((flags & TLcfEventCondition::cfTimer1) &&
+      (members ? members->TimerFramesLeft(0) : 0) / 60 > condition.Timer1)
     return false;
-  if ((flags & TLcfEventCondition::cfTimer2) && (members ? members->TimerFramesLeft(1) : 0) / 60 > condition.Timer2)
+  if ((flags & TLcfEventCondition::cfTimer2) &&
+      (members ? members->TimerFramesLeft(1) : 0) / 60 > condition.Timer2)
     return false;
   return true;
 }
@@ -133,7 +137,8 @@ bool TLcfgEventItem::Start() {
   StartQueued = 1;
   EventRunning = 1;
   const int trigger = Page->Trigger;
-  if (trigger == trAutoStart || trigger == trParallel || DirectionFixed || Page->AnimationType == 5) return true;
+  if (trigger == trAutoStart || trigger == trParallel || DirectionFixed || Page->AnimationType == 5)
+    return true;
   // It looks at the party, without changing the way it moves.
   if (Context && Context->Party) {
     const uint8_t move = MoveDirection;
@@ -158,7 +163,8 @@ bool TLcfgEventItem::StartByItself() {
 bool TLcfgEventItem::CheckTouchHere() {
   if (MapInterpreterRunning() || !Context || !Context->Party) return false;
   const TLcfgParty& party = *Context->Party;
-  if (party.X != X || party.Y != Y || Priority == 1 || Trigger() != trCollision || party.RouteActive) return false;
+  if (party.X != X || party.Y != Y || Priority == 1 || Trigger() != trCollision || party.RouteActive)
+    return false;
   StartByItself();
   return true;
 }
@@ -168,14 +174,32 @@ bool TLcfgEventItem::CheckTouchAhead() {
   const TLcfgMap& map = *Context->Map;
   int64_t x = X, y = Y;
   switch (MoveDirection) {
-    case dRight: case dUpRight: case dDownRight: ++x; break;
-    case dLeft: case dDownLeft: case dUpLeft: --x; break;
-    default: break;
+    case dRight:
+    case dUpRight:
+    case dDownRight:
+      ++x;
+      break;
+    case dLeft:
+    case dDownLeft:
+    case dUpLeft:
+      --x;
+      break;
+    default:
+      break;
   }
   switch (MoveDirection) {
-    case dUp: case dUpRight: case dUpLeft: --y; break;
-    case dDown: case dDownRight: case dDownLeft: ++y; break;
-    default: break;
+    case dUp:
+    case dUpRight:
+    case dUpLeft:
+      --y;
+      break;
+    case dDown:
+    case dDownRight:
+    case dDownLeft:
+      ++y;
+      break;
+    default:
+      break;
   }
   const TLcfgParty& party = *Context->Party;
   const int32_t ax = map.WrapX(static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)));
@@ -215,14 +239,24 @@ void TLcfgEventItem::MoveByType() {
   switch (type) {
     case mtRandom:
       switch (roll(10)) {
-        case 0: case 1: TurnLeft90(); break;
-        case 2: case 3: TurnRight90(); break;
-        case 4: Turn180(); break;
-        case 8: case 9:
+        case 0:
+        case 1:
+          TurnLeft90();
+          break;
+        case 2:
+        case 3:
+          TurnRight90();
+          break;
+        case 4:
+          Turn180();
+          break;
+        case 8:
+        case 9:
           // It stays put for a part of its wait (none at the highest frequency).
           StopCount = roll(MaxStopCount);
           return;
-        default: break;
+        default:
+          break;
       }
       Step(MoveDirection);
       break;

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdlib>
 
-#include "database/LD_ChipSet.h"
-#include "database/LD_MapTree.h"
 #include "base/Errors.h"
 #include "base/FileErrors.h"
 #include "base/GameRandom.h"
+#include "database/LD_ChipSet.h"
+#include "database/LD_MapTree.h"
 #include "state/GameContext.h"
 #include "state/LGD_Panorama.h"
 #include "state/LGD_Party.h"
@@ -109,8 +109,9 @@ void TLcfgMap::ConfigurePanorama(bool reload) {
   TLcfgPanorama* panorama = Context ? Context->Panorama : nullptr;
   if (!panorama) return;
   const TPanoramaSettings s = PanoramaSettings();
-  panorama->Configure(s.Name, s.Shown, s.LoopX != 0, s.LoopY != 0, s.AutoScrollX != 0, s.AutoScrollY != 0, s.SpeedX,
-                      s.SpeedY, LoopsHorizontally(), LoopsVertically(), MapWidth(), MapHeight(), true, false);
+  panorama->Configure(s.Name, s.Shown, s.LoopX != 0, s.LoopY != 0, s.AutoScrollX != 0, s.AutoScrollY != 0,
+                      s.SpeedX, s.SpeedY, LoopsHorizontally(), LoopsVertically(), MapWidth(), MapHeight(),
+                      true, false);
   // A loaded game may name another picture than the map it entered.
   if (reload || s.Name != panorama->LoadedName || (s.Shown && panorama->ImageWidth == 0))
     panorama->LoadImage();
@@ -411,7 +412,8 @@ void TLcfgMap::EnterMap(bool reset) {
   // The events point into the stored map: they go before it is replaced.
   Events.Clear();
   Events.Context = Context;
-  ReadNamingFile(TLcfBaseMapUnit::MapFileName(mapId), [&] { stored->LoadMap(TheContext().GameFolder, mapId); });
+  ReadNamingFile(TLcfBaseMapUnit::MapFileName(mapId),
+                 [&] { stored->LoadMap(TheContext().GameFolder, mapId); });
   LoadChipSet();
   PreloadCharSets();
   if (stored->Generated) {
@@ -520,7 +522,8 @@ void TLcfgMap::DrawField(TGlintBoard& board, const TFieldLook& look) {
     add(1, party);
     for (int kind : {TLcfgShip::vkBoat, TLcfgShip::vkShip, TLcfgShip::vkAirship}) {
       TLcfgShip* vehicle = Context->Vehicle(kind);
-      if (vehicle && vehicle->IsOnScreen() && !(kind == TLcfgShip::vkAirship && vehicle->Flying)) add(1, vehicle);
+      if (vehicle && vehicle->IsOnScreen() && !(kind == TLcfgShip::vkAirship && vehicle->Flying))
+        add(1, vehicle);
     }
   }
   for (auto& layer : layers)
@@ -532,7 +535,8 @@ void TLcfgMap::DrawField(TGlintBoard& board, const TFieldLook& look) {
 
   // The cells on the screen, shaken: rows -1..15 and columns -1..20.
   constexpr int kColumns = 22, kRows = 17;
-  const int64_t sx = int64_t{DisplayX} - int64_t{look.ShakeX} * 16, sy = int64_t{DisplayY} - int64_t{look.ShakeY} * 16;
+  const int64_t sx = int64_t{DisplayX} - int64_t{look.ShakeX} * 16,
+                sy = int64_t{DisplayY} - int64_t{look.ShakeY} * 16;
   const int64_t cx = sx / 256, cy = sy / 256;
   const int ox = static_cast<int>((sx / 16) % 16), oy = static_cast<int>((sy / 16) % 16);
   struct TCell {

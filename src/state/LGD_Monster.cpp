@@ -104,17 +104,39 @@ void TLcfgMonsterItem::UpdateFrame() {
   ++Phase;
 }
 
-std::string TLcfgMonsterItem::GetName() const { return Record()->Name; }
-int32_t TLcfgMonsterItem::GetMaxHp() const { return Record()->MaxHp; }
-int32_t TLcfgMonsterItem::GetMaxSp() const { return Record()->MaxSp; }
-int32_t TLcfgMonsterItem::GetBaseAttack() const { return Record()->Attack; }
-int32_t TLcfgMonsterItem::GetBaseDefence() const { return Record()->Defense; }
-int32_t TLcfgMonsterItem::GetBaseSpirit() const { return Record()->Spirit; }
-int32_t TLcfgMonsterItem::GetBaseAgility() const { return Record()->Agility; }
-int TLcfgMonsterItem::GetAttributeRank(int attribute) const { return Record()->AttributeRank(attribute); }
-int TLcfgMonsterItem::GetStateRank(int state) const { return Record()->StateRank(state); }
-double TLcfgMonsterItem::GetCriticalChance() const { return Record()->CriticalChance(); }
-int32_t TLcfgMonsterItem::GetHitRate() const { return Record()->HitRate(); }
+std::string TLcfgMonsterItem::GetName() const {
+  return Record()->Name;
+}
+int32_t TLcfgMonsterItem::GetMaxHp() const {
+  return Record()->MaxHp;
+}
+int32_t TLcfgMonsterItem::GetMaxSp() const {
+  return Record()->MaxSp;
+}
+int32_t TLcfgMonsterItem::GetBaseAttack() const {
+  return Record()->Attack;
+}
+int32_t TLcfgMonsterItem::GetBaseDefence() const {
+  return Record()->Defense;
+}
+int32_t TLcfgMonsterItem::GetBaseSpirit() const {
+  return Record()->Spirit;
+}
+int32_t TLcfgMonsterItem::GetBaseAgility() const {
+  return Record()->Agility;
+}
+int TLcfgMonsterItem::GetAttributeRank(int attribute) const {
+  return Record()->AttributeRank(attribute);
+}
+int TLcfgMonsterItem::GetStateRank(int state) const {
+  return Record()->StateRank(state);
+}
+double TLcfgMonsterItem::GetCriticalChance() const {
+  return Record()->CriticalChance();
+}
+int32_t TLcfgMonsterItem::GetHitRate() const {
+  return Record()->HitRate();
+}
 
 // ---------------------------------------------------------------- the action
 
@@ -183,7 +205,8 @@ std::vector<int32_t> TLcfgMonsterItem::PatternWeights() {
   int32_t best = 0;
   for (size_t i = 0; i < n; ++i) {
     const TLcfMonsterActItem& pattern = *record->Actions.ItemAt(i);
-    if (!PatternConditionHolds(pattern.Condition, pattern.ConditionA, pattern.ConditionB, pattern.ConditionSwitch))
+    if (!PatternConditionHolds(pattern.Condition, pattern.ConditionA, pattern.ConditionB,
+                               pattern.ConditionSwitch))
       continue;
     if (pattern.Kind == TLcfMonsterActItem::akSkill && !CanUseSkill(pattern.SkillID)) continue;
     weights[i] = pattern.Rating;
@@ -191,7 +214,8 @@ std::vector<int32_t> TLcfgMonsterItem::PatternWeights() {
   }
   if (best <= 0) return std::vector<int32_t>(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (weights[i] > 0) weights[i] = std::max<int32_t>(ClampSum(int64_t{weights[i]} + 10 - best, 0, INT32_MAX), 0);
+    if (weights[i] > 0)
+      weights[i] = std::max<int32_t>(ClampSum(int64_t{weights[i]} + 10 - best, 0, INT32_MAX), 0);
     const TLcfMonsterActItem& pattern = *record->Actions.ItemAt(i);
     if (!weights[i] || pattern.Kind != TLcfMonsterActItem::akSkill) continue;
     const TLcfSkillItem* skill = data.Skills.Find(pattern.SkillID);
@@ -313,7 +337,8 @@ void TLcfgMonster::Setup(int32_t troopId, int& condition, int backdropLayout, in
     monster->ID = static_cast<int32_t>(i) + 1;
     monster->Setup(member.MonsterID);
     monster->Present = !member.Hidden;
-    if (monster->Present && troop->RandomAppearance && present > 0) monster->Present = Context->Rand().Int(15) < 9;
+    if (monster->Present && troop->RandomAppearance && present > 0)
+      monster->Present = Context->Rand().Int(15) < 9;
     if (monster->Present) ++present;
     Members.push_back(std::move(monster));
   }
@@ -322,7 +347,8 @@ void TLcfgMonster::Setup(int32_t troopId, int& condition, int backdropLayout, in
     condition = TLcfBattle::bcInitiative;
   if (condition == TLcfBattle::bcPincer && (!automatic || present < 2)) condition = TLcfBattle::bcBackAttack;
 
-  const bool spread = troop->AutoAlignment || condition == TLcfBattle::bcSurround || condition == TLcfBattle::bcPincer;
+  const bool spread =
+      troop->AutoAlignment || condition == TLcfBattle::bcSurround || condition == TLcfBattle::bcPincer;
   int k = 0;
   for (size_t i = 0; i < Members.size(); ++i) {
     TLcfgMonsterItem& monster = *Members[i];
@@ -364,11 +390,13 @@ void TLcfgMonster::Setup(int32_t troopId, int& condition, int backdropLayout, in
 }
 
 int TLcfgMonster::LivingCount() const {
-  return static_cast<int>(std::count_if(Members.begin(), Members.end(), [](const auto& m) { return m->IsAlive(); }));
+  return static_cast<int>(
+      std::count_if(Members.begin(), Members.end(), [](const auto& m) { return m->IsAlive(); }));
 }
 
 int TLcfgMonster::PresentCount() const {
-  return static_cast<int>(std::count_if(Members.begin(), Members.end(), [](const auto& m) { return m->Present; }));
+  return static_cast<int>(
+      std::count_if(Members.begin(), Members.end(), [](const auto& m) { return m->Present; }));
 }
 
 int32_t TLcfgMonster::AverageAgility() const {
@@ -383,14 +411,16 @@ void TLcfgMonster::DeriveFacings(int condition, const std::vector<int>& presentA
   for (const auto& m : Members) {
     switch (condition) {
       case TLcfBattle::bcBackAttack:
-        m->Facing = std::any_of(presentActorX.begin(), presentActorX.end(), [&](int x) { return m->ScreenX >= x; });
+        m->Facing =
+            std::any_of(presentActorX.begin(), presentActorX.end(), [&](int x) { return m->ScreenX >= x; });
         break;
       case TLcfBattle::bcSurround:
       case TLcfBattle::bcPincer:
         m->Facing = before % 2;
         break;
       default:
-        m->Facing = std::any_of(presentActorX.begin(), presentActorX.end(), [&](int x) { return x <= m->ScreenX; });
+        m->Facing =
+            std::any_of(presentActorX.begin(), presentActorX.end(), [&](int x) { return x <= m->ScreenX; });
         break;
     }
     if (m->Present) ++before;

@@ -41,9 +41,9 @@ void TLcfgPanorama::SaveToStream(TLcfWriteStream& stream) {
     stream.WriteBytes(Kept);
 }
 
-void TLcfgPanorama::Configure(const std::string& name, bool enabled, bool hLoop, bool vLoop, bool hAuto, bool vAuto,
-                              int32_t hSpeed, int32_t vSpeed, bool mapLoopsH, bool mapLoopsV, int32_t mapWidth,
-                              int32_t mapHeight, bool followsMap, bool transparent) {
+void TLcfgPanorama::Configure(const std::string& name, bool enabled, bool hLoop, bool vLoop, bool hAuto,
+                              bool vAuto, int32_t hSpeed, int32_t vSpeed, bool mapLoopsH, bool mapLoopsV,
+                              int32_t mapWidth, int32_t mapHeight, bool followsMap, bool transparent) {
   Name = name;
   Enabled = enabled;
   LoopsHorizontally = hLoop;

@@ -36,8 +36,8 @@ class TLcfgPanorama : public TCatalogBaseItem {
   void SaveToStream(TLcfWriteStream& stream) override;
 
   void Configure(const std::string& name, bool enabled, bool hLoop, bool vLoop, bool hAuto, bool vAuto,
-                 int32_t hSpeed, int32_t vSpeed, bool mapLoopsH, bool mapLoopsV, int32_t mapWidth, int32_t mapHeight,
-                 bool followsMap, bool transparent);
+                 int32_t hSpeed, int32_t vSpeed, bool mapLoopsH, bool mapLoopsV, int32_t mapWidth,
+                 int32_t mapHeight, bool followsMap, bool transparent);
   void LoadImage();
   // The battle's background from the "Frame" folder, whatever Enabled says.
   void LoadFrameImage(const std::string& name);

@@ -154,7 +154,8 @@ void TLcfgParty::ResetCamera(int32_t speed) {
 
 int32_t TLcfgParty::PanFramesLeft() const {
   const int64_t step = ClampPanStep(CameraSpeed);
-  const int64_t x = std::llabs(int64_t{CameraTargetX} - CameraX), y = std::llabs(int64_t{CameraTargetY} - CameraY);
+  const int64_t x = std::llabs(int64_t{CameraTargetX} - CameraX),
+                y = std::llabs(int64_t{CameraTargetY} - CameraY);
   return Saturate(std::max((x + step - 1) / step, (y + step - 1) / step));
 }
 
@@ -203,7 +204,8 @@ void TLcfgParty::ApplyTerrain() {
       }
     }
   }
-  if ((!terrain->SoundOnDamageOnly || damaged) && Context->System) Context->System->PlaySound(terrain->FootstepSound);
+  if ((!terrain->SoundOnDamageOnly || damaged) && Context->System)
+    Context->System->PlaySound(terrain->FootstepSound);
 }
 
 void TLcfgParty::Advance(int32_t amount) {
@@ -450,7 +452,8 @@ void TLcfgParty::LeaveVehicleNow() {
 bool TLcfgParty::CanLandHere() const {
   const TLcfgMap& map = TheMap();
   const TGameContext& context = TheContext();
-  const TLcfGroundItem* terrain = context.DataBase ? context.DataBase->Terrains.Find(map.TerrainAt(X, Y)) : nullptr;
+  const TLcfGroundItem* terrain =
+      context.DataBase ? context.DataBase->Terrains.Find(map.TerrainAt(X, Y)) : nullptr;
   if (!terrain || !terrain->AirshipLand) return false;
   for (size_t i = 0; i < map.Events.Count(); ++i) {
     const TLcfgEventItem& event = *map.Events.ItemAt(i);
@@ -503,8 +506,8 @@ void TLcfgParty::StartEncounter() {
   std::vector<int32_t> troops;
   for (size_t i = 0; i < context.MapTree->Count(); ++i) {
     const TLcfMapTreeItem& entry = *context.MapTree->ItemAt(i);
-    const bool here = entry.ID == MapId ||
-                      (entry.NodeKind == TLcfMapTreeItem::nkArea && entry.Parent == MapId && entry.AreaContains(X, Y));
+    const bool here = entry.ID == MapId || (entry.NodeKind == TLcfMapTreeItem::nkArea &&
+                                            entry.Parent == MapId && entry.AreaContains(X, Y));
     if (!here) continue;
     for (size_t t = 0; t < entry.Encounters.Count(); ++t) {
       const int32_t troop = entry.Encounters.ItemAt(t)->TroopID;
@@ -558,9 +561,11 @@ void TLcfgParty::Update() {
       if (scrollTowardsHigher(now - old)) camera = now;
     }
   };
-  pan(CameraX, CameraTargetX, [&map](int32_t d) { return map.ScrollRight(d); },
+  pan(
+      CameraX, CameraTargetX, [&map](int32_t d) { return map.ScrollRight(d); },
       [&map](int32_t d) { return map.ScrollLeft(d); });
-  pan(CameraY, CameraTargetY, [&map](int32_t d) { return map.ScrollDown(d); },
+  pan(
+      CameraY, CameraTargetY, [&map](int32_t d) { return map.ScrollDown(d); },
       [&map](int32_t d) { return map.ScrollUp(d); });
   const TGameContext& context = TheContext();
   if (context.Input && context.Input->IsPressed(InputButton::Cancel) && context.Sys().MenuAllowed &&
@@ -613,7 +618,8 @@ const TLcfMapTreeItem* WalkTree(const TLcfMapTree& tree, int32_t mapId, TSays sa
 }
 
 const TLcfMapTreeItem* MapMusicEntry(const TLcfMapTree& tree, int32_t mapId) {
-  const TLcfMapTreeItem* entry = WalkTree(tree, mapId, [](const TLcfMapTreeItem& e) { return e.MusicType != 0; });
+  const TLcfMapTreeItem* entry =
+      WalkTree(tree, mapId, [](const TLcfMapTreeItem& e) { return e.MusicType != 0; });
   return entry && entry->MusicType == TLcfMapTreeItem::msOwn ? entry : nullptr;
 }
 }  // namespace

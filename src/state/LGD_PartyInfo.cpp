@@ -87,7 +87,8 @@ void TLcfgPartyInfo::AfterLoad() {
   Members.clear();
   for (size_t i = 0; i < MemberBytes.size() / 2; ++i) {
     const int32_t id = GetLE16(MemberBytes, i);
-    if (Members.size() < MaxMembers && !IsMember(id) && (!data || data->Actors.Find(id))) Members.push_back(id);
+    if (Members.size() < MaxMembers && !IsMember(id) && (!data || data->Actors.Find(id)))
+      Members.push_back(id);
   }
   Inventory.clear();
   for (size_t i = 0; i < ItemIdBytes.size() / 2; ++i) {
@@ -282,7 +283,8 @@ bool TLcfgPartyInfo::CanUseItemNow(int32_t itemId) const {
       item->UseSkill && item->Type >= TLcfItemItem::itWeapon && item->Type <= TLcfItemItem::itAccessory;
   const TLcfgSystem& system = Context->Sys();
   if (system.CurrentScene == SceneMenu) {
-    if (skillItem) return skill && skill->Scope >= TLcfSkillItem::scSelf && skill->Scope <= TLcfSkillItem::scAllAllies;
+    if (skillItem)
+      return skill && skill->Scope >= TLcfSkillItem::scSelf && skill->Scope <= TLcfSkillItem::scAllAllies;
     switch (item->Type) {
       case TLcfItemItem::itMedicine:
       case TLcfItemItem::itBook:
@@ -300,7 +302,8 @@ bool TLcfgPartyInfo::CanUseItemNow(int32_t itemId) const {
       case TLcfSkillItem::stTeleport:
         return system.TeleportAllowed && Context->TeleportList().Count() > 1 && !PartyFlying(*Context);
       case TLcfSkillItem::stEscape:
-        return system.EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 && !PartyFlying(*Context);
+        return system.EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 &&
+               !PartyFlying(*Context);
       case TLcfSkillItem::stSwitch:
         return skill->OccasionField != 0;
       default:

@@ -33,7 +33,7 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TPartyMembers {
   };
 
   // Saved fields.
-  std::vector<int32_t> Members;  // actor IDs in party order
+  std::vector<int32_t> Members;   // actor IDs in party order
   std::vector<TEntry> Inventory;  // ascending IDs
   int32_t Gold = 0;
   std::array<int32_t, 2> TimerFrames{};

@@ -50,8 +50,8 @@ const TCatalogFields* TLcfgPictureItem::Fields() const {
 
 void TLcfgPictureItem::ShowPicture(const std::string& name, double x, double y, bool scrollsWithMap,
                                    double magnification, double upperTransparency, double lowerTransparency,
-                                   bool transparentColour, double red, double green, double blue, double saturation,
-                                   int32_t effect, double strength) {
+                                   bool transparentColour, double red, double green, double blue,
+                                   double saturation, int32_t effect, double strength) {
   Name = name;
   X = OriginX = x;
   Y = OriginY = y;
@@ -219,7 +219,8 @@ TLcfgPicture::TLcfgPicture() : TCatalogOf("Picture") {
   MakeItems();
 }
 
-template <class F> void TLcfgPicture::ForEachUsable(F f) const {
+template <class F>
+void TLcfgPicture::ForEachUsable(F f) const {
   for (size_t i = 0; i < Count(); ++i) {
     auto* picture = static_cast<TLcfgPictureItem*>(ItemAt(i));
     if (picture->ID > MaxPictureNumber) break;

@@ -61,7 +61,6 @@ class TLcfgPictureItem : public TCatalogItem {
   bool IsShown() const { return !Name.empty(); }
   // The map scrolled by d (1/16 pixel): a map-bound picture keeps its place on the map.
   void Shift(double dx, double dy);
-
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
@@ -98,5 +97,6 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   void MakeItems();
   void ShiftAll(double dx, double dy);
   // Calls f for every picture that scripts can use, in ascending number.
-  template <class F> void ForEachUsable(F f) const;
+  template <class F>
+  void ForEachUsable(F f) const;
 };

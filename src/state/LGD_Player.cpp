@@ -383,7 +383,8 @@ bool TLcfgPlayerItem::CharsetTransparent() const {
 }
 void TLcfgPlayerItem::SetCharset(const std::string& name, int32_t index, bool transparent) {
   const TLcfPlayerItem& record = Record();
-  if (name == record.CharsetName && index == record.CharsetIndex && transparent == (record.Transparent != 0)) {
+  if (name == record.CharsetName && index == record.CharsetIndex &&
+      transparent == (record.Transparent != 0)) {
     CharsetName.clear();
     CharsetIndex = 0;
     CharsetFlags = 0;
@@ -445,8 +446,8 @@ void TLcfgPlayerItem::LearnLevelSkills(int32_t oldLevel, bool announce) {
   const TLcfPlayerLearning& learning = Learning();
   for (size_t i = 0; i < learning.Count(); ++i) {
     const TLcfPlayerLearningItem* entry = learning.ItemAt(i);
-    const bool due = (oldLevel < entry->Level && entry->Level <= Level) ||
-                     (hasClass && ClassChanged && entry->Level == 1);
+    const bool due =
+        (oldLevel < entry->Level && entry->Level <= Level) || (hasClass && ClassChanged && entry->Level == 1);
     if (!due) continue;
     LearnSkill(entry->SkillID);
     if (announce)
@@ -464,7 +465,7 @@ void TLcfgPlayerItem::GainExp(int32_t amount, bool announce) {
     const TLcfVocabulary& vocabulary = Data().Vocabulary;
     if (announce)
       Context->Pool().Add(GetName() + " " + vocabulary.Term(VocabLevel) + " " + std::to_string(Level) +
-                           DataBaseText + vocabulary.Term(VocabLevelUp));
+                          DataBaseText + vocabulary.Term(VocabLevelUp));
     LearnLevelSkills(oldLevel, announce);
     if (announce) Context->Pool().Add("");
   }
@@ -487,7 +488,8 @@ void TLcfgPlayerItem::LoseLevels(int32_t n) {
   LoseExp(Exp - ExpForLevel(target));
 }
 
-void TLcfgPlayerItem::ChangeClass(int32_t classId, bool toLevelOne, int skillMode, int statMode, bool announce) {
+void TLcfgPlayerItem::ChangeClass(int32_t classId, bool toLevelOne, int skillMode, int statMode,
+                                  bool announce) {
   const TLcfDataBase& data = Data();
   // A class the database lacks would fail every later lookup of the actor's curves.
   if (classId < 0 || (classId > 0 && !data.Classes.Find(classId))) return;
@@ -540,7 +542,8 @@ void TLcfgPlayerItem::ChangeClass(int32_t classId, bool toLevelOne, int skillMod
   switch (statMode) {
     case ccKeep:
     case ccHalve: {
-      const int32_t newValues[6] = {GetMaxHp(), GetMaxSp(), GetAttack(), GetDefence(), GetSpirit(), GetAgility()};
+      const int32_t newValues[6] = {GetMaxHp(),   GetMaxSp(),  GetAttack(),
+                                    GetDefence(), GetSpirit(), GetAgility()};
       for (int p = 0; p < 6; ++p)
         Modifiers[p] = (statMode == ccKeep ? oldValues[p] : oldValues[p] / 2) - newValues[p];
       break;
@@ -616,7 +619,8 @@ bool CursedTwoHandedIn(const TLcfgPlayerItem& actor, const TLcfDataBase& data, i
   return item && item->TwoHanded && item->Cursed;
 }
 bool HandsClash(const TLcfgPlayerItem& actor, const TLcfDataBase& data) {
-  return actor.Equipment[0] && actor.Equipment[1] && (TwoHandedIn(actor, data, 0) || TwoHandedIn(actor, data, 1));
+  return actor.Equipment[0] && actor.Equipment[1] &&
+         (TwoHandedIn(actor, data, 0) || TwoHandedIn(actor, data, 1));
 }
 }  // namespace
 
@@ -663,7 +667,8 @@ void TLcfgPlayerItem::EquipAt(int slot, int32_t itemId, int depth) {
     party.LoseItem(itemId, 1);
     // The slot is emptied first, so that the armour that goes no longer holds its states.
     Equipment[slot] = 0;
-    if (const TLcfItemItem* old = data.Items.Find(oldId); oldId && old && IsArmour(*old) && old->StateMode == 1)
+    if (const TLcfItemItem* old = data.Items.Find(oldId);
+        oldId && old && IsArmour(*old) && old->StateMode == 1)
       for (size_t i = 0; i < data.States.Count(); ++i)
         if (old->HasState(data.States.ItemAt(i)->ID)) RemoveState(data.States.ItemAt(i)->ID);
     Equipment[slot] = static_cast<uint16_t>(itemId);
@@ -880,7 +885,8 @@ int BestPosition(const std::vector<double>& scores) {
 double TLcfgPlayerItem::SkillScore(int32_t skillId) {
   if (!CanUseSkill(skillId)) return 0;
   const TLcfSkillItem* skill = Data().Skills.Find(skillId);
-  if (!skill || (skill->Type >= TLcfSkillItem::stTeleport && skill->Type <= TLcfSkillItem::stSwitch)) return 0;
+  if (!skill || (skill->Type >= TLcfSkillItem::stTeleport && skill->Type <= TLcfSkillItem::stSwitch))
+    return 0;
   TPartyHost& host = Host();
   double score = 0;
   switch (skill->Scope) {

@@ -63,9 +63,11 @@ TLcfgScreen::TLcfgScreen() {
   NoiseSheet.SetSize(16, 18);
   TGameRandom noise(12345);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) NoiseSheet.Pixels[static_cast<size_t>(y * 16 + x)] = static_cast<uint8_t>(noise.Int(3) + 1);
+    for (int x = 0; x < 16; ++x)
+      NoiseSheet.Pixels[static_cast<size_t>(y * 16 + x)] = static_cast<uint8_t>(noise.Int(3) + 1);
   for (int y = 16; y < 18; ++y)
-    for (int x = 0; x < 4; ++x) NoiseSheet.Pixels[static_cast<size_t>(y * 16 + x)] = static_cast<uint8_t>(4 + x);
+    for (int x = 0; x < 4; ++x)
+      NoiseSheet.Pixels[static_cast<size_t>(y * 16 + x)] = static_cast<uint8_t>(4 + x);
   NoiseSheet.UpdateColorTable();
   Reset();
 }
@@ -160,7 +162,8 @@ void TLcfgScreen::StartTint(int32_t red, int32_t green, int32_t blue, int32_t sa
   }
 }
 
-void TLcfgScreen::StartFlash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames, int32_t mode) {
+void TLcfgScreen::StartFlash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames,
+                             int32_t mode) {
   FlashRed = red;
   FlashGreen = green;
   FlashBlue = blue;
@@ -257,7 +260,8 @@ TFieldLook TLcfgScreen::Look(uint32_t counter) const {
 }
 
 void TLcfgScreen::ApplyTo(TGlintSheet& sheet) const {
-  sheet.ColorControl1->SetAll(TintR(), TintG(), TintB(), TintS(), FlashR(), FlashG(), FlashB(), FlashL(), true);
+  sheet.ColorControl1->SetAll(TintR(), TintG(), TintB(), TintS(), FlashR(), FlashG(), FlashB(), FlashL(),
+                              true);
 }
 
 // ---------------------------------------------------------------- one frame
@@ -282,9 +286,12 @@ void TLcfgScreen::Update() {
 
   if (ShakeFrames > 0) {
     const int64_t a = (int64_t{ShakeSpeed} + 2) * ShakeFrames * 4 % 256;
-    const int32_t e = static_cast<int32_t>(std::trunc(Sin256(static_cast<double>(a)) * (2.0 * ShakePower + 1)));
-    const int32_t g = static_cast<int32_t>(std::clamp<int64_t>(int64_t{ShakePower} * ShakeSpeed / 4 + 1, -1000000, 1000000));
-    ShakeX = static_cast<int32_t>(std::max<int64_t>(int64_t{ShakeX} - g, std::min<int64_t>(int64_t{ShakeX} + g, e)));
+    const int32_t e =
+        static_cast<int32_t>(std::trunc(Sin256(static_cast<double>(a)) * (2.0 * ShakePower + 1)));
+    const int32_t g = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{ShakePower} * ShakeSpeed / 4 + 1, -1000000, 1000000));
+    ShakeX = static_cast<int32_t>(
+        std::max<int64_t>(int64_t{ShakeX} - g, std::min<int64_t>(int64_t{ShakeX} + g, e)));
     ShakeY = 0;
   } else {
     ShakeX = ShakeY = 0;
@@ -392,7 +399,8 @@ void TLcfgScreen::DrawWeather(TGlintBoard& board) {
       if (p.Life < 1 || p.Life > maxLife) continue;
       RainSheet.Opacity = p.Life * (strength + opacityStep);
       for (int j = -1; j <= 2; ++j)
-        for (int k = -1; k <= 1; ++k) board.Draw(ox + k * 320 + p.PX + sx, oy + j * 160 + p.PY + sy, RainSheet, piece);
+        for (int k = -1; k <= 1; ++k)
+          board.Draw(ox + k * 320 + p.PX + sx, oy + j * 160 + p.PY + sy, RainSheet, piece);
     }
   };
   if (Weather == wRain) {
@@ -407,7 +415,8 @@ void TLcfgScreen::DrawWeather(TGlintBoard& board) {
     const TRect noise = Bounds(0, 0, 16, 16);
     NoiseSheet.Opacity = FogOpacity1;
     for (int i = 0; i <= 14; ++i)
-      for (int j = -16; j <= 19; ++j) board.Draw(j * 16 + sx + (FogPhase1 / 4) % 16, i * 16 + sy, NoiseSheet, noise);
+      for (int j = -16; j <= 19; ++j)
+        board.Draw(j * 16 + sx + (FogPhase1 / 4) % 16, i * 16 + sy, NoiseSheet, noise);
     NoiseSheet.Opacity = FogOpacity2;
     for (int i = -16; i <= 15; ++i)
       for (int j = 0; j <= 20; ++j)
@@ -435,7 +444,8 @@ void TLcfgScreen::DrawAnimation(TGlintBoard& board) {
   if (AnimationWholeScreen) {
     const int ox = WeatherOffsetX / 16, oy = WeatherOffsetY / 16;
     for (int i = -1; i <= 2; ++i)
-      for (int j = -1; j <= 1; ++j) AnimationPainter->DrawPattern(board, ox + j * 320 + sx, oy + i * 160 + sy, f, large);
+      for (int j = -1; j <= 1; ++j)
+        AnimationPainter->DrawPattern(board, ox + j * 320 + sx, oy + i * 160 + sy, f, large);
   } else if (record->Scope == 1) {
     AnimationPainter->DrawPattern(board, 160 + sx, 120 + sy, f, large);
   } else if (const TLcfgCharacter* target = AnimationTargetCharacter()) {

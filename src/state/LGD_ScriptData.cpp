@@ -20,7 +20,8 @@ const char* const kCallDepthMessage = "Event scripts call each other too deeply 
 std::string TScriptOrigin::Describe(int32_t eventId) const {
   switch (Kind) {
     case MapEvent:
-      return "map " + std::to_string(MapId) + ", event " + std::to_string(Id) + ", page " + std::to_string(Page);
+      return "map " + std::to_string(MapId) + ", event " + std::to_string(Id) + ", page " +
+             std::to_string(Page);
     case CommonEvent:
       return "common event " + std::to_string(Id);
     case TroopPage:

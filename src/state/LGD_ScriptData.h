@@ -29,9 +29,9 @@ bool MapStateIsCurrent(const TGameContext* context);
 struct TScriptOrigin {
   enum TKind : uint8_t { Unknown, MapEvent, CommonEvent, TroopPage };
   TKind Kind = Unknown;
-  int32_t MapId = 0;   // map events
-  int32_t Id = 0;      // event, common event or troop
-  int32_t Page = 0;    // event page or troop page
+  int32_t MapId = 0;  // map events
+  int32_t Id = 0;     // event, common event or troop
+  int32_t Page = 0;   // event page or troop page
   static TScriptOrigin OfMapEvent(int32_t mapId, int32_t eventId, int32_t page) {
     return {MapEvent, mapId, eventId, page};
   }

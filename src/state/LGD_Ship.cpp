@@ -130,8 +130,8 @@ bool TLcfgShip::CanMoveTo(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY
       if (other->X == x && other->Y == y && CollidesWith(*other, false)) return false;
     }
   }
-  const TLcfGroundItem* terrain = Context && Context->DataBase ? Context->DataBase->Terrains.Find(map.TerrainAt(x, y))
-                                                              : nullptr;
+  const TLcfGroundItem* terrain =
+      Context && Context->DataBase ? Context->DataBase->Terrains.Find(map.TerrainAt(x, y)) : nullptr;
   if (!terrain) return false;
   const uint8_t pass = FixedKind == vkBoat   ? terrain->BoatPass
                        : FixedKind == vkShip ? terrain->ShipPass
@@ -177,6 +177,7 @@ void TLcfgShip::Draw(TGlintBoard& board, const TFieldLook& look) {
   const int y = ScreenY() - JumpHeight();
   // Rising the shadow darkens and the airship climbs; landing both go back.
   const int32_t strength = std::clamp(LandCounter == 0 ? 256 - RiseCounter : LandCounter, 0, 256);
-  if (Context && Context->SystemGraphic) Context->SystemGraphic->DrawAirshipShadow(board, x - 8, y - 16, strength);
+  if (Context && Context->SystemGraphic)
+    Context->SystemGraphic->DrawAirshipShadow(board, x - 8, y - 16, strength);
   DrawAt(board, x, y - strength / 16, look);
 }

@@ -17,8 +17,8 @@ class TLcfgShip : public TLcfgCharacter {
 
   // Saved fields after the character's.
   int32_t Kind = 0;
-  int32_t RiseCounter = 0;  // take-off: 256 down to 0 by 8 a frame
-  int32_t LandCounter = 0;  // landing, likewise
+  int32_t RiseCounter = 0;         // take-off: 256 down to 0 by 8 a frame
+  int32_t LandCounter = 0;         // landing, likewise
   std::string SpriteOverrideName;  // empty: the database's vehicle sprite
   int32_t SpriteOverrideIndex = 0;
 

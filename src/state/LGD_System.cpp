@@ -69,9 +69,12 @@ void TLcfgSystem::Reset() {
   LoadFace();
 }
 
-#define MUSIC_OVERRIDE(field, index, name) Lcf::NoReset(LCF_ELEMENT(Record, field, MusicOverride, index, name))
-#define SOUND_OVERRIDE(field, index, name) Lcf::NoReset(LCF_ELEMENT(Record, field, SoundOverride, index, name))
-#define TRANSITION_OVERRIDE(field, index, name) LCF_ELEMENT(Fixed, field, TransitionOverride, index, 255, name)
+#define MUSIC_OVERRIDE(field, index, name) \
+  Lcf::NoReset(LCF_ELEMENT(Record, field, MusicOverride, index, name))
+#define SOUND_OVERRIDE(field, index, name) \
+  Lcf::NoReset(LCF_ELEMENT(Record, field, SoundOverride, index, name))
+#define TRANSITION_OVERRIDE(field, index, name) \
+  LCF_ELEMENT(Fixed, field, TransitionOverride, index, 255, name)
 
 const TCatalogFields* TLcfgSystem::Fields() const {
   using Self = TLcfgSystem;

@@ -9,11 +9,8 @@
 const TCatalogFields* TLcfgTeleportItem::Fields() const {
   using Self = TLcfgTeleportItem;
   static const TCatalogFields fields{
-      LCF_INT(1, MapId, 0),
-      LCF_INT(2, X, 0),
-      LCF_INT(3, Y, 0),
-      LCF_BYTE(4, SetsSwitch, 0),
-      LCF_INT(5, SwitchId, 0),
+      LCF_INT(1, MapId, 0),       LCF_INT(2, X, 0),        LCF_INT(3, Y, 0),
+      LCF_BYTE(4, SetsSwitch, 0), LCF_INT(5, SwitchId, 0),
   };
   return &fields;
 }

@@ -437,7 +437,8 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
   if (InMenu()) {
     switch (skill->Type) {
       case TLcfSkillItem::stTeleport:
-        return Context->Sys().TeleportAllowed && Context->TeleportList().Count() > 1 && !PartyAboard(*Context);
+        return Context->Sys().TeleportAllowed && Context->TeleportList().Count() > 1 &&
+               !PartyAboard(*Context);
       case TLcfSkillItem::stEscape:
         return Context->Sys().EscapeAllowed && Context->TeleportList().EscapePoint().MapId > 0 &&
                !PartyAboard(*Context);

@@ -31,7 +31,8 @@ class TPartyHost {
   TPartyHost* Battle = nullptr;
   virtual int MonsterCount() const { return Battle ? Battle->MonsterCount() : 0; }
   virtual TLcfgUnitItem* Monster(int index) const { return Battle ? Battle->Monster(index) : nullptr; }
-  virtual int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, const TLcfSkillItem& skill) {
+  virtual int32_t SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target,
+                              const TLcfSkillItem& skill) {
     return Battle ? Battle->SkillEffect(user, target, skill) : 0;
   }
   virtual int32_t AttackDamage(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) {

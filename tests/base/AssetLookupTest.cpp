@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ShellFixtures.h"
 #include "base/Iconv.h"
 #include "base/UserConfig.h"
+#include "shell/ShellFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -21,14 +21,37 @@ TEST(KeyNames, NamesAndCodes) {
     int Code;
   };
   const TCase cases[] = {
-      {"a", 'A'},           {"Z", 'Z'},           {"5", '5'},           {"F1", VK::F1},
-      {"f24", VK::F1 + 23}, {"F01", VK::F1},      {"Enter", VK::Return}, {"RETURN", VK::Return},
-      {"esc", VK::Escape},  {"Alt", VK::Menu},    {"Num5", VK::Numpad0 + 5}, {"numpad5", VK::Numpad0 + 5},
-      {"NumpadPlus", VK::Add}, {"NumAdd", VK::Add}, {"CapsLock", VK::Capital}, {"PageDown", VK::Next},
-      {"0x0D", VK::Return}, {"0xff", 0xFF},       {"0x1", 1},
+      {"a", 'A'},
+      {"Z", 'Z'},
+      {"5", '5'},
+      {"F1", VK::F1},
+      {"f24", VK::F1 + 23},
+      {"F01", VK::F1},
+      {"Enter", VK::Return},
+      {"RETURN", VK::Return},
+      {"esc", VK::Escape},
+      {"Alt", VK::Menu},
+      {"Num5", VK::Numpad0 + 5},
+      {"numpad5", VK::Numpad0 + 5},
+      {"NumpadPlus", VK::Add},
+      {"NumAdd", VK::Add},
+      {"CapsLock", VK::Capital},
+      {"PageDown", VK::Next},
+      {"0x0D", VK::Return},
+      {"0xff", 0xFF},
+      {"0x1", 1},
       // Refused: no such key, out of range, not a number.
-      {"", 0}, {"!", 0}, {"F0", 0}, {"F25", 0}, {"F100", 0}, {"Num10", 0}, {"0x00", 0}, {"0x100", 0},
-      {"0xg1", 0}, {"0x", 0}, {"Hyperspace", 0},
+      {"", 0},
+      {"!", 0},
+      {"F0", 0},
+      {"F25", 0},
+      {"F100", 0},
+      {"Num10", 0},
+      {"0x00", 0},
+      {"0x100", 0},
+      {"0xg1", 0},
+      {"0x", 0},
+      {"Hyperspace", 0},
   };
   for (const TCase& c : cases) EXPECT_EQ(KeyCodeFromName(c.Name), c.Code) << c.Name;
 }
@@ -51,10 +74,10 @@ TEST_F(IniRules, BothReadersAgree) {
   const TCase cases[] = {
       {"tassel", "TITLE", "Quest ", -1},  // one pair of enclosing quotes goes, what is inside stays
       {"Tassel", "Count", "12abc", 12},   // the first one counts; integers are the leading digits
-      {"Tassel", "Minus", "-7", -7},      {"Tassel", "Huge", "99999999999", -1},
-      {"Tassel", "Bad", "x", -1},         {"Tassel", "Empty", "", -1},
-      {"Keys", "up", "W", -1},            // a section without its ']' still starts
-      {"Tassel", "Missing", "-", -1},     {"Nowhere", "Count", "-", -1},
+      {"Tassel", "Minus", "-7", -7},     {"Tassel", "Huge", "99999999999", -1},
+      {"Tassel", "Bad", "x", -1},        {"Tassel", "Empty", "", -1},
+      {"Keys", "up", "W", -1},  // a section without its ']' still starts
+      {"Tassel", "Missing", "-", -1},    {"Nowhere", "Count", "-", -1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
@@ -76,12 +99,12 @@ TEST(TextHelpers, CaseTrimAndUtf8) {
     bool Utf8;
   };
   const TCase cases[] = {
-      {"plain", true},          {"\xC3\xA9", true},     {"\xE6\x97\xA5", true}, {"\xF0\x9F\x98\x80", true},
-      {"\x82\xA0", false},       // Shift-JIS
-      {"\xE9t\xE9", false},      // Latin-1
-      {"\xC0\x80", false},       // overlong
-      {"\xC3", false},           // cut short
-      {"\xE6\x97", false},       {"\xF5\x80\x80\x80", false}, {"\x80", false},
+      {"plain", true},      {"\xC3\xA9", true},          {"\xE6\x97\xA5", true}, {"\xF0\x9F\x98\x80", true},
+      {"\x82\xA0", false},   // Shift-JIS
+      {"\xE9t\xE9", false},  // Latin-1
+      {"\xC0\x80", false},   // overlong
+      {"\xC3", false},       // cut short
+      {"\xE6\x97", false},  {"\xF5\x80\x80\x80", false}, {"\x80", false},
   };
   for (const TCase& c : cases) EXPECT_EQ(IsValidUtf8(c.Text), c.Utf8) << c.Text;
 }

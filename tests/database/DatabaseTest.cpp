@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "records/RecordBytes.h"
-#include "base/Errors.h"
 
 TEST(DataBase, InitialStateAndMissingSections) {
   TLcfDataBase db;

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "base/Errors.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "records/RecordBytes.h"
 #include "records/RecordTables.h"
-#include "base/Errors.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "audio/MidiPlay.h"
 #include "audio/WavePlayer.h"
+#include "base/AssetLookup.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintSheet.h"
-#include "base/AssetLookup.h"
 #include "shell/MapSnapshot.h"
 
 namespace fs = std::filesystem;
@@ -328,7 +328,8 @@ std::set<std::pair<int32_t, int32_t>> WalkableFromTheVillage(TDemo& demo, int32_
   for (size_t e = 0; e < demo.Maps.at(1)->Events.Count(); ++e)
     ForEach(demo.Maps.at(1)->Events.ItemAt(e)->Pages, [&](const TLcfEventPageItem& page) {
       for (const auto& line : page.Script.Lines)
-        if (line.Code == 10810 && line.Param(0) == mapId && seen.insert({line.Param(1), line.Param(2)}).second)
+        if (line.Code == 10810 && line.Param(0) == mapId &&
+            seen.insert({line.Param(1), line.Param(2)}).second)
           queue.push_back({line.Param(1), line.Param(2)});
     });
   for (size_t i = 0; i < queue.size(); ++i) {
@@ -565,7 +566,8 @@ TEST(DemoGame, TheCaveIsReachedByBoat) {
   const int32_t mapId = origins.StartMap(TLcfMapStartPosition::vhBoat);
   ASSERT_TRUE(demo.Maps.count(mapId));
   const TLcfMap& map = *demo.Maps[mapId];
-  const int32_t boatX = origins.StartX(TLcfMapStartPosition::vhBoat), boatY = origins.StartY(TLcfMapStartPosition::vhBoat);
+  const int32_t boatX = origins.StartX(TLcfMapStartPosition::vhBoat),
+                boatY = origins.StartY(TLcfMapStartPosition::vhBoat);
   const auto* chipSet = demo.Database.ChipSets.Find(map.ChipSetID);
   ASSERT_NE(chipSet, nullptr);
   const auto* ground = demo.Database.Terrains.Find(chipSet->TerrainOfTile(map.Lower.TileAt(boatX, boatY)));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoCopy.h"
 #include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
@@ -26,7 +27,6 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
-#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -94,31 +94,92 @@ const std::vector<TCheckpoint>& Checkpoints() {
       // The elder gave the Cave Key and 100 G, and Ilse joined.
       {"02-elder", 2350, SceneField, 1, 3, 6, {swOpening, swElder}, 100, {{itCaveKey, 1}}, {1, 2}, {1, 1}},
       // Two Potions bought; the save screen is open at the crystal.
-      {"03-save", 3650, SceneSaveFile, 1, 17, 8, {swOpening, swElder}, 60, {{itPotion, 2}, {itCaveKey, 1}}, {1, 2},
+      {"03-save",
+       3650,
+       SceneSaveFile,
+       1,
+       17,
+       8,
+       {swOpening, swElder},
+       60,
+       {{itPotion, 2}, {itCaveKey, 1}},
+       {1, 2},
        {1, 1}},
       // Quit to the title: a new game's state, on no map yet.
       {"04-title", 4250, SceneTitle, 0, 0, 0, {}, 0, {}, {1, 2, 3, 4}, {1, 1, 1, 1}},
       // Continue from slot 1: back at the crystal, as saved.
-      {"05-continued", 4600, SceneField, 1, 17, 8, {swOpening, swElder}, 60, {{itPotion, 2}, {itCaveKey, 1}},
-       {1, 2}, {1, 1}},
+      {"05-continued",
+       4600,
+       SceneField,
+       1,
+       17,
+       8,
+       {swOpening, swElder},
+       60,
+       {{itPotion, 2}, {itCaveKey, 1}},
+       {1, 2},
+       {1, 1}},
       // A night at the inn for 10 G.
-      {"06-inn", 5200, SceneField, 1, 7, 19, {swOpening, swElder}, 50, {{itPotion, 2}, {itCaveKey, 1}}, {1, 2},
+      {"06-inn",
+       5200,
+       SceneField,
+       1,
+       7,
+       19,
+       {swOpening, swElder},
+       50,
+       {{itPotion, 2}, {itCaveKey, 1}},
+       {1, 2},
        {1, 1}},
       // Out in the rain, aboard the boat at the lake's landing.
-      {"07-boat", 5650, SceneField, 2, 14, 16, {swOpening, swElder}, 50, {{itPotion, 2}, {itCaveKey, 1}}, {1, 2},
+      {"07-boat",
+       5650,
+       SceneField,
+       2,
+       14,
+       16,
+       {swOpening, swElder},
+       50,
+       {{itPotion, 2}, {itCaveKey, 1}},
+       {1, 2},
        {1, 1}},
       // Into the cave with the Cave Key; the hall's crystal is before the party.
-      {"08-cave", 6150, SceneField, 3, 13, 19, {swOpening, swElder}, 50, {{itPotion, 2}, {itCaveKey, 1}}, {1, 2},
+      {"08-cave",
+       6150,
+       SceneField,
+       3,
+       13,
+       19,
+       {swOpening, swElder},
+       50,
+       {{itPotion, 2}, {itCaveKey, 1}},
+       {1, 2},
        {1, 1}},
       // A battle won in the passage (its gold and a Potion); the three crystals lit, the
       // sealed door open.
-      {"09-door", 8500, SceneField, 3, 19, 10,
-       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall}, 62,
-       {{itPotion, 3}, {itCaveKey, 1}}, {1, 2}, {1, 1}},
+      {"09-door",
+       8500,
+       SceneField,
+       3,
+       19,
+       10,
+       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall},
+       62,
+       {{itPotion, 3}, {itCaveKey, 1}},
+       {1, 2},
+       {1, 1}},
       // The golem beaten (its 300 G and the Star Charm): the ending in the village.
-      {"10-ending", 13450, SceneField, 1, 14, 10,
-       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall, swGolem, swEnding}, 373,
-       {{itPotion, 3}, {itStarCharm, 1}, {itCaveKey, 1}}, {1, 2}, {3, 3}},
+      {"10-ending",
+       13450,
+       SceneField,
+       1,
+       14,
+       10,
+       {swOpening, swElder, swDoorOpen, swCrystalWest, swCrystalEast, swCrystalHall, swGolem, swEnding},
+       373,
+       {{itPotion, 3}, {itStarCharm, 1}, {itCaveKey, 1}},
+       {1, 2},
+       {3, 3}},
       // The ending returned to the title.
       {"11-title", 14100, SceneTitle, 0, 0, 0, {}, 0, {}, {1, 2, 3, 4}, {1, 1, 1, 1}},
   };
@@ -135,8 +196,8 @@ TEST(DemoPlaythrough, FromTheTitleToTheEnding) {
   fs::create_directories(out);
   CopyFreshDemo(game);
 
-  std::vector<std::string> args = {"--headless", "--game", game.string(), "--seed", "7", "--input", script.string(),
-                                   "--no-package-check"};
+  std::vector<std::string> args = {"--headless", "--game",  game.string(),   "--seed",
+                                   "7",          "--input", script.string(), "--no-package-check"};
   int64_t last = 0;
   for (const TCheckpoint& point : Checkpoints()) {
     const std::string at = std::to_string(point.Frame) + ":" + (out / point.Name).string();
@@ -155,8 +216,8 @@ TEST(DemoPlaythrough, FromTheTitleToTheEnding) {
     ASSERT_EQ(main.Run(), 0);
   }
 
-  const std::vector<int32_t> story = {swTownChest,   swElder,       swCaveChest,   swGolem, swDoorOpen,
-                                      swOpening,     swCrystalWest, swCrystalEast, swCrystalHall, swEnding};
+  const std::vector<int32_t> story = {swTownChest, swElder,       swCaveChest,   swGolem,       swDoorOpen,
+                                      swOpening,   swCrystalWest, swCrystalEast, swCrystalHall, swEnding};
   for (const TCheckpoint& point : Checkpoints()) {
     SCOPED_TRACE("checkpoint " + point.Name + " (frame " + std::to_string(point.Frame) + ")");
     ASSERT_TRUE(fs::is_regular_file(out / (point.Name + ".png")));
@@ -195,8 +256,9 @@ TEST(DemoPlaythrough, FromTheTitleToTheEnding) {
   for (int frame = 30; frame < 3000; frame += 10) taps += std::to_string(frame) + " tap Enter\n";
   Platform::THeadlessPlatform platform;
   platform.SetScript(Platform::ParseInputScript(taps));
-  TGameMain main(platform, ParseCommandLine({"--headless", "--game", game.string(), "--seed", "7", "--load-save",
-                                             (out / "09-door.lsd").string(), "--frames", "3000"}));
+  TGameMain main(platform,
+                 ParseCommandLine({"--headless", "--game", game.string(), "--seed", "7", "--load-save",
+                                   (out / "09-door.lsd").string(), "--frames", "3000"}));
   bool set = false, gameOver = false, titleAfter = false;
   main.OnPass = [&] {
     if (!set) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/ImageFixtures.h"
 #include "base/Errors.h"
+#include "graphics/ImageFixtures.h"
 
 using namespace fixtures;
 
@@ -23,8 +23,8 @@ const TBytes Rows8 = {1, 2, 3, 0, 4, 5, 6, 0};
 
 // A BMP with a version 5 header (124 bytes), its colour masks (red, green, blue,
 // alpha) inside it, no palette.
-TBytes MakeBmpV5(int32_t width, int32_t height, int bitCount, uint32_t compression, const uint32_t (&masks)[4],
-                 const TBytes& rows) {
+TBytes MakeBmpV5(int32_t width, int32_t height, int bitCount, uint32_t compression,
+                 const uint32_t (&masks)[4], const TBytes& rows) {
   TBytes out = {'B', 'M'};
   const uint32_t offset = 14 + 124;
   PutLe32(out, offset + uint32_t(rows.size()));

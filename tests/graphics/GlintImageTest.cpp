@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Errors.h"
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/PngWriter.h"
-#include "base/Errors.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;
@@ -136,8 +136,10 @@ std::vector<TSeed> FuzzSeeds() {
   seeds.push_back({"bmp", "rle8.bmp",
                    MakeBmp(5, 3, 8, 1, palette, 16, {3, 1, 0, 0, 0, 3, 4, 5, 6, 0, 0, 2, 1, 0, 0, 1})});
   seeds.push_back({"bmp", "topdown24.bmp", MakeBmp(2, -2, 24, 0, {}, 0, Pattern(16, 6))});
-  seeds.push_back({"bmp", "rle4.bmp", MakeBmp(5, 2, 4, 2, palette, 16, {5, 0x34, 0, 0, 0, 3, 0x9A, 0xB0, 0, 1})});
-  seeds.push_back({"bmp", "one.bmp", MakeBmp(10, 2, 1, 0, TBytes(8, 0x80), 2, {0xA5, 0xC0, 0, 0, 0x0F, 0x40, 0, 0})});
+  seeds.push_back(
+      {"bmp", "rle4.bmp", MakeBmp(5, 2, 4, 2, palette, 16, {5, 0x34, 0, 0, 0, 3, 0x9A, 0xB0, 0, 1})});
+  seeds.push_back(
+      {"bmp", "one.bmp", MakeBmp(10, 2, 1, 0, TBytes(8, 0x80), 2, {0xA5, 0xC0, 0, 0, 0x0F, 0x40, 0, 0})});
   TBytes masks565;
   for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) PutLe32(masks565, m);
   seeds.push_back({"bmp", "bitfields16.bmp", MakeBmp(3, 2, 16, 3, masks565, 0, Pattern(16, 11))});

@@ -28,7 +28,9 @@ struct TSoundProbe : IMovieSound {
     ++Opens;
     return Rate;
   }
-  void Push(const int16_t* stereo, size_t frames) override { Samples.insert(Samples.end(), stereo, stereo + 2 * frames); }
+  void Push(const int16_t* stereo, size_t frames) override {
+    Samples.insert(Samples.end(), stereo, stereo + 2 * frames);
+  }
   void Close() override { ++Closes; }
 };
 
@@ -78,8 +80,9 @@ TPlayback Play(Platform::THeadlessPlatform& platform, TGlintDraw& display, const
                const TRect& rect) {
   TPlayback playback;
   display.OnWaitTick = [&] {
-    playback.Centre.emplace_back(platform.Milliseconds(),
-                                 display.Board().Pixel(rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2));
+    playback.Centre.emplace_back(
+        platform.Milliseconds(),
+        display.Board().Pixel(rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2));
   };
   playback.Start = platform.Milliseconds();
   display.PlayMovie(file, rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -142,7 +145,8 @@ TEST_F(GlintMovie, EveryKindOfMovieFile) {
     recipe.AudioCodec = c.Audio;
     recipe.Path = (Dir / c.Name).string();
     recipe.Colour = RedThenBlue;
-    if (c.Video == AV_CODEC_ID_MPEG1VIDEO) recipe.Fps = 25, recipe.Frames = 25;  // MPEG-1 knows no 10 a second
+    if (c.Video == AV_CODEC_ID_MPEG1VIDEO)
+      recipe.Fps = 25, recipe.Frames = 25;  // MPEG-1 knows no 10 a second
     if (!WriteMovie(recipe)) {
       ADD_FAILURE() << c.Name << ": FFmpeg cannot write it here";
       continue;
@@ -225,8 +229,8 @@ TEST_F(GlintMovie, F12AndCloseRequestsEndTheMovieAndUnreadableFilesRaise) {
   EXPECT_NO_THROW(display.PlayMovie(file, 0, 0, 32, 24));
 }
 
-// A picture stored an hour after the one before (a damaged file; Matroska keeps the time) is shown as the next
-// picture: the movie does not keep the game waiting.
+// A picture stored an hour after the one before (a damaged file; Matroska keeps the time) is shown as the
+// next picture: the movie does not keep the game waiting.
 TEST_F(GlintMovie, ATimeFarAheadDoesNotStallTheGame) {
   TMovieRecipe recipe;
   recipe.VideoCodec = AV_CODEC_ID_MPEG4;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/PngWriter.h"
-#include "base/Errors.h"
 
 using namespace fixtures;
 
@@ -72,11 +72,12 @@ TEST(GlintPng, TrueColourBecomesBgraThroughEveryFilterType) {
 TEST(GlintPng, EveryColourTypeBitDepthAndInterlace) {
   struct TCase {
     int ColourType, Depth;
-  } cases[] = {{PNG_COLOR_TYPE_PALETTE, 1}, {PNG_COLOR_TYPE_PALETTE, 2}, {PNG_COLOR_TYPE_PALETTE, 4},
-               {PNG_COLOR_TYPE_PALETTE, 8}, {PNG_COLOR_TYPE_GRAY, 1},    {PNG_COLOR_TYPE_GRAY, 2},
-               {PNG_COLOR_TYPE_GRAY, 4},    {PNG_COLOR_TYPE_GRAY, 8},    {PNG_COLOR_TYPE_GRAY, 16},
-               {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},
-               {PNG_COLOR_TYPE_RGB, 16},    {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+  } cases[] = {
+      {PNG_COLOR_TYPE_PALETTE, 1},    {PNG_COLOR_TYPE_PALETTE, 2},     {PNG_COLOR_TYPE_PALETTE, 4},
+      {PNG_COLOR_TYPE_PALETTE, 8},    {PNG_COLOR_TYPE_GRAY, 1},        {PNG_COLOR_TYPE_GRAY, 2},
+      {PNG_COLOR_TYPE_GRAY, 4},       {PNG_COLOR_TYPE_GRAY, 8},        {PNG_COLOR_TYPE_GRAY, 16},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},
+      {PNG_COLOR_TYPE_RGB, 16},       {PNG_COLOR_TYPE_RGB_ALPHA, 8},   {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
   // What a sample of the file becomes in 8 bits: small depths scale up, 16 bits round.
   auto to8 = [](uint32_t v, int depth) {
     return depth == 16 ? uint8_t((v * 255 + 32895) >> 16) : uint8_t(v * 255 / ((1u << depth) - 1));
@@ -101,10 +102,11 @@ TEST(GlintPng, EveryColourTypeBitDepthAndInterlace) {
       ASSERT_EQ(b.Height, 9) << what;
       if (c.ColourType == PNG_COLOR_TYPE_PALETTE) {
         ASSERT_EQ(b.BitsPerPixel, 8) << what;
-        for (size_t i = 0; i < pixels; ++i) ASSERT_EQ(b.Pixels[i], image.Samples[i]) << what << ", pixel " << i;
+        for (size_t i = 0; i < pixels; ++i)
+          ASSERT_EQ(b.Pixels[i], image.Samples[i]) << what << ", pixel " << i;
         const int last = (1 << c.Depth) - 1;
         EXPECT_EQ(b.Palette[last], (TGlintPaletteEntry{image.Palette[last * 3], image.Palette[last * 3 + 1],
-                                                        image.Palette[last * 3 + 2], 0}))
+                                                       image.Palette[last * 3 + 2], 0}))
             << what;
         continue;
       }
@@ -201,7 +203,8 @@ TEST(GlintPng, DepthsTheFormatDoesNotAllowAreInvalid) {
     TPngSpec s = Indexed(4, 4);
     s.Depth = c.Depth;
     s.ColourType = c.ColourType;
-    EXPECT_EQ(ErrorOf(MakePng(s)), "Invalid PNG Image") << "depth " << c.Depth << " colour type " << c.ColourType;
+    EXPECT_EQ(ErrorOf(MakePng(s)), "Invalid PNG Image")
+        << "depth " << c.Depth << " colour type " << c.ColourType;
   }
 }
 

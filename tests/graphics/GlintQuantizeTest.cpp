@@ -67,7 +67,7 @@ TEST(GlintQuantize, TransparentPixelsBecomeIndexZeroAndOnlyThey) {
   // Alpha below half is transparent whatever its colour; 255 opaque colours besides.
   auto [b, source] = LoadRgba(16, 17, [](uint32_t x, uint32_t y) {
     if (y == 16) return TRgba{uint8_t(x), 9, 9, uint8_t(x < 8 ? 127 : 0)};  // a transparent row
-    if (y == 0 && x < 2) return TRgba{1, 2, 3, uint8_t(128 + x)};              // just opaque
+    if (y == 0 && x < 2) return TRgba{1, 2, 3, uint8_t(128 + x)};           // just opaque
     return TRgba{uint8_t(x * 16), uint8_t(y * 16), 77, 255};
   });
   ASSERT_EQ(b.BitsPerPixel, 8);

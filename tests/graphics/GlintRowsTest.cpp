@@ -151,7 +151,8 @@ TEST(GlintRows, CopiesOfReadyColoursInEveryForm) {
         check(
             "rect", n, rows, withHoles,
             [&](uint16_t* dst, ptrdiff_t dstStride, const uint8_t* h) {
-              GlintCopyRect(dst, dstStride, colours.data() + start, h ? h + start : nullptr, srcStride, n, rows);
+              GlintCopyRect(dst, dstStride, colours.data() + start, h ? h + start : nullptr, srcStride, n,
+                            rows);
             },
             [&](int i, int row) { return start + row * srcStride + i; });
       }

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Errors.h"
 #include "graphics/GlintSheet.h"
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
-#include "base/Errors.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;

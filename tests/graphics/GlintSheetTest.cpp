@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/GlintSheet.h"
 #include "base/Errors.h"
+#include "graphics/GlintSheet.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/ImageFixtures.h"
 #include "base/Errors.h"
+#include "graphics/ImageFixtures.h"
 
 using namespace fixtures;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GlintBitmap.h"
 #include "base/Errors.h"
+#include "graphics/GlintBitmap.h"
 
 namespace fixtures {
 

@@ -100,12 +100,14 @@ inline bool WriteMovie(const TMovieRecipe& recipe) {
       audioStream->time_base = audio->time_base;
     }
   }
-  if (ok && !(out->oformat->flags & AVFMT_NOFILE)) ok = avio_open(&out->pb, recipe.Path.c_str(), AVIO_FLAG_WRITE) >= 0;
+  if (ok && !(out->oformat->flags & AVFMT_NOFILE))
+    ok = avio_open(&out->pb, recipe.Path.c_str(), AVIO_FLAG_WRITE) >= 0;
   if (ok) ok = avformat_write_header(out, nullptr) >= 0;
 
   AVFrame* picture = av_frame_alloc();
-  SwsContext* toYuv = sws_getContext(recipe.Width, recipe.Height, AV_PIX_FMT_RGB24, recipe.Width, recipe.Height,
-                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* toYuv =
+      sws_getContext(recipe.Width, recipe.Height, AV_PIX_FMT_RGB24, recipe.Width, recipe.Height,
+                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   std::vector<uint8_t> rgb(size_t(recipe.Width) * recipe.Height * 3);
   int64_t soundDone = 0;
   const int64_t soundTotal = int64_t(recipe.SampleRate) * recipe.Frames / recipe.Fps;

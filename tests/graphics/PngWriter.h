@@ -15,8 +15,8 @@ struct TPngImage {
   int ColourType = PNG_COLOR_TYPE_RGB;
   int Depth = 8;
   bool Interlaced = false;
-  std::vector<uint16_t> Samples;  // Width x Height x channels, each below 2^Depth
-  std::vector<uint8_t> Palette;   // RGB triples (palette pictures)
+  std::vector<uint16_t> Samples;      // Width x Height x channels, each below 2^Depth
+  std::vector<uint8_t> Palette;       // RGB triples (palette pictures)
   std::vector<uint8_t> PaletteAlpha;  // tRNS of a palette picture
   std::vector<uint16_t> KeyColour;    // tRNS of a gray (1 value) or RGB (3 values) picture
 

@@ -33,9 +33,12 @@ class TFakeBattle : public TBattleScriptHost, public TScriptHost {
   void SetEscapeChance(int32_t chance) override { Chance = chance; }
   void StopMonsters() override { Stopped = true; }
   void PerformEscape(TLcfgUnitItem& battler) override {
-    Calls.push_back(std::string(battler.IsMonster() ? "flee monster " : "flee actor ") + std::to_string(battler.ID));
+    Calls.push_back(std::string(battler.IsMonster() ? "flee monster " : "flee actor ") +
+                    std::to_string(battler.ID));
   }
-  void MonsterDefeated(TLcfgMonsterItem& monster) override { Calls.push_back("defeated " + std::to_string(monster.ID)); }
+  void MonsterDefeated(TLcfgMonsterItem& monster) override {
+    Calls.push_back("defeated " + std::to_string(monster.ID));
+  }
   void ChangeBackdrop(const std::string& name) override { Calls.push_back("backdrop " + name); }
   void StartBattleAnimation(bool overParty, int32_t id, int32_t target) override {
     Calls.push_back(std::string(overParty ? "party" : "troop") + " animation " + std::to_string(id) + " on " +
@@ -91,8 +94,8 @@ TEST(BattleCommands, ForceFlight) {
     int32_t Chance;
   } cases[] = {
       {{0, 0}, true, 0, {"flee actor 1", "flee actor 2"}, 100},
-      {{0, 0}, false, 0, {}, 0},                              // the battle forbids escaping
-      {{0, 0, 1}, true, 4, {}, 0},                            // pincer: not when the flag asks
+      {{0, 0}, false, 0, {}, 0},    // the battle forbids escaping
+      {{0, 0, 1}, true, 4, {}, 0},  // pincer: not when the flag asks
       {{0, 0, 0}, true, 4, {"flee actor 1", "flee actor 2"}, 100},
       {{1, 0}, true, 0, {"flee monster 1", "flee monster 2"}, 100},
       {{1, 0, 1}, true, 3, {}, 0},
@@ -149,16 +152,16 @@ TEST(BattleCommands, HiddenMonstersBackgroundAnimationsAndTheEnd) {
   EXPECT_GT(f.Monster(2).AppearCounter, 0);
 
   f.Run({{13210, 0, {}, "Castle"}});
-  f.Run({{13260, 0, {2, -1, 0}}});            // over every monster
+  f.Run({{13260, 0, {2, -1, 0}}});                           // over every monster
   f.Run({{13260, 0, {1, f.Party.Member(1)->ID, 0, 1, 0}}});  // over an actor: its position
   int32_t outsider = 1;
   while (f.Party.IsMember(outsider)) ++outsider;
   f.Run({{13260, 0, {1, outsider, 0, 1, 0}}});  // an actor outside the party: nothing
-  f.Run({{13260, 0, {1, -1, 0, 1}}});         // four parameters: the troop's side
+  f.Run({{13260, 0, {1, -1, 0, 1}}});           // four parameters: the troop's side
   EXPECT_EQ(f.Battle.Calls, (std::vector<std::string>{"backdrop Castle", "troop animation 2 on -1",
                                                       "party animation 1 on 1", "troop animation 1 on -1"}));
   f.Run({{13260, 0, {2, 0, 1}}, {kTrace, 0, {1}}});  // waits twice the frames
-  EXPECT_EQ(f.Scripter.WaitCount, 39);  // 40, and this frame counts as the first
+  EXPECT_EQ(f.Scripter.WaitCount, 39);               // 40, and this frame counts as the first
 
   EXPECT_THROW(f.Run({{13410}}), TAbort);
 }
@@ -176,15 +179,24 @@ TEST(BattleCommands, BattleBranch) {
     std::vector<int32_t> Params;
     bool Holds;
   } cases[] = {
-      {{0, 3, 0}, true},           {{0, 3, 1}, false},          {{1, 2, 0, 7, 0}, true},
-      {{1, 2, 0, 8, 4}, true},     {{1, 2, 0, 7, 5}, false},    {{1, 2, 0, 7, 9}, false},
-      {{2, first.ID}, true},       {{3, 0}, true},              {{3, 8}, false},
-      {{4, 1}, true},              {{4, 0}, false},             {{5, first.ID, 2}, true},
-      {{5, first.ID, 1}, false},   {{6}, false},
+      {{0, 3, 0}, true},         {{0, 3, 1}, false},
+      {{1, 2, 0, 7, 0}, true},   {{1, 2, 0, 8, 4}, true},
+      {{1, 2, 0, 7, 5}, false},  {{1, 2, 0, 7, 9}, false},
+      {{2, first.ID}, true},     {{3, 0}, true},
+      {{3, 8}, false},           {{4, 1}, true},
+      {{4, 0}, false},           {{5, first.ID, 2}, true},
+      {{5, first.ID, 1}, false}, {{6}, false},
   };
   for (const auto& k : cases) {
     TraceLog().clear();
-    f.Run({{13310, 0, k.Params}, {kTrace, 1, {1}}, {10, 1}, {23310, 0}, {kTrace, 1, {2}}, {10, 1}, {20110, 0}, {kTrace, 0, {3}}});
+    f.Run({{13310, 0, k.Params},
+           {kTrace, 1, {1}},
+           {10, 1},
+           {23310, 0},
+           {kTrace, 1, {2}},
+           {10, 1},
+           {20110, 0},
+           {kTrace, 0, {3}}});
     EXPECT_EQ(TraceLog(), (std::vector<int32_t>{k.Holds ? 1 : 2, 3})) << k.Params[0];
   }
 }

@@ -107,12 +107,27 @@ TEST(Event, PageIsChosenByItsConditions) {
     };
   };
   const std::vector<TCase> cases = {
-      {"switch A on", Cond::cfSwitchA, [](TEventWorld& w, Cond& c, TTimedMembers&) { c.SwitchA = 4; w.System.SetSwitch(4, 1); }, true},
+      {"switch A on", Cond::cfSwitchA,
+       [](TEventWorld& w, Cond& c, TTimedMembers&) {
+         c.SwitchA = 4;
+         w.System.SetSwitch(4, 1);
+       },
+       true},
       {"switch A off", Cond::cfSwitchA, [](TEventWorld&, Cond& c, TTimedMembers&) { c.SwitchA = 4; }, false},
-      {"switch B on", Cond::cfSwitchB, [](TEventWorld& w, Cond& c, TTimedMembers&) { c.SwitchB = 5; w.System.SetSwitch(5, 1); }, true},
+      {"switch B on", Cond::cfSwitchB,
+       [](TEventWorld& w, Cond& c, TTimedMembers&) {
+         c.SwitchB = 5;
+         w.System.SetSwitch(5, 1);
+       },
+       true},
       {"switch B off", Cond::cfSwitchB, [](TEventWorld&, Cond& c, TTimedMembers&) { c.SwitchB = 5; }, false},
       {"both switches, one off", Cond::cfSwitchA | Cond::cfSwitchB,
-       [](TEventWorld& w, Cond& c, TTimedMembers&) { c.SwitchA = 4; c.SwitchB = 5; w.System.SetSwitch(4, 1); }, false},
+       [](TEventWorld& w, Cond& c, TTimedMembers&) {
+         c.SwitchA = 4;
+         c.SwitchB = 5;
+         w.System.SetSwitch(4, 1);
+       },
+       false},
       {"v = c", Cond::cfVariable, variable(5, 0, 5), true},
       {"v >= c equal", Cond::cfVariable, variable(5, 1, 5), true},
       {"v <= c equal", Cond::cfVariable, variable(5, 2, 5), true},
@@ -121,16 +136,33 @@ TEST(Event, PageIsChosenByItsConditions) {
       {"v < c below", Cond::cfVariable, variable(4, 4, 5), true},
       {"v != c equal", Cond::cfVariable, variable(5, 5, 5), false},
       {"unknown comparison passes", Cond::cfVariable, variable(1, 9, 5), true},
-      {"item held or equipped", Cond::cfItem, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Item = 7; }, true},
+      {"item held or equipped", Cond::cfItem, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Item = 7; },
+       true},
       {"item nobody has", Cond::cfItem, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Item = 8; }, false},
       {"actor in the party", Cond::cfActor, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Actor = 1; }, true},
-      {"actor not in the party", Cond::cfActor, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Actor = 2; }, false},
-      {"stopped timer 1 meets any limit", Cond::cfTimer1, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Timer1 = 0; }, true},
+      {"actor not in the party", Cond::cfActor, [](TEventWorld&, Cond& c, TTimedMembers&) { c.Actor = 2; },
+       false},
+      {"stopped timer 1 meets any limit", Cond::cfTimer1,
+       [](TEventWorld&, Cond& c, TTimedMembers&) { c.Timer1 = 0; }, true},
       {"timer 1: 120 frames are 2 s <= 2", Cond::cfTimer1,
-       [](TEventWorld&, Cond& c, TTimedMembers& m) { c.Timer1 = 2; m.Timer[0] = 179; }, true},
-      {"timer 1: 3 s > 2", Cond::cfTimer1, [](TEventWorld&, Cond& c, TTimedMembers& m) { c.Timer1 = 2; m.Timer[0] = 180; }, false},
+       [](TEventWorld&, Cond& c, TTimedMembers& m) {
+         c.Timer1 = 2;
+         m.Timer[0] = 179;
+       },
+       true},
+      {"timer 1: 3 s > 2", Cond::cfTimer1,
+       [](TEventWorld&, Cond& c, TTimedMembers& m) {
+         c.Timer1 = 2;
+         m.Timer[0] = 180;
+       },
+       false},
       {"timer 2 looks at timer 2", Cond::cfTimer2,
-       [](TEventWorld&, Cond& c, TTimedMembers& m) { c.Timer2 = 1; m.Timer[0] = 600; m.Timer[1] = 60; }, true},
+       [](TEventWorld&, Cond& c, TTimedMembers& m) {
+         c.Timer2 = 1;
+         m.Timer[0] = 600;
+         m.Timer[1] = 60;
+       },
+       true},
   };
   for (const TCase& tc : cases) {
     TEventWorld w;

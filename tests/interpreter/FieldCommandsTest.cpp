@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/ScriptWorld.h"
-#include "state/RecordingAudio.h"
 #include "state/LGD_PartyInfo.h"
+#include "state/RecordingAudio.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ struct TRecordingHost : TScriptHost {
   TScriptShop Shop;
   bool Erased = false;
   void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) override {
-    Calls.push_back("teleport " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                    std::to_string(direction));
+    Calls.push_back("teleport " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y) +
+                    " " + std::to_string(direction));
   }
   void PerformTeleport() override { Calls.push_back("perform"); }
   void PrepareShop(const TScriptShop& shop) override { Shop = shop; }
@@ -23,8 +23,8 @@ struct TRecordingHost : TScriptHost {
   void EraseScreenWith(int transition) override { Calls.push_back("erase " + std::to_string(transition)); }
   void ShowScreenWith(int transition) override { Calls.push_back("show " + std::to_string(transition)); }
   void PlayMovie(const std::string& name, int x, int y, int w, int h) override {
-    Calls.push_back("movie " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-                    "x" + std::to_string(h));
+    Calls.push_back("movie " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(w) + "x" + std::to_string(h));
   }
 };
 
@@ -153,10 +153,11 @@ TEST(PictureCommands, ANumberOutsideTheListIsIgnoredWithOneLogLine) {
 
 TEST(PictureCommands, NumbersAbove126AreMadeByTheirFirstShow) {
   TCommandWorld world;
-  world.Run(MakeScript({{11120, 0, {500, 0, 1, 1, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}},  // never shown: nothing
-                        {11130, 0, {600}},
-                        {11110, 0, {300, 0, 7, 9, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "X"},
-                        {11120, 0, {300, 0, 40, 50, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 20, 0}}}));
+  world.Run(
+      MakeScript({{11120, 0, {500, 0, 1, 1, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}},  // never shown: nothing
+                  {11130, 0, {600}},
+                  {11110, 0, {300, 0, 7, 9, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "X"},
+                  {11120, 0, {300, 0, 40, 50, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 20, 0}}}));
   EXPECT_TRUE(world.Log.empty());
   TLcfgPicture& pictures = world.Pictures;
   EXPECT_EQ(pictures.Picture(500), nullptr);
@@ -204,9 +205,15 @@ TEST(FieldCommands, TeleportVariants) {
 
 TEST(SceneCommands, SettingsAndPermissions) {
   TCommandWorld world;
-  world.Run(MakeScript({{11820, 0, {0}}, {11840, 0, {0}}, {11930, 0, {0}}, {11960, 0, {0}},
-                        {10690, 0, {3, 20}}, {10690, 0, {6, 20}}, {10660, 0, {1, 0, 80, 100, 50}, "Win"},
-                        {10660, 0, {7, 0, 80, 100, 50}, "Never"}, {10670, 0, {11, 90, 100, 50}, "Use"}}));
+  world.Run(MakeScript({{11820, 0, {0}},
+                        {11840, 0, {0}},
+                        {11930, 0, {0}},
+                        {11960, 0, {0}},
+                        {10690, 0, {3, 20}},
+                        {10690, 0, {6, 20}},
+                        {10660, 0, {1, 0, 80, 100, 50}, "Win"},
+                        {10660, 0, {7, 0, 80, 100, 50}, "Never"},
+                        {10670, 0, {11, 90, 100, 50}, "Use"}}));
   EXPECT_EQ(world.System.TeleportAllowed, 0);
   EXPECT_EQ(world.System.EscapeAllowed, 0);
   EXPECT_EQ(world.System.SaveAllowed, 0);
@@ -223,8 +230,8 @@ TEST(SceneCommands, SettingsAndPermissions) {
 TEST(SceneCommands, MusicWithFadesMemorizedMusicSoundsAndMovies) {
   TCommandWorld world;
   world.RunLine({11510, 0, {1500, 90, 110, 40}, "Theme"});
-  EXPECT_EQ(world.Audio.Calls, (std::vector<std::string>{"play Theme", "fadein 1500", "volume 90", "tempo 110",
-                                                         "balance 40"}));
+  EXPECT_EQ(world.Audio.Calls,
+            (std::vector<std::string>{"play Theme", "fadein 1500", "volume 90", "tempo 110", "balance 40"}));
   EXPECT_EQ(world.System.CurrentMusic.Name, "Theme");
   world.Run(MakeScript({{11530, 0}, {11520, 0, {2000}}, {11510, 0, {0, 100, 100, 50}, "Other"}}));
   EXPECT_EQ(world.System.MemorizedMusic.Name, "Theme");
@@ -232,8 +239,8 @@ TEST(SceneCommands, MusicWithFadesMemorizedMusicSoundsAndMovies) {
   // The memorized music comes back without its fade-in.
   world.Audio.Calls.clear();
   world.RunLine({11540, 0});
-  EXPECT_EQ(world.Audio.Calls, (std::vector<std::string>{"play Theme", "fadein 0", "volume 90", "tempo 110",
-                                                         "balance 40"}));
+  EXPECT_EQ(world.Audio.Calls,
+            (std::vector<std::string>{"play Theme", "fadein 0", "volume 90", "tempo 110", "balance 40"}));
   world.Audio.Calls.clear();
   world.Run(MakeScript({{11550, 0, {80, 100, 50}, "Bell"}, {11550, 0, {80, 100, 50}, "(OFF)"}}));
   EXPECT_EQ(world.Audio.Calls, (std::vector<std::string>{"sound Bell 80 100 50", "stop sounds"}));
@@ -275,7 +282,8 @@ TEST(SceneCommands, AFreeInnAsksNothingAndStaysAtOnce) {
   world.Interpreter.Host = &host;
   TInnWindow window;
   world.Context.MessageWindow = &window;
-  world.Run(MakeScript({{10730, 0, {0, 0}}, {20730, 0}, {kTrace, 1, {1}}, {20731, 0}, {kTrace, 1, {2}}, {20732, 0}}),
+  world.Run(MakeScript(
+                {{10730, 0, {0, 0}}, {20730, 0}, {kTrace, 1, {1}}, {20731, 0}, {kTrace, 1, {2}}, {20732, 0}}),
             2);
   EXPECT_EQ(window.Messages, 0);
   EXPECT_EQ(host.Inns, 1);

@@ -34,7 +34,8 @@ std::vector<TTestLine> ChoiceLines(int32_t cancel, int indent = 0) {
 
 std::vector<TTestLine> MessageLines(int count) {
   std::vector<TTestLine> lines;
-  for (int i = 0; i < count; ++i) lines.push_back({i == 0 ? 10110 : 20110, 0, {}, "line " + std::to_string(i + 1)});
+  for (int i = 0; i < count; ++i)
+    lines.push_back({i == 0 ? 10110 : 20110, 0, {}, "line " + std::to_string(i + 1)});
   return lines;
 }
 
@@ -102,8 +103,8 @@ TEST(MessageCommands, TheAnswerChoosesTheCase) {
   const Case cases[] = {
       {0, 0, {0, 100}},
       {0, 2, {2, 100}},
-      {2, 1, {1, 100}},   // cancelling as the second choice
-      {5, 4, {9, 100}},   // cancelling into the cancel case
+      {2, 1, {1, 100}},  // cancelling as the second choice
+      {5, 4, {9, 100}},  // cancelling into the cancel case
   };
   for (const Case& c : cases) {
     TMessageWorld world;
@@ -167,7 +168,8 @@ TEST(MessageCommands, OptionsAndFace) {
 
 TEST(MessageCommands, AParallelScriptWaitsUntilTheWindowIsGone) {
   TMessageWorld world;
-  world.AddCommonEvent(1, TLcfCommonEventItem::ctParallel, MakeScript(Join(MessageLines(1), {{kTrace, 0, {1}}})));
+  world.AddCommonEvent(1, TLcfCommonEventItem::ctParallel,
+                       MakeScript(Join(MessageLines(1), {{kTrace, 0, {1}}})));
   world.Frame();
   EXPECT_TRUE(world.Window.HasSheet());
   world.Window.StartClose();

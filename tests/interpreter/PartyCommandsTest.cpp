@@ -44,11 +44,11 @@ struct TPartyScripts : TPartyFixture {
   // One line of a branch: 1 when the condition holds, 0 when not (in variable 99).
   int32_t Holds(std::vector<int32_t> params, std::string text = {}) {
     System.SetVariable(99, 0);
-    Scripter.StartScript(0,
-                         MakeScript({{12010, 0, std::move(params), std::move(text)},
-                                     {10220, 1, {0, 99, 0, 0, 0, 1}},
-                                     {22011, 0}}),
-                         TScriptOrigin::OfCommonEvent(1));
+    Scripter.StartScript(
+        0,
+        MakeScript(
+            {{12010, 0, std::move(params), std::move(text)}, {10220, 1, {0, 99, 0, 0, 0, 1}}, {22011, 0}}),
+        TScriptOrigin::OfCommonEvent(1));
     Interpreter.RunMapFrame(Scripter);
     return System.GetVariable(99);
   }
@@ -112,7 +112,7 @@ TEST(PartyCommands, MembersJoinAndLeave) {
   EXPECT_EQ(w.Party.Members, (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(w.Sprite.SpriteName, "BobSheet");  // the new leader's
   EXPECT_EQ(w.ScriptHost.GameOverChecks, 1);
-  w.Run(10330, {0, 0, 77});  // no such actor
+  w.Run(10330, {0, 0, 77});                  // no such actor
   w.Run(10330, {2, 0, TPartyFixture::Dee});  // an unknown operation
   EXPECT_EQ(w.Party.Members, (std::vector<int32_t>{2, 3}));
 }
@@ -190,12 +190,19 @@ TEST(PartyCommands, EquipmentFindsTheSlotOfItsItem) {
     std::array<uint16_t, 5> Expected;
   };
   const Case cases[] = {
-      {"a weapon, a shield, armour, a helmet, an accessory", F::Ann, {F::Sword, F::Shield, F::Mail, F::Helm, F::Ring},
+      {"a weapon, a shield, armour, a helmet, an accessory",
+       F::Ann,
+       {F::Sword, F::Shield, F::Mail, F::Helm, F::Ring},
        {F::Sword, F::Shield, F::Mail, F::Helm, F::Ring}},
-      {"a second weapon goes into the other hand of a two-weapon actor", F::Bob, {F::Sword, F::Dagger},
+      {"a second weapon goes into the other hand of a two-weapon actor",
+       F::Bob,
+       {F::Sword, F::Dagger},
        {F::Sword, F::Dagger, 0, 0, 0}},
       {"but not a two-handed one", F::Bob, {F::Sword, F::Greatsword}, {F::Greatsword, 0, 0, 0, 0}},
-      {"one-weapon actors replace their weapon", F::Ann, {F::Sword, F::Greatsword}, {F::Greatsword, 0, 0, 0, 0}},
+      {"one-weapon actors replace their weapon",
+       F::Ann,
+       {F::Sword, F::Greatsword},
+       {F::Greatsword, 0, 0, 0, 0}},
       {"an item that is not worn", F::Ann, {F::Potion}, {0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -268,7 +275,7 @@ TEST(PartyCommands, NamesTitlesGraphicsFacesClassesAndCommands) {
   w.Run(10640, {F::Bob, 6}, "Faces2");
   EXPECT_EQ(w.Actor(F::Bob).GetFaceName(), "Faces2");
   EXPECT_EQ(w.Host.Calls, Calls{"face Faces2 96 48"});  // Bob is the second member
-  w.Run(10640, {77, 6}, "Faces2");                     // no such actor
+  w.Run(10640, {77, 6}, "Faces2");                      // no such actor
   w.Run(1007, {F::Ann, 2, 3});
   EXPECT_EQ(w.Actor(F::Ann).ComboCommand, 2);
   EXPECT_EQ(w.Actor(F::Ann).ComboCount, 3);
@@ -409,10 +416,8 @@ TEST(PartyCommands, WhatPagesAskIsSeenAtOnce) {
   // timer 1 shows at most 5 seconds (so at first), 4 with switch 5 on, 5 with
   // variable 5 at 0 (1 at first).
   const Case cases[] = {
-      {"an item gained", 10320, {0, 0, F::Potion, 0, 1}, 2},
-      {"a member joins", 10330, {0, 0, F::Cid}, 2},
-      {"a timer set", 10230, {0, 0, 10, 0, 0, 0}, 1},
-      {"a switch turned on", 10210, {0, 5, 0, 0}, 2},
+      {"an item gained", 10320, {0, 0, F::Potion, 0, 1}, 2}, {"a member joins", 10330, {0, 0, F::Cid}, 2},
+      {"a timer set", 10230, {0, 0, 10, 0, 0, 0}, 1},        {"a switch turned on", 10210, {0, 5, 0, 0}, 2},
       {"keys read at once, none held", 11610, {5, 0, 1}, 2},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -460,11 +465,10 @@ TEST(PartyCommands, CharactersInVariablesAndBranches) {
     int32_t Character, Figure, Expected;
   };
   const Case values[] = {
-      {"the party's map", 10001, 0, 3},   {"the party's x", 10001, 1, 4},
-      {"the party's y", 10001, 2, 7},     {"the party faces left", 10001, 3, 4},
-      {"its screen x", 10001, 4, 56},     {"its screen y", 10001, 5, 128},
-      {"the event's map", 1, 0, 9},       {"the event's x", 1, 1, 2},
-      {"the event faces up", 1, 3, 8},    {"an unknown figure", 1, 6, 0},
+      {"the party's map", 10001, 0, 3},      {"the party's x", 10001, 1, 4}, {"the party's y", 10001, 2, 7},
+      {"the party faces left", 10001, 3, 4}, {"its screen x", 10001, 4, 56}, {"its screen y", 10001, 5, 128},
+      {"the event's map", 1, 0, 9},          {"the event's x", 1, 1, 2},     {"the event faces up", 1, 3, 8},
+      {"an unknown figure", 1, 6, 0},
   };
   for (const Case& c : values) EXPECT_EQ(w.Operand(6, c.Character, c.Figure), c.Expected) << c.Name;
   struct Branch {
@@ -473,9 +477,12 @@ TEST(PartyCommands, CharactersInVariablesAndBranches) {
     int32_t Expected;
   };
   const Branch branches[] = {
-      {"the party faces left", {6, 10001, 3}, 1}, {"the party does not face up", {6, 10001, 0}, 0},
-      {"the event faces up", {6, 1, 0}, 1},       {"an unknown facing", {6, 1, 4}, 0},
-      {"on the ship", {7, 1}, 1},                 {"not on the boat", {7, 0}, 0},
+      {"the party faces left", {6, 10001, 3}, 1},
+      {"the party does not face up", {6, 10001, 0}, 0},
+      {"the event faces up", {6, 1, 0}, 1},
+      {"an unknown facing", {6, 1, 4}, 0},
+      {"on the ship", {7, 1}, 1},
+      {"not on the boat", {7, 0}, 0},
       {"not on the airship", {7, 2}, 0},
   };
   for (const Branch& c : branches) EXPECT_EQ(w.Holds(c.Params), c.Expected) << c.Name;

@@ -41,8 +41,8 @@ TScriptWorld::TScriptWorld() {
   Interpreter.Log = [this](const std::string& line) { Log.push_back(line); };
 }
 
-TLcfCommonEventItem& TScriptWorld::AddCommonEvent(int32_t id, uint8_t trigger, const TLcfEventScriptList& script,
-                                                  int32_t switchId) {
+TLcfCommonEventItem& TScriptWorld::AddCommonEvent(int32_t id, uint8_t trigger,
+                                                  const TLcfEventScriptList& script, int32_t switchId) {
   TLcfCommonEventItem& event = *Data.CommonEvents.GetOrCreate(id);
   event.Trigger = trigger;
   event.Script.Lines = script.Lines;

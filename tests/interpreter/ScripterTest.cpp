@@ -28,7 +28,13 @@ struct FlowCase {
 TEST(Scripter, FlowByIndentation) {
   const FlowCase cases[] = {
       {"true branch runs its body and skips the else",
-       {{12010, 0, {0, 1, 0}}, {kTrace, 1, {1}}, {10, 1}, {22010, 0}, {kTrace, 1, {2}}, {10, 1}, {22011, 0},
+       {{12010, 0, {0, 1, 0}},
+        {kTrace, 1, {1}},
+        {10, 1},
+        {22010, 0},
+        {kTrace, 1, {2}},
+        {10, 1},
+        {22011, 0},
         {kTrace, 0, {3}}},
        {1, 3}},
       {"false branch takes the else",
@@ -38,43 +44,88 @@ TEST(Scripter, FlowByIndentation) {
        {{12010, 0, {0, 1, 1}}, {kTrace, 1, {1}}, {22011, 0}, {kTrace, 0, {3}}},
        {3}},
       {"variable compared with a constant and with a variable",
-       {{12010, 0, {1, 1, 0, 5, 1}}, {kTrace, 1, {1}}, {22011, 0},     // v1 >= 5
-        {12010, 0, {1, 1, 0, 5, 3}}, {kTrace, 1, {2}}, {22011, 0},     // v1 > 5
-        {12010, 0, {1, 1, 1, 1, 0}}, {kTrace, 1, {3}}, {22011, 0},     // v1 == v1
-        {12010, 0, {1, 1, 0, 5, 9}}, {kTrace, 1, {4}}, {22011, 0}},    // unknown comparison
+       {{12010, 0, {1, 1, 0, 5, 1}},
+        {kTrace, 1, {1}},
+        {22011, 0},  // v1 >= 5
+        {12010, 0, {1, 1, 0, 5, 3}},
+        {kTrace, 1, {2}},
+        {22011, 0},  // v1 > 5
+        {12010, 0, {1, 1, 1, 1, 0}},
+        {kTrace, 1, {3}},
+        {22011, 0},  // v1 == v1
+        {12010, 0, {1, 1, 0, 5, 9}},
+        {kTrace, 1, {4}},
+        {22011, 0}},  // unknown comparison
        {1, 3}},
       {"nested branches keep one result per level",
-       {{12010, 0, {0, 1, 0}}, {12010, 1, {0, 2, 0}}, {kTrace, 2, {1}}, {22010, 1}, {kTrace, 2, {2}}, {22011, 1},
-        {kTrace, 1, {3}}, {22010, 0}, {kTrace, 1, {4}}, {22011, 0}},
+       {{12010, 0, {0, 1, 0}},
+        {12010, 1, {0, 2, 0}},
+        {kTrace, 2, {1}},
+        {22010, 1},
+        {kTrace, 2, {2}},
+        {22011, 1},
+        {kTrace, 1, {3}},
+        {22010, 0},
+        {kTrace, 1, {4}},
+        {22011, 0}},
        {2, 3}},
       {"jump forward to a label, and a jump to a missing label goes on",
-       {{12120, 0, {7}}, {kTrace, 0, {1}}, {12110, 0, {7}}, {kTrace, 0, {2}}, {12120, 0, {8}}, {kTrace, 0, {3}}},
+       {{12120, 0, {7}},
+        {kTrace, 0, {1}},
+        {12110, 0, {7}},
+        {kTrace, 0, {2}},
+        {12120, 0, {8}},
+        {kTrace, 0, {3}}},
        {2, 3}},
       {"jump back to the first label with that number",
-       {{12110, 0, {1}}, {kCount, 0, {3}}, {kTrace, 0, {1}}, {12010, 0, {1, 3, 0, 3, 4}}, {12120, 1, {1}},
-        {22011, 0}, {12110, 0, {1}}},
+       {{12110, 0, {1}},
+        {kCount, 0, {3}},
+        {kTrace, 0, {1}},
+        {12010, 0, {1, 3, 0, 3, 4}},
+        {12120, 1, {1}},
+        {22011, 0},
+        {12110, 0, {1}}},
        {1, 1, 1}},
       {"break leaves the loop",
-       {{12210, 0}, {kCount, 1, {4}}, {kTrace, 1, {1}}, {12010, 1, {1, 4, 0, 2, 1}}, {12220, 2}, {22011, 1},
-        {22210, 0}, {kTrace, 0, {9}}},
+       {{12210, 0},
+        {kCount, 1, {4}},
+        {kTrace, 1, {1}},
+        {12010, 1, {1, 4, 0, 2, 1}},
+        {12220, 2},
+        {22011, 1},
+        {22210, 0},
+        {kTrace, 0, {9}}},
        {1, 1, 9}},
       {"break in an inner loop leaves the inner loop only",
-       {{12210, 0}, {kCount, 1, {2}}, {12210, 1}, {kTrace, 2, {1}}, {12220, 2}, {22210, 1}, {kTrace, 1, {2}},
-        {12010, 1, {1, 2, 0, 2, 1}}, {12220, 2}, {22011, 1}, {22210, 0}, {kTrace, 0, {9}}},
+       {{12210, 0},
+        {kCount, 1, {2}},
+        {12210, 1},
+        {kTrace, 2, {1}},
+        {12220, 2},
+        {22210, 1},
+        {kTrace, 1, {2}},
+        {12010, 1, {1, 2, 0, 2, 1}},
+        {12220, 2},
+        {22011, 1},
+        {22210, 0},
+        {kTrace, 0, {9}}},
        {1, 2, 1, 2, 9}},
       {"break before an inner loop stops at the inner loop's end",
-       {{12210, 0}, {12220, 1}, {kTrace, 1, {1}}, {12210, 1}, {kTrace, 2, {2}}, {22210, 1}, {kTrace, 1, {3}},
-        {12310, 1}, {22210, 0}},
+       {{12210, 0},
+        {12220, 1},
+        {kTrace, 1, {1}},
+        {12210, 1},
+        {kTrace, 2, {2}},
+        {22210, 1},
+        {kTrace, 1, {3}},
+        {12310, 1},
+        {22210, 0}},
        {3}},
-      {"an end of loop without its loop goes on",
-       {{kTrace, 0, {1}}, {22210, 0}, {kTrace, 0, {2}}},
-       {1, 2}},
+      {"an end of loop without its loop goes on", {{kTrace, 0, {1}}, {22210, 0}, {kTrace, 0, {2}}}, {1, 2}},
       {"a comment's continuation lines are passed over",
        {{12410, 0}, {22410, 0}, {22410, 0}, {kTrace, 0, {1}}},
        {1}},
-      {"end event processing ends the script",
-       {{kTrace, 0, {1}}, {12310, 0}, {kTrace, 0, {2}}},
-       {1}},
+      {"end event processing ends the script", {{kTrace, 0, {1}}, {12310, 0}, {kTrace, 0, {2}}}, {1}},
       {"an unknown command is skipped",
        {{kTrace, 0, {1}}, {11930 + 77777, 0, {1}}, {kTrace, 0, {2}}},
        {1, 2}},
@@ -97,7 +148,8 @@ TEST(Scripter, ScriptsThatRunOutEndCleanly) {
   const Case cases[] = {
       {"no end line", {{kTrace, 0, {1}}}, {1}},
       {"a false branch whose level never closes",
-       {{12010, 0, {0, 2, 0}}, {kTrace, 1, {1}}, {kTrace, 1, {2}}}, {}},
+       {{12010, 0, {0, 2, 0}}, {kTrace, 1, {1}}, {kTrace, 1, {2}}},
+       {}},
       {"a break with no end of loop after it", {{12210, 0}, {12220, 1}, {kTrace, 1, {1}}}, {}},
       {"a break stops on the end line", {{12210, 0}, {12220, 1}, {0, 0}, {kTrace, 0, {1}}}, {}},
       {"a comment at the end", {{kTrace, 0, {1}}, {12410, 0}, {22410, 0}}, {1}},
@@ -114,8 +166,12 @@ TEST(Scripter, ScriptsThatRunOutEndCleanly) {
 TEST(Scripter, BranchSlotsOfAbsurdIndentsStayBounded) {
   TScriptWorld world;
   SetUpFlags(world.System);
-  world.Run(MakeScript({{12010, 2000000000, {0, 1, 0}}, {kTrace, 1, {1}}, {12010, -5, {0, 2, 0}},
-                        {kTrace, -4, {2}}, {22010, -5}, {kTrace, -4, {3}}}));
+  world.Run(MakeScript({{12010, 2000000000, {0, 1, 0}},
+                        {kTrace, 1, {1}},
+                        {12010, -5, {0, 2, 0}},
+                        {kTrace, -4, {2}},
+                        {22010, -5},
+                        {kTrace, -4, {3}}}));
   EXPECT_EQ(world.Trace(), (Trace{1, 3}));
 }
 
@@ -270,8 +326,8 @@ TEST(Scripter, KeyInputWaitsForAnAcceptedKeyAndTimesIt) {
   TScriptWorld world;
   world.Context.Input = &input;
   // Variable 300 (beyond one byte), decision accepted, digits accepted, timing into variable 7.
-  world.MapScripter.StartScript(
-      0, MakeScript({{11610, 0, {300, 1, 0, 1, 0, 1, 0, 7, 1}}, {kTrace, 0, {1}}}), TScriptOrigin::OfCommonEvent(1));
+  world.MapScripter.StartScript(0, MakeScript({{11610, 0, {300, 1, 0, 1, 0, 1, 0, 7, 1}}, {kTrace, 0, {1}}}),
+                                TScriptOrigin::OfCommonEvent(1));
   const auto frame = [&] {
     input.Sample();
     input.Update();

@@ -127,7 +127,9 @@ TEST(ValueCommands, RandomOperandDrawsForEachTargetWithinItsBoundsInEitherOrder)
     size_t Distinct;  // at least this many different values among 50
   };
   // The widest range mostly draws past the clamp: both ends show up.
-  const Case cases[] = {{1, 1000, 1, 1000, 30}, {1000, 1, 1, 1000, 30}, {-3, -3, -3, -3, 1},
+  const Case cases[] = {{1, 1000, 1, 1000, 30},
+                        {1000, 1, 1, 1000, 30},
+                        {-3, -3, -3, -3, 1},
                         {INT_MIN, INT_MAX, -9999999, 9999999, 2}};
   for (const Case& c : cases) {
     TScriptWorld world;

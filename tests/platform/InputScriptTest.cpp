@@ -9,8 +9,8 @@
 namespace {
 
 using Platform::Event;
-using Platform::ParseInputScript;
 using Platform::PadButton;
+using Platform::ParseInputScript;
 using Platform::TScriptedEvent;
 using Type = Event::Type;
 
@@ -49,8 +49,9 @@ TEST(InputScript, AcceptedLines) {
   ExpectEvents("60 tap X 0\n", {{1000, Type::KeyDown, 'X'}, {1001, Type::KeyUp, 'X'}});
   ExpectEvents("2 mouse-down Left\n2 mouse-up middle\n",
                {{33, Type::MouseDown, VK::LButton}, {33, Type::MouseUp, VK::MButton}});
-  ExpectEvents("3 pad-down START\n3 pad-up lb\n", {{50, Type::PadDown, static_cast<int>(PadButton::Start)},
-                                                   {50, Type::PadUp, static_cast<int>(PadButton::LeftShoulder)}});
+  ExpectEvents("3 pad-down START\n3 pad-up lb\n",
+               {{50, Type::PadDown, static_cast<int>(PadButton::Start)},
+                {50, Type::PadUp, static_cast<int>(PadButton::LeftShoulder)}});
   // Axis values are kept to the 16-bit range.
   ExpectEvents("4 axis 1 99999\n4 axis 3 -5\n",
                {{66, Type::PadDown, 32767, false, 1}, {66, Type::PadDown, -5, false, 3}});

@@ -35,7 +35,8 @@ void FillMarkedSheet(TGlintSheet& sheet, int columns, int rows, int size) {
   sheet.UpdateColorTable();
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
-      for (int y = 0; y < size; ++y) sheet.ScanLine(r * size + y)[c * size] = static_cast<uint8_t>(1 + r * columns + c);
+      for (int y = 0; y < size; ++y)
+        sheet.ScanLine(r * size + y)[c * size] = static_cast<uint8_t>(1 + r * columns + c);
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ TEST(AnimationGraphic, MirroredCellsStayInPlaceOnSheetsOfAnyWidth) {
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
           // The mark moves from the cell's left edge to its right edge, same cell.
-          EXPECT_EQ(sheet.ScanLine(r * size + 3)[c * size + size - 1], 1 + r * columns + c) << columns << "x" << rows;
+          EXPECT_EQ(sheet.ScanLine(r * size + 3)[c * size + size - 1], 1 + r * columns + c)
+              << columns << "x" << rows;
           EXPECT_EQ(sheet.ScanLine(r * size + 3)[c * size], 0) << columns << "x" << rows;
         }
     }

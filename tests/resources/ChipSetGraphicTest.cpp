@@ -106,7 +106,7 @@ TEST(ChipSetGraphic, WaterQuartersEdgesAndKinds) {
       {1000 + 2 * 50 + 46, {{{6, 0}, {1, 10}, {6, 1}, {7, 1}}}},  // water B, flag 2 on pattern 46
       {1049, {{{6, 0}, {7, 0}, {6, 1}, {7, 1}}}},
       {2017, {{{0, 2}, {1, 6}, {0, 3}, {1, 15}}}},
-      {2000, {{{0, 14}, {1, 14}, {0, 15}, {1, 15}}}},             // deep water
+      {2000, {{{0, 14}, {1, 14}, {0, 15}, {1, 15}}}},  // deep water
       {2049, {{{0, 12}, {1, 12}, {0, 13}, {1, 13}}}},
       {2000 + 8 * 50 + 20, {{{0, 4}, {1, 4}, {0, 15}, {1, 13}}}},  // deep water's own edge piece
       {999, {{{0, 10}, {1, 10}, {0, 1}, {1, 1}}}},                 // flags 19: bit 16 means nothing
@@ -300,7 +300,7 @@ TEST(ChipSetGraphic, DrawnColoursFollowTableAndPictureChanges) {
   s.FillRect(Bounds(x + 5, y + 6, 1, 1), 0);  // a hole
   int ax8, ay8;
   TLcfChipSetGraphic::AutotileBlock(0, ax8, ay8);
-  const auto q = TLcfChipSetGraphic::AutotileQuarters(4046);  // four separate quarters
+  const auto q = TLcfChipSetGraphic::AutotileQuarters(4046);     // four separate quarters
   const int qx = (ax8 + q.XY[0]) * 8, qy = (ay8 + q.XY[1]) * 8;  // the top-left one
   s.FillRect(Bounds(ax8 * 8, ay8 * 8, 48, 64), 8);
   s.FillRect(Bounds(qx + 2, qy + 3, 1, 1), 0);  // a hole

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
 #include "graphics/GlintSheet.h"
 #include "graphics/GlintXyz.h"
 #include "resources/GR_Assets.h"
-#include "base/AssetLookup.h"
-#include "base/Errors.h"
 
 namespace fs = std::filesystem;
 
@@ -97,10 +97,11 @@ TEST_F(PictureAsset, StandInsForPicturesThatCannotBeLoaded) {
   EXPECT_FALSE(assets.LoadPicture(sheet, "ChipSet", "Broken", TStandIn::Nothing));
   EXPECT_EQ(sheet.ScanLine(5)[5], 0);
   assets.LoadPicture(sheet, "CHIPSET", "nowhere", TStandIn::Placeholder);  // the same name again
-  EXPECT_EQ(warnings.str(),
-            "tassel: warning: ChipSet/Nowhere: not found in the game folder or the shared package; a placeholder "
-            "is shown\n"
-            "tassel: warning: ChipSet/Broken: Invalid PNG Image; not shown\n");
+  EXPECT_EQ(
+      warnings.str(),
+      "tassel: warning: ChipSet/Nowhere: not found in the game folder or the shared package; a placeholder "
+      "is shown\n"
+      "tassel: warning: ChipSet/Broken: Invalid PNG Image; not shown\n");
   EXPECT_EQ(assets.Warnings(), 2);
 
   // Music, sounds and movies: the file, or "" after a warning.

@@ -3,11 +3,11 @@
 #include <set>
 
 #include "GoldenImage.h"
+#include "base/Errors.h"
+#include "base/TextEncoding.h"
 #include "resources/DemoSkin.h"
 #include "resources/GR_ExFont.h"
 #include "resources/GR_System.h"
-#include "base/TextEncoding.h"
-#include "base/Errors.h"
 
 namespace {
 

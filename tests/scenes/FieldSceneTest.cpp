@@ -11,26 +11,26 @@
 #include <functional>
 #include <map>
 
+#include "GoldenImage.h"
+#include "database/LD_Map.h"
+#include "graphics/BoardPng.h"
+#include "interpreter/ScriptWorld.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LS_Battle.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Shop.h"
-#include "graphics/BoardPng.h"
-#include "state/LGD_Player.h"
-#include "state/SaveData.h"
-#include "shell/GameMain.h"
 #include "shell/DemoOpening.h"
+#include "shell/GameMain.h"
 #include "shell/MapSnapshot.h"
 #include "shell/ShellFixtures.h"
-#include "database/LD_Map.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Picture.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
-#include "interpreter/ScriptWorld.h"
-#include "GoldenImage.h"
+#include "state/SaveData.h"
 
 namespace fs = std::filesystem;
 
@@ -374,13 +374,13 @@ TEST(FieldScene, APictureGlidesOverTheRainInATintedField) {
   double xHalfway = 0;
   AtFrames(run, {{60,
                   [&] {
-                    RunScript(run, {{11110, 0, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
-                                    {11120, 0, {1, 0, 260, 150, 0, 150, 30, 0, 100, 100, 100, 100, 0, 0, 10, 0}},
-                                    {11070, 0, {1, 2}},
-                                    {11030, 0, {100, 70, 70, 100, 0, 0}}});
+                    RunScript(run,
+                              {{11110, 0, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
+                               {11120, 0, {1, 0, 260, 150, 0, 150, 30, 0, 100, 100, 100, 100, 0, 0, 10, 0}},
+                               {11070, 0, {1, 2}},
+                               {11030, 0, {100, 70, 70, 100, 0, 0}}});
                   }},
-                 {90,
-                  [&] {
+                 {90, [&] {
                     halfway = run.Main->Display().Board();
                     xHalfway = run.Main->Context().Pictures->Picture(1)->X;
                   }}});
@@ -410,16 +410,21 @@ TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
   TGlintBoard before, flashed, shakenA, shakenB;
   int shakeA = 0, shakeB = 0;
   AtFrames(run, {{59, [&] { before = run.Main->Display().Board(); }},
-                 {60, [&] { RunScript(run, {{11040, 0, {31, 31, 31, 31, 10, 0, 0}}}); }},
+                 {60,
+                  [&] {
+                    RunScript(run, {{11040, 0, {31, 31, 31, 31, 10, 0, 0}}});
+                  }},
                  {62, [&] { flashed = run.Main->Display().Board(); }},
-                 {100, [&] { RunScript(run, {{11050, 0, {9, 9, 5, 0}}}); }},
+                 {100,
+                  [&] {
+                    RunScript(run, {{11050, 0, {9, 9, 5, 0}}});
+                  }},
                  {110,
                   [&] {
                     shakenA = run.Main->Display().Board();
                     shakeA = run.Main->Context().Screen->ShakeX;
                   }},
-                 {113,
-                  [&] {
+                 {113, [&] {
                     shakenB = run.Main->Display().Board();
                     shakeB = run.Main->Context().Screen->ShakeX;
                   }}});
@@ -439,11 +444,11 @@ TEST(FieldScene, AFlashBrightensAndAShakeMovesTheField) {
 
 TEST(FieldScene, ATeleportToAnotherMapErasesPicturesAndStopsTheFlash) {
   TDemoRun run(200);
-  AtFrames(run, {{60,
-                  [&] {
-                    RunScript(run, {{11110, 0, {7, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
-                                    {11040, 0, {31, 0, 0, 31, 50, 0, 1}},
-                                    {10810, 0, {2, 20, 20, 2}}});
+  AtFrames(run, {{60, [&] {
+                    RunScript(run,
+                              {{11110, 0, {7, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}, "Moon"},
+                               {11040, 0, {31, 0, 0, 31, 50, 0, 1}},
+                               {10810, 0, {2, 20, 20, 2}}});
                   }}});
   ASSERT_EQ(run.Run(), 0);
   EXPECT_EQ(run.Party().MapId, 2);
@@ -480,7 +485,8 @@ TEST(FieldScene, AMapAnimationBurnsOverThePartyAndTheScriptWaitsForIt) {
 // A game saved while an animation plays over the party goes on playing it after loading,
 // drawn over the party again: the screen with and without it differs only there.
 TEST(FieldScene, AMapAnimationGoesOnOverItsTargetAfterLoading) {
-  const fs::path save = fs::temp_directory_path() / ("tassel_field_animation_" + std::to_string(getpid()) + ".lsd");
+  const fs::path save =
+      fs::temp_directory_path() / ("tassel_field_animation_" + std::to_string(getpid()) + ".lsd");
   int32_t savedCount = 0;
   {
     TDemoRun run(70);
@@ -622,7 +628,10 @@ TEST(FieldScene, ScriptsOpenTheShopAndTheNameInput) {
   {
     TDemoRun run(200, "150 tap Enter\n153 tap Up\n156 tap Left\n159 tap Enter\n");
     int scene = -1;
-    AtFrames(run, {{60, [&] { RunScript(run, {{10740, 0, {1, 0, 0}}}); }},
+    AtFrames(run, {{60,
+                    [&] {
+                      RunScript(run, {{10740, 0, {1, 0, 0}}});
+                    }},
                    {90, [&] { scene = run.Main->System().CurrentScene; }}});
     ASSERT_EQ(run.Run(), 0);
     EXPECT_EQ(scene, SceneName);

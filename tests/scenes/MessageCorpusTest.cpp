@@ -86,7 +86,8 @@ TEST(MessageCorpus, TraditionalChineseMessageThroughTheWindow) {
   }
   ASSERT_TRUE(window.Typed());
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) g.Screen.Pixel(x, y) = ((x / 16 + y / 16) % 2) ? Rgb565(6, 6, 14) : Rgb565(8, 8, 18);
+    for (int x = 0; x < 320; ++x)
+      g.Screen.Pixel(x, y) = ((x / 16 + y / 16) % 2) ? Rgb565(6, 6, 14) : Rgb565(8, 8, 18);
   window.Draw();
   WriteBoardPng(g.Screen, std::string(TASSEL_BINARY_DIR) + "/corpus-message-950.png");
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "input/MultiInput.h"
 #include "GoldenImage.h"
+#include "input/MultiInput.h"
 #include "scenes/MessageWindow.h"
 #include "scenes/WindowFixtures.h"
 
@@ -74,9 +74,16 @@ TEST(MessageWindow, NumericArguments) {
     size_t End;  // where the reading stops
   };
   const Case cases[] = {
-      {"[5]x", 5, 3},          {"[-42]", -42, 5}, {"x[5]", -1, 0},         {"[]", -1, 2},
-      {"[12a]", 12, 5},        {"[a1]", -1, 4},   {"[7", 7, 2},            {"[+3]", 3, 4},
-      {"[2147483647]", 2147483647, 12},           {"[99999999999]", 999999999, 13},
+      {"[5]x", 5, 3},
+      {"[-42]", -42, 5},
+      {"x[5]", -1, 0},
+      {"[]", -1, 2},
+      {"[12a]", 12, 5},
+      {"[a1]", -1, 4},
+      {"[7", 7, 2},
+      {"[+3]", 3, 4},
+      {"[2147483647]", 2147483647, 12},
+      {"[99999999999]", 999999999, 13},
   };
   for (const Case& c : cases) {
     size_t pos = 0;
@@ -103,7 +110,9 @@ TEST(MessageWindow, LinesExpandVariablesNamesAndNarrowSpaces) {
       {"\\N[0]", "Bria"},  // the first party member
       {"\\N[9]", ""},
       {"\\N[\\V[1]]", "Bria"},  // variables first, then names
-      {"a\\_b", "a\x01" "b"},
+      {"a\\_b",
+       "a\x01"
+       "b"},
       {"\\\\V[3]", "\\\\V[3]"},  // an escaped backslash stays, and starts no code
       {"\\\\\\V[3]", "\\\\-42"},
       {"\\C[2]\\S[3]\\$\\!", "\\C[2]\\S[3]\\$\\!"},  // typing codes stay for typing
@@ -155,8 +164,9 @@ TEST(MessageWindow, ColourAndSpeedCodes) {
     int Colour, Speed;
   };
   const Case cases[] = {
-      {"\\C[2]A", 2, 1},  {"\\c[19]A", 19, 1}, {"\\C[25]A", 0, 1}, {"\\C[-1]A", 0, 1},  {"\\C[3]\\C[20]A", 3, 1},
-      {"\\S[0]A", 0, 1},  {"\\SA", 0, 1},      {"\\S[99]A", 0, 20}, {"\\s[5]A", 0, 5},
+      {"\\C[2]A", 2, 1},  {"\\c[19]A", 19, 1},      {"\\C[25]A", 0, 1},
+      {"\\C[-1]A", 0, 1}, {"\\C[3]\\C[20]A", 3, 1}, {"\\S[0]A", 0, 1},
+      {"\\SA", 0, 1},     {"\\S[99]A", 0, 20},      {"\\s[5]A", 0, 5},
   };
   for (const Case& c : cases) {
     TMessage m;
@@ -185,9 +195,9 @@ TEST(MessageWindow, PausesAndInstantDisplay) {
       {"ab", false, false, 1},
       {"a\\|b", false, false, 1 + 1 + 60 + 1},  // "a", the code, 60 frames, "b"
       {"a\\.b", false, false, 1 + 1 + 15 + 1},
-      {"\\S[3]a\\.b", false, false, 1 + 1 + 1 + 15 + 1},  // "a" and its frame, the code, 15, "b"
+      {"\\S[3]a\\.b", false, false, 1 + 1 + 1 + 15 + 1},    // "a" and its frame, the code, 15, "b"
       {"\\S[20]a\\<b", false, false, 1 + 10 + 1 + 19 + 1},  // a code waits as long as the speed asks
-      {"a\\|b", true, true, 1},                       // test play with Shift: all at once
+      {"a\\|b", true, true, 1},                             // test play with Shift: all at once
       {"a\\|b", true, false, 63},
       {"a\\|b", false, true, 63},
       {"\\>a\\|b\\<cd", false, false, 1 + 1},  // instant from the code on, then the code ending it waits
@@ -233,7 +243,8 @@ TEST(MessageWindow, DollarGlyphsAreNeverSplit) {
   std::vector<int> positions;
   while (!fast.Window.Typed()) {
     fast.Frame();
-    if (positions.empty() || positions.back() != fast.Window.CharPos) positions.push_back(fast.Window.CharPos);
+    if (positions.empty() || positions.back() != fast.Window.CharPos)
+      positions.push_back(fast.Window.CharPos);
   }
   EXPECT_EQ(positions, (std::vector<int>{6, 8, 9, 0}));  // "x", "$A", "y"
 }
@@ -271,9 +282,9 @@ TEST(MessageWindow, PlacementAvoidsTheParty) {
     int WindowY;
   };
   const Case cases[] = {
-      {0, true, 100, 160}, {0, true, 160, 0},   {0, true, 130, 0},   {0, true, 112, 160},
-      {2, true, 100, 160}, {2, true, 152, 0},   {2, true, 151, 160}, {1, true, 120, 0},
-      {1, true, 119, 160}, {1, false, 50, 80},  {0, true, -1, 0},    {2, false, 200, 160},
+      {0, true, 100, 160}, {0, true, 160, 0},  {0, true, 130, 0},   {0, true, 112, 160},
+      {2, true, 100, 160}, {2, true, 152, 0},  {2, true, 151, 160}, {1, true, 120, 0},
+      {1, true, 119, 160}, {1, false, 50, 80}, {0, true, -1, 0},    {2, false, 200, 160},
   };
   for (const Case& c : cases) {
     TMessage m(TLcfWindow::SceneField);
@@ -347,9 +358,9 @@ TEST(MessageWindow, ChoicesWithTheirCancelRule) {
     int Sound;
   };
   const Case cases[] = {
-      {0, 0, Decision, 0, WindowSound::Decision}, {0, Down, Decision, 1, WindowSound::Decision},
+      {0, 0, Decision, 0, WindowSound::Decision},  {0, Down, Decision, 1, WindowSound::Decision},
       {0, Up, Decision, 2, WindowSound::Decision}, {0, 0, Cancel, -1, -1},
-      {5, 0, Cancel, 4, WindowSound::Cancel},     {2, Down, Cancel, 1, WindowSound::Cancel},
+      {5, 0, Cancel, 4, WindowSound::Cancel},      {2, Down, Cancel, 1, WindowSound::Cancel},
   };
   for (const Case& c : cases) {
     TMessage m;
@@ -405,7 +416,7 @@ TEST(MessageWindow, NumberInputDigits) {
     int32_t Value, Cursor;
   };
   const Step steps[] = {
-      {Up, 100, 0},   {Up, 200, 0},    {Down, 100, 0}, {Down, 0, 0},   {Down, 900, 0},  // wraps 0 -> 9
+      {Up, 100, 0},    {Up, 200, 0},   {Down, 100, 0},  {Down, 0, 0},    {Down, 900, 0},  // wraps 0 -> 9
       {Right, 900, 1}, {Down, 990, 1}, {Right, 990, 2}, {Right, 990, 2}, {Up, 991, 2},
       {Left, 991, 1},  {Up, 901, 1},
   };
@@ -610,7 +621,8 @@ TEST(MessageWindow, GoldenMessageWithFaceColoursAndChoices) {
   n.Frame(Down);
   for (int i = 0; i < 30; ++i) n.Frame();
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) n.Game.Screen.Pixel(x, y) = ((x / 16 + y / 16) % 2) ? Rgb565(6, 20, 6) : Rgb565(8, 26, 8);
+    for (int x = 0; x < 320; ++x)
+      n.Game.Screen.Pixel(x, y) = ((x / 16 + y / 16) % 2) ? Rgb565(6, 20, 6) : Rgb565(8, 26, 8);
   n.Window.Draw();
   std::vector<uint16_t> second = n.Game.Screen.Data();
   ExpectMatchesGolden(ContactSheet({{&first, &second}}), "scenes/golden/message_window.png");

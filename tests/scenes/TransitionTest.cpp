@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "scenes/GameScenes.h"
 #include "GoldenImage.h"
-#include "scenes/TestScene.h"
 #include "base/GameRandom.h"
+#include "scenes/GameScenes.h"
+#include "scenes/TestScene.h"
 #include "state/LGD_System.h"
 
 using Dir = TTransitionDirection;

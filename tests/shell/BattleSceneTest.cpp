@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,8 +105,10 @@ TEST(BattleScene, VictoryGivesGoldAndExperience) {
 // goes back to the battle on cancel; the battle then runs to its end.
 TEST(BattleScene, F9OpensTheDebugScreenAndItReturnsToTheBattle) {
   Platform::THeadlessPlatform platform;
-  platform.SetScript(Platform::ParseInputScript("100 down F9\n300 up F9\n320 tap Enter\n324 tap Enter\n330 tap X\n"
-                                                "334 tap X\n" + Taps(6, 20000, 400)));
+  platform.SetScript(
+      Platform::ParseInputScript("100 down F9\n300 up F9\n320 tap Enter\n324 tap Enter\n330 tap X\n"
+                                 "334 tap X\n" +
+                                 Taps(6, 20000, 400)));
   TGameOptions options = BattleOptions(1, 0);
   TGameMain main(platform, options);
   bool debugShown = false, battleAfterDebug = false;
@@ -170,10 +172,13 @@ TEST(BattleScene, TerrainFramesScrollBehindTheBattle) {
   // backdrop stands still.
   for (const int terrain : {0, 12}) {
     std::map<int64_t, TGlintBoard> shots;
-    RunBattle(1, 400, [&](TGameMain& main, int64_t frame) {
-      for (const int64_t at : {200, 300})
-        if (frame >= at && !shots.count(at)) shots[at] = main.Display().Board();
-    }, terrain);
+    RunBattle(
+        1, 400,
+        [&](TGameMain& main, int64_t frame) {
+          for (const int64_t at : {200, 300})
+            if (frame >= at && !shots.count(at)) shots[at] = main.Display().Board();
+        },
+        terrain);
     ASSERT_EQ(shots.size(), 2u);
     int changed = 0;
     for (int x = 0; x < 320; ++x) changed += shots[200].Pixel(x, 40) != shots[300].Pixel(x, 40);
@@ -213,20 +218,24 @@ TEST(BattleScene, ARangedWeaponsHitLandsWhenItsArrowArrives) {
     int64_t poseAt = -1, hitAt = -1;
     int lastPose = 0;
     TPopupWatch popups;
-    RunBattle(1, 3000, [&](TGameMain& main, int64_t frame) {
-      TLcfgPlayerItem* member = main.Context().ThePartyInfo().Member(3);
-      if (!member) return;
-      TLcfgPlayerItem& tobin = *member;
-      const int started = popups.Count(main.BattleScene().Troop);
-      if (poseAt >= 0 && hitAt < 0 && started > 0) hitAt = frame;
-      if (poseAt < 0 && tobin.Pose == PoseFirstHand && lastPose != PoseFirstHand) poseAt = frame;
-      lastPose = tobin.Pose;
-    }, 0, [&](TGameMain& main) {
-      if (!ranged)
-        for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
-          for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
-            main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->Ranged = 0;
-    });
+    RunBattle(
+        1, 3000,
+        [&](TGameMain& main, int64_t frame) {
+          TLcfgPlayerItem* member = main.Context().ThePartyInfo().Member(3);
+          if (!member) return;
+          TLcfgPlayerItem& tobin = *member;
+          const int started = popups.Count(main.BattleScene().Troop);
+          if (poseAt >= 0 && hitAt < 0 && started > 0) hitAt = frame;
+          if (poseAt < 0 && tobin.Pose == PoseFirstHand && lastPose != PoseFirstHand) poseAt = frame;
+          lastPose = tobin.Pose;
+        },
+        0,
+        [&](TGameMain& main) {
+          if (!ranged)
+            for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
+              for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
+                main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->Ranged = 0;
+        });
     ASSERT_GE(poseAt, 0);
     ASSERT_GE(hitAt, 0);
     if (ranged) {
@@ -243,23 +252,27 @@ TEST(BattleScene, TheWeaponIsDrawnOverTheAttackPose) {
   const uint16_t blade = Rgb565(220 >> 3, 228 >> 2, 240 >> 3);
   for (const bool shown : {true, false}) {
     int swings = 0, bladeSeen = 0;
-    RunBattle(1, 2000, [&](TGameMain& main, int64_t) {
-      TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
-      if (!rowan || rowan->Pose != PoseFirstHand) return;
-      ++swings;
-      const TGlintBoard& board = main.Display().Board();
-      for (int y = std::max(rowan->ScreenY - 32, 0); y < std::min(rowan->ScreenY + 32, 240); ++y)
-        for (int x = std::max(rowan->ScreenX - 32, 0); x < std::min(rowan->ScreenX + 32, 320); ++x)
-          if (board.Pixel(x, y) == blade) {
-            ++bladeSeen;
-            return;
-          }
-    }, 0, [&](TGameMain& main) {
-      if (!shown)
-        for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
-          for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
-            main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->WeaponIndex = -1;
-    });
+    RunBattle(
+        1, 2000,
+        [&](TGameMain& main, int64_t) {
+          TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
+          if (!rowan || rowan->Pose != PoseFirstHand) return;
+          ++swings;
+          const TGlintBoard& board = main.Display().Board();
+          for (int y = std::max(rowan->ScreenY - 32, 0); y < std::min(rowan->ScreenY + 32, 240); ++y)
+            for (int x = std::max(rowan->ScreenX - 32, 0); x < std::min(rowan->ScreenX + 32, 320); ++x)
+              if (board.Pixel(x, y) == blade) {
+                ++bladeSeen;
+                return;
+              }
+        },
+        0,
+        [&](TGameMain& main) {
+          if (!shown)
+            for (size_t i = 0; i < main.DataBase().Items.Count(); ++i)
+              for (size_t a = 0; a < main.DataBase().Items.ItemAt(i)->BattlerAnimations.Count(); ++a)
+                main.DataBase().Items.ItemAt(i)->BattlerAnimations.ItemAt(a)->WeaponIndex = -1;
+        });
     ASSERT_GT(swings, 0);
     if (shown)
       EXPECT_EQ(bladeSeen, swings);
@@ -287,8 +300,9 @@ TEST(BattleScene, MembersWhoLeaveAndJoinMidBattle) {
       party.RemoveMember(left);
       battle.PartyChanged();
       rowsAfterLeaving = battle.StatusRows();
-      leaverQueued = std::any_of(battle.ActionQueue.begin(), battle.ActionQueue.end(),
-                                 [&](TLcfgUnitItem* unit) { return unit && unit->ID == left && !unit->IsMonster(); });
+      leaverQueued =
+          std::any_of(battle.ActionQueue.begin(), battle.ActionQueue.end(),
+                      [&](TLcfgUnitItem* unit) { return unit && unit->ID == left && !unit->IsMonster(); });
     }
     if (pass == 260 && left != 0) {
       TLcfgPlayerItem* actor = main.SaveData().Actors.Find(left);
@@ -297,7 +311,8 @@ TEST(BattleScene, MembersWhoLeaveAndJoinMidBattle) {
       party.AddMember(left);
       battle.PartyChanged();
       rowsAfterJoining = battle.StatusRows();
-      joinedPlaced = actor->Present && actor->HomeX >= 24 && actor->ScreenX == actor->HomeX && actor->Gauge > 0;
+      joinedPlaced =
+          actor->Present && actor->HomeX >= 24 && actor->ScreenX == actor->HomeX && actor->Gauge > 0;
     }
   };
   ASSERT_EQ(main.Run(), 0);
@@ -312,17 +327,23 @@ TEST(BattleScene, AWeaponShownAsAnAnimationPlaysItOverTheActor) {
   // The sword set to show battle animation 4 instead of its graphic: while Rowan swings,
   // that animation plays over him (party position 0).
   bool seen = false;
-  RunBattle(1, 2000, [&](TGameMain& main, int64_t) {
-    const TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
-    const TLcfgBattleAnimation& over = main.BattleScene().PartyAnimation;
-    if (rowan && rowan->Pose == PoseFirstHand && over.Playing && over.AnimationId == 4 && over.Target == 0) seen = true;
-  }, 0, [&](TGameMain& main) {
-    for (size_t a = 0; a < main.DataBase().Items.Get(4).BattlerAnimations.Count(); ++a) {
-      TLcfCBADataItem& setting = *main.DataBase().Items.Get(4).BattlerAnimations.ItemAt(a);
-      setting.WeaponDisplay = 1;
-      setting.AnimationID = 4;
-    }
-  });
+  RunBattle(
+      1, 2000,
+      [&](TGameMain& main, int64_t) {
+        const TLcfgPlayerItem* rowan = main.Context().ThePartyInfo().Member(0);
+        const TLcfgBattleAnimation& over = main.BattleScene().PartyAnimation;
+        if (rowan && rowan->Pose == PoseFirstHand && over.Playing && over.AnimationId == 4 &&
+            over.Target == 0)
+          seen = true;
+      },
+      0,
+      [&](TGameMain& main) {
+        for (size_t a = 0; a < main.DataBase().Items.Get(4).BattlerAnimations.Count(); ++a) {
+          TLcfCBADataItem& setting = *main.DataBase().Items.Get(4).BattlerAnimations.ItemAt(a);
+          setting.WeaponDisplay = 1;
+          setting.AnimationID = 4;
+        }
+      });
   EXPECT_TRUE(seen);
 }
 
@@ -337,24 +358,28 @@ TEST(BattleScene, AMonsterHpPageThatStaysTrueRunsBetweenActionsAndTheBattleEnds)
   bool pageRan = false;
   int result = -1;
   int64_t frames = 0;
-  RunBattle(5, 30000, [&](TGameMain& main, int64_t frame) {
-    TLcfBattleScene& battle = main.BattleScene();
-    const TLcfgScriptData* top = battle.Scripter.TopFrame();
-    const bool page2 = battle.Scripter.IsRunning() && top && top->Origin.Page == 2;
-    if (page2 && !pageRan) {
-      turnsAtPage.push_back(main.Context().ThePartyInfo().TurnCount);
-      golemHpAtPage.push_back(battle.Troop.Member(0) ? battle.Troop.Member(0)->Hp : -1);
-    }
-    pageRan = page2;
-    if (battle.LastResult >= 0 && result < 0) {
-      result = battle.LastResult;
-      frames = frame;
-    }
-  }, 0, [](TGameMain& main) {
-    TLcfBattleEventTrigger& trigger = main.DataBase().Troops.Get(5).Pages.Get(2).Trigger;
-    trigger.SetFlags(TLcfBattleEventTrigger::tfMonsterHp);
-    ASSERT_EQ(trigger.MonsterHpMax, 50);
-  });
+  RunBattle(
+      5, 30000,
+      [&](TGameMain& main, int64_t frame) {
+        TLcfBattleScene& battle = main.BattleScene();
+        const TLcfgScriptData* top = battle.Scripter.TopFrame();
+        const bool page2 = battle.Scripter.IsRunning() && top && top->Origin.Page == 2;
+        if (page2 && !pageRan) {
+          turnsAtPage.push_back(main.Context().ThePartyInfo().TurnCount);
+          golemHpAtPage.push_back(battle.Troop.Member(0) ? battle.Troop.Member(0)->Hp : -1);
+        }
+        pageRan = page2;
+        if (battle.LastResult >= 0 && result < 0) {
+          result = battle.LastResult;
+          frames = frame;
+        }
+      },
+      0,
+      [](TGameMain& main) {
+        TLcfBattleEventTrigger& trigger = main.DataBase().Troops.Get(5).Pages.Get(2).Trigger;
+        trigger.SetFlags(TLcfBattleEventTrigger::tfMonsterHp);
+        ASSERT_EQ(trigger.MonsterHpMax, 50);
+      });
   EXPECT_EQ(result, TLcfBattleScene::brVictory);
   EXPECT_LT(frames, 30000);
   ASSERT_GE(turnsAtPage.size(), 3u) << "the page runs again while its condition holds";
@@ -383,55 +408,60 @@ TEST(BattleScene, AReflectedSkillPlaysItsAnimationAgainOverItsUser) {
     int32_t hpAtSecond = -1, hpAfter = -1;
     int64_t secondAt = -1;
     int32_t caster = -1;  // party position or troop position of the user of a reflected Ember
-    RunBattle(1, 3000, [&](TGameMain& main, int64_t frame) {
-      TLcfBattleScene& battle = main.BattleScene();
-      TLcfgPartyInfo& party = main.Context().ThePartyInfo();
-      for (int i = 0; i < party.MemberCount(); ++i) {
-        TLcfgPlayerItem& actor = *party.Member(i);
-        actor.OwnBattleCommands = 1;
-        actor.BattleCommands = {actorCasts && actor.ID == 2 ? Skill : Defend, Attack, -1, -1, -1, -1, -1};
-        if (!actorCasts && actor.IsAlive() && !actor.HasState(Mirror)) actor.AddState(Mirror);
-        actor.Sp = actor.GetMaxSp();
-      }
-      for (int m = 0; m < battle.Troop.Count(); ++m) {
-        TLcfgMonsterItem& slime = *battle.Troop.Member(m);
-        if (actorCasts && slime.IsAlive() && !slime.HasState(Mirror)) slime.AddState(Mirror);
-        slime.Sp = 99;
-      }
-      // Animations that started since the last pass.
-      for (const bool overParty : {true, false}) {
-        const TLcfgBattleAnimation& player = overParty ? battle.PartyAnimation : battle.Troop.Animation;
-        int32_t& last = lastCounter[overParty ? 0 : 1];
-        if (player.Playing && player.Counter <= 2 && (last == 0 || player.Counter < last))
-          starts.push_back({overParty, player.AnimationId, player.Target});
-        last = player.Playing ? player.Counter : 0;
-      }
-      // The first Ember on the caster's own side after one on the other side: the reflection.
-      if (secondAt < 0 && starts.size() >= 2) {
-        const TStart& first = starts[starts.size() - 2];
-        const TStart& second = starts.back();
-        if (first.Id == Fire && second.Id == Fire && first.OverParty == !actorCasts && second.OverParty == actorCasts) {
-          secondAt = frame;
-          caster = second.Target;
-          const TLcfgUnitItem* user =
-              actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster)) : battle.Troop.Member(caster);
-          hpAtSecond = user ? user->Hp : -1;
-        }
-      }
-      if (secondAt >= 0 && frame == secondAt + 60) {
-        const TLcfgUnitItem* user =
-            actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster)) : battle.Troop.Member(caster);
-        hpAfter = user ? user->Hp : -1;
-      }
-    }, 0, [&](TGameMain& main) {
-      TLcfDataBase& data = main.DataBase();
-      data.States.GetOrCreate(Mirror)->Reflect = 1;
-      // The slimes defend, or cast Ember on one actor.
-      TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
-      pattern.Kind = actorCasts ? TLcfMonsterActItem::akBasic : TLcfMonsterActItem::akSkill;
-      pattern.Basic = 2;
-      pattern.SkillID = Ember;
-    });
+    RunBattle(
+        1, 3000,
+        [&](TGameMain& main, int64_t frame) {
+          TLcfBattleScene& battle = main.BattleScene();
+          TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+          for (int i = 0; i < party.MemberCount(); ++i) {
+            TLcfgPlayerItem& actor = *party.Member(i);
+            actor.OwnBattleCommands = 1;
+            actor.BattleCommands = {actorCasts && actor.ID == 2 ? Skill : Defend, Attack, -1, -1, -1, -1, -1};
+            if (!actorCasts && actor.IsAlive() && !actor.HasState(Mirror)) actor.AddState(Mirror);
+            actor.Sp = actor.GetMaxSp();
+          }
+          for (int m = 0; m < battle.Troop.Count(); ++m) {
+            TLcfgMonsterItem& slime = *battle.Troop.Member(m);
+            if (actorCasts && slime.IsAlive() && !slime.HasState(Mirror)) slime.AddState(Mirror);
+            slime.Sp = 99;
+          }
+          // Animations that started since the last pass.
+          for (const bool overParty : {true, false}) {
+            const TLcfgBattleAnimation& player = overParty ? battle.PartyAnimation : battle.Troop.Animation;
+            int32_t& last = lastCounter[overParty ? 0 : 1];
+            if (player.Playing && player.Counter <= 2 && (last == 0 || player.Counter < last))
+              starts.push_back({overParty, player.AnimationId, player.Target});
+            last = player.Playing ? player.Counter : 0;
+          }
+          // The first Ember on the caster's own side after one on the other side: the reflection.
+          if (secondAt < 0 && starts.size() >= 2) {
+            const TStart& first = starts[starts.size() - 2];
+            const TStart& second = starts.back();
+            if (first.Id == Fire && second.Id == Fire && first.OverParty == !actorCasts &&
+                second.OverParty == actorCasts) {
+              secondAt = frame;
+              caster = second.Target;
+              const TLcfgUnitItem* user = actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster))
+                                                     : battle.Troop.Member(caster);
+              hpAtSecond = user ? user->Hp : -1;
+            }
+          }
+          if (secondAt >= 0 && frame == secondAt + 60) {
+            const TLcfgUnitItem* user =
+                actorCasts ? static_cast<TLcfgUnitItem*>(party.Member(caster)) : battle.Troop.Member(caster);
+            hpAfter = user ? user->Hp : -1;
+          }
+        },
+        0,
+        [&](TGameMain& main) {
+          TLcfDataBase& data = main.DataBase();
+          data.States.GetOrCreate(Mirror)->Reflect = 1;
+          // The slimes defend, or cast Ember on one actor.
+          TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
+          pattern.Kind = actorCasts ? TLcfMonsterActItem::akBasic : TLcfMonsterActItem::akSkill;
+          pattern.Basic = 2;
+          pattern.SkillID = Ember;
+        });
     ASSERT_GE(secondAt, 0) << "no animation played again over the caster's side";
     if (actorCasts) {
       EXPECT_EQ(caster, 1) << "over Ilse herself";
@@ -447,23 +477,27 @@ TEST(BattleScene, AReflectedSkillPlaysItsAnimationAgainOverItsUser) {
 // costs her 4 SP; the others and the slimes only defend.
 TEST(BattleScene, AnActorsSkillTakesEffectAfterItsName) {
   int32_t spBefore = -1, spAfter = -1, slimesBefore = -1, slimesAfter = -1;
-  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
-    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
-    TLcfgMonster& troop = main.BattleScene().Troop;
-    if (party.MemberCount() < 2 || troop.Count() < 2) return;
-    for (int i = 0; i < party.MemberCount(); ++i) {
-      TLcfgPlayerItem& actor = *party.Member(i);
-      actor.OwnBattleCommands = 1;
-      actor.BattleCommands = {actor.ID == 2 ? 2 : 3, -1, -1, -1, -1, -1, -1};  // skill, else defend
-    }
-    if (spBefore < 0) spBefore = party.Member(1)->Sp;
-    if (slimesBefore < 0) slimesBefore = troop.Member(0)->Hp + troop.Member(1)->Hp;
-    spAfter = party.Member(1)->Sp;
-    slimesAfter = troop.Member(0)->Hp + troop.Member(1)->Hp;
-  }, 0, [](TGameMain& main) {
-    TLcfMonsterActItem& pattern = *main.DataBase().Monsters.Get(1).Actions.ItemAt(0);
-    pattern.Basic = 2;  // defend
-  });
+  RunBattle(
+      1, 1500,
+      [&](TGameMain& main, int64_t) {
+        TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+        TLcfgMonster& troop = main.BattleScene().Troop;
+        if (party.MemberCount() < 2 || troop.Count() < 2) return;
+        for (int i = 0; i < party.MemberCount(); ++i) {
+          TLcfgPlayerItem& actor = *party.Member(i);
+          actor.OwnBattleCommands = 1;
+          actor.BattleCommands = {actor.ID == 2 ? 2 : 3, -1, -1, -1, -1, -1, -1};  // skill, else defend
+        }
+        if (spBefore < 0) spBefore = party.Member(1)->Sp;
+        if (slimesBefore < 0) slimesBefore = troop.Member(0)->Hp + troop.Member(1)->Hp;
+        spAfter = party.Member(1)->Sp;
+        slimesAfter = troop.Member(0)->Hp + troop.Member(1)->Hp;
+      },
+      0,
+      [](TGameMain& main) {
+        TLcfMonsterActItem& pattern = *main.DataBase().Monsters.Get(1).Actions.ItemAt(0);
+        pattern.Basic = 2;  // defend
+      });
   ASSERT_GT(spBefore, 8);
   EXPECT_LT(spAfter, spBefore);
   EXPECT_EQ((spBefore - spAfter) % 4, 0);
@@ -476,26 +510,31 @@ TEST(BattleScene, AnActorsSkillTakesEffectAfterItsName) {
 // game frames).
 TEST(BattleScene, AMonsterSkillWithoutATargetPlaysOverTheScreenCutShort) {
   int screenPasses = 0, longest = 0, run = 0;
-  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
-    const TLcfgBattleAnimation& player = main.BattleScene().Troop.Animation;
-    const bool onScreen = player.Playing && player.Target == TLcfgBattleAnimation::WholeScreen;
-    screenPasses += onScreen;
-    run = onScreen ? run + 1 : 0;
-    longest = std::max(longest, run);
-    for (int m = 0; m < main.BattleScene().Troop.Count(); ++m) main.BattleScene().Troop.Member(m)->Sp = 99;
-    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
-    for (int i = 0; i < party.MemberCount(); ++i) {  // the party defends
-      party.Member(i)->OwnBattleCommands = 1;
-      party.Member(i)->BattleCommands = {3, -1, -1, -1, -1, -1, -1};
-    }
-  }, 0, [](TGameMain& main) {
-    TLcfDataBase& data = main.DataBase();
-    TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
-    pattern.Kind = TLcfMonsterActItem::akSkill;
-    pattern.SkillID = 1;
-    data.Skills.Get(1).Scope = 9;
-    ASSERT_EQ(data.Skills.Get(1).AnimationID, 2);
-  });
+  RunBattle(
+      1, 1500,
+      [&](TGameMain& main, int64_t) {
+        const TLcfgBattleAnimation& player = main.BattleScene().Troop.Animation;
+        const bool onScreen = player.Playing && player.Target == TLcfgBattleAnimation::WholeScreen;
+        screenPasses += onScreen;
+        run = onScreen ? run + 1 : 0;
+        longest = std::max(longest, run);
+        for (int m = 0; m < main.BattleScene().Troop.Count(); ++m)
+          main.BattleScene().Troop.Member(m)->Sp = 99;
+        TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+        for (int i = 0; i < party.MemberCount(); ++i) {  // the party defends
+          party.Member(i)->OwnBattleCommands = 1;
+          party.Member(i)->BattleCommands = {3, -1, -1, -1, -1, -1, -1};
+        }
+      },
+      0,
+      [](TGameMain& main) {
+        TLcfDataBase& data = main.DataBase();
+        TLcfMonsterActItem& pattern = *data.Monsters.Get(1).Actions.ItemAt(0);
+        pattern.Kind = TLcfMonsterActItem::akSkill;
+        pattern.SkillID = 1;
+        data.Skills.Get(1).Scope = 9;
+        ASSERT_EQ(data.Skills.Get(1).AnimationID, 2);
+      });
   EXPECT_GT(screenPasses, 0);
   EXPECT_LE(longest, 2);
 }
@@ -537,21 +576,25 @@ TEST(BattleScene, CancellingTheTargetChoiceAsksTheSameActorAgain) {
 // heals that ally (the demo's potion stores no actor or class set: it serves everyone).
 TEST(BattleScene, APotionIsPickedFromTheItemWindowForAnAlly) {
   int32_t potions = -1, targetKind = -1, targetIndex = -1, firstHp = -1;
-  RunBattle(1, 1500, [&](TGameMain& main, int64_t) {
-    TLcfgPartyInfo& party = main.Context().ThePartyInfo();
-    for (int i = 0; i < party.MemberCount(); ++i) {
-      party.Member(i)->OwnBattleCommands = 1;
-      party.Member(i)->BattleCommands = {4, -1, -1, -1, -1, -1, -1};  // Item
-    }
-    potions = party.ItemInInventory(1);
-    firstHp = party.Member(0)->Hp;
-    targetKind = main.BattleScene().LastTargetKind;
-    targetIndex = main.BattleScene().LastTargetIndex;
-  }, 0, [](TGameMain& main) {
-    main.DataBase().Monsters.Get(1).Actions.ItemAt(0)->Basic = 2;  // the slimes defend
-    ASSERT_EQ(main.Context().ThePartyInfo().ItemIdAt(0), 1);  // the Potion, at the top
-    main.Context().ThePartyInfo().Member(0)->Hp = 1;
-  });
+  RunBattle(
+      1, 1500,
+      [&](TGameMain& main, int64_t) {
+        TLcfgPartyInfo& party = main.Context().ThePartyInfo();
+        for (int i = 0; i < party.MemberCount(); ++i) {
+          party.Member(i)->OwnBattleCommands = 1;
+          party.Member(i)->BattleCommands = {4, -1, -1, -1, -1, -1, -1};  // Item
+        }
+        potions = party.ItemInInventory(1);
+        firstHp = party.Member(0)->Hp;
+        targetKind = main.BattleScene().LastTargetKind;
+        targetIndex = main.BattleScene().LastTargetIndex;
+      },
+      0,
+      [](TGameMain& main) {
+        main.DataBase().Monsters.Get(1).Actions.ItemAt(0)->Basic = 2;  // the slimes defend
+        ASSERT_EQ(main.Context().ThePartyInfo().ItemIdAt(0), 1);       // the Potion, at the top
+        main.Context().ThePartyInfo().Member(0)->Hp = 1;
+      });
   EXPECT_LT(potions, 99);
   EXPECT_GT(firstHp, 1);
   EXPECT_EQ(targetKind, TLcfgUnitActItem::tkOneActor);

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "DemoCopy.h"
 #include "base/UserConfig.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/GameMain.h"
 #include "shell/DemoOpening.h"
+#include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 #include "shell/UserSettings.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
-#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -123,8 +123,8 @@ TEST_F(Comfort, SettingsReadClampAndWriteBack) {
       {"[Tassel]\nFastForward=99\n[Audio]\nMusicVolume=-3\nMuteWhenInactive=no\n[Display]\nWindowScale=1\n"
        "Scaling=Smooth\n",
        10, 0, 2, true, false, 0},
-      {"[Tassel]\nFastForward=fast\n[Audio]\nMusicVolume=40\n[Display]\nWindowScale=3\nScaling=blurry\n", 4, 40, 3,
-       false, true, 2},
+      {"[Tassel]\nFastForward=fast\n[Audio]\nMusicVolume=40\n[Display]\nWindowScale=3\nScaling=blurry\n", 4,
+       40, 3, false, true, 2},
   };
   for (const TCase& c : cases) {
     std::vector<std::string> problems;
@@ -136,7 +136,8 @@ TEST_F(Comfort, SettingsReadClampAndWriteBack) {
     EXPECT_EQ(s.MuteWhenInactive, c.Mute) << c.Text;
     EXPECT_EQ(problems.size(), c.Problems) << c.Text;
   }
-  const std::string file = Config("; mine\n[Keys]\nDecision = Q\nFastForward = F7, Backspace\n[Audio]\nSoundFont = x.sf2\n");
+  const std::string file =
+      Config("; mine\n[Keys]\nDecision = Q\nFastForward = F7, Backspace\n[Audio]\nSoundFont = x.sf2\n");
   TUserConfig config(file);
   TUserSettings s = TUserSettings::Read(config);
   EXPECT_EQ(s.FastForwardKeys, (std::vector<int>{VK::F1 + 6, VK::Back}));
@@ -185,7 +186,8 @@ namespace {
 std::vector<int16_t> TitleSound(const TGameOptions& options, bool blur) {
   Platform::THeadlessPlatform platform;
   platform.CaptureAudio(true);
-  platform.SetScript(Platform::ParseInputScript(blur ? "60 tap Enter\n62 blur\n90 focus\n" : "60 tap Enter\n"));
+  platform.SetScript(
+      Platform::ParseInputScript(blur ? "60 tap Enter\n62 blur\n90 focus\n" : "60 tap Enter\n"));
   TGameMain main(platform, options);
   EXPECT_EQ(main.Run(), 0);
   return platform.RenderedAudio();
@@ -234,18 +236,18 @@ TEST_F(Comfort, SettingsScreenChangesAndSavesEachSetting) {
   Platform::THeadlessPlatform platform;
   platform.SetScript(Platform::ParseInputScript(
       "40 tap F1\n"
-      "50 tap Right\n"                              // window size 3x
-      "55 tap Down\n60 tap Enter\n"                 // full screen
-      "65 tap Down\n70 tap Enter\n"                 // smooth scaling
-      "75 tap Down\n80 tap Left\n"                  // music 95
-      "85 tap Down\n90 tap Left\n95 tap Left\n"     // sound 90
-      "100 tap Down\n105 tap Enter\n"               // no muting in the background
-      "110 tap Down\n115 tap Right\n"               // fast-forward 5x
-      "120 tap Down\n125 tap Enter\n"               // fast-forward toggles
-      "130 tap Down\n135 tap Enter\n"               // the key page
-      "140 tap Enter\n145 tap W\n"                  // Up = W
+      "50 tap Right\n"                           // window size 3x
+      "55 tap Down\n60 tap Enter\n"              // full screen
+      "65 tap Down\n70 tap Enter\n"              // smooth scaling
+      "75 tap Down\n80 tap Left\n"               // music 95
+      "85 tap Down\n90 tap Left\n95 tap Left\n"  // sound 90
+      "100 tap Down\n105 tap Enter\n"            // no muting in the background
+      "110 tap Down\n115 tap Right\n"            // fast-forward 5x
+      "120 tap Down\n125 tap Enter\n"            // fast-forward toggles
+      "130 tap Down\n135 tap Enter\n"            // the key page
+      "140 tap Enter\n145 tap W\n"               // Up = W
       "150 tap Down\n155 tap Down\n160 tap Down\n165 tap Down\n170 tap Enter\n175 tap Q\n"  // Decision = Q
-      "180 tap Down\n185 tap Down\n190 tap Down\n195 tap Q\n200 tap F7\n"                  // fast-forward = F7
+      "180 tap Down\n185 tap Down\n190 tap Down\n195 tap Q\n200 tap F7\n"  // fast-forward = F7
       "210 tap Escape\n220 tap Escape\n"));
   TGameMain main(platform, options);
   uint32_t framesAtOpen = 0, framesAtClose = 0;
@@ -274,7 +276,8 @@ TEST_F(Comfort, SettingsScreenChangesAndSavesEachSetting) {
   for (const auto& row : expected)
     for (const auto& [section, key] : row) EXPECT_EQ(saved.ReadString(section, key, "?"), values[n++]) << key;
   EXPECT_EQ(saved.ReadString("Keys", "FastForward", ""), "F7");
-  EXPECT_EQ(saved.ReadString("Keys", "Cancel", ""), "Escape, Num0, Insert, X, C, V, B, N") << "unchanged rows as they were";
+  EXPECT_EQ(saved.ReadString("Keys", "Cancel", ""), "Escape, Num0, Insert, X, C, V, B, N")
+      << "unchanged rows as they were";
   EXPECT_EQ(ReadFile(file).rfind("; kept\n", 0), 0u);
   EXPECT_EQ(main.Settings().FastForward, 5);
 }

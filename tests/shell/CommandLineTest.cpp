@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/CommandLine.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
+#include "shell/CommandLine.h"
 
 namespace {
 TGameOptions Parse(std::initializer_list<std::string> args) {
@@ -139,6 +139,7 @@ TEST(CommandLine, MapSnapshot) {
   EXPECT_THROW(ParseCommandLine({"--map-snapshot", "1"}), ECommandLineError);
   // --no-events draws the tiles alone; it means nothing without a snapshot.
   EXPECT_FALSE(one.MapSnapshot->NoEvents);
-  EXPECT_TRUE(ParseCommandLine({"--no-events", "--map-snapshot", "1", "--screenshot", "m.png"}).MapSnapshot->NoEvents);
+  EXPECT_TRUE(ParseCommandLine({"--no-events", "--map-snapshot", "1", "--screenshot", "m.png"})
+                  .MapSnapshot->NoEvents);
   EXPECT_THROW(ParseCommandLine({"--no-events"}), ECommandLineError);
 }

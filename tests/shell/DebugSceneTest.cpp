@@ -66,7 +66,7 @@ TEST(DebugRules, DigitsTurnRoundWithoutCarrying) {
     bool Up;
     int32_t Result;
   } cases[] = {
-      {-5, 7, true, -6}, {-5, 0, true, 5},  {0, 0, true, 0},  {9, 7, true, 0},
+      {-5, 7, true, -6}, {-5, 0, true, 5}, {0, 0, true, 0},     {9, 7, true, 0},
       {9, 7, false, 8},  {0, 7, false, 9}, {123, 5, true, 223}, {-1, 1, true, -1000001},
   };
   for (const auto& c : cases)

@@ -9,8 +9,8 @@
 #include "state/LGD_Map.h"
 #include "state/LGD_Message.h"
 #include "state/LGD_Picture.h"
-#include "state/LGD_ScriptData.h"
 #include "state/LGD_Screen.h"
+#include "state/LGD_ScriptData.h"
 #include "state/LGD_System.h"
 
 inline void SkipDemoOpening(TGameMain& main) {

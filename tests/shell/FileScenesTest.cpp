@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "DemoCopy.h"
 #include "base/GameRandom.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
@@ -14,13 +15,12 @@
 #include "records/StreamUtils.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
-#include "shell/GameMain.h"
 #include "shell/DemoOpening.h"
+#include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_System.h"
 #include "state/SaveData.h"
-#include "DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +89,8 @@ TEST_F(FileScenes, ContinueOpensTheLoadScreenOnTheLatestSlotAndLoadsIt) {
   main.SetScene(SceneField, &field);
   int32_t selected = 0;
   main.OnPass = [&] {
-    if (auto* s = dynamic_cast<TLcfSaveFileScene*>(main.Scene(SceneSaveFile)); s && s->Started) selected = s->Selected;
+    if (auto* s = dynamic_cast<TLcfSaveFileScene*>(main.Scene(SceneSaveFile)); s && s->Started)
+      selected = s->Selected;
   };
   EXPECT_EQ(main.Run(), 0);
   EXPECT_EQ(selected, 5);
@@ -192,7 +193,8 @@ TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
   {
     Platform::THeadlessPlatform platform;
     // Frames of the virtual clock: New Game, a walk down, then the save screen's decision.
-    platform.SetScript(Platform::ParseInputScript("60 tap Enter\n220 down Down\n250 up Down\n330 tap Enter\n"));
+    platform.SetScript(
+        Platform::ParseInputScript("60 tap Enter\n220 down Down\n250 up Down\n330 tap Enter\n"));
     TGameMain main(platform, options);
     bool opened = false, skipped = false;
     main.OnPass = [&] {
@@ -200,7 +202,8 @@ TEST_F(FileScenes, ANewGameSavedOnTheFieldContinuesWhereItWasSaved) {
         skipped = true;
         SkipDemoOpening(main);
       }
-      if (opened || platform.Milliseconds() < 300 * 1000 / 60 || main.System().CurrentScene != SceneField) return;
+      if (opened || platform.Milliseconds() < 300 * 1000 / 60 || main.System().CurrentScene != SceneField)
+        return;
       opened = true;
       const TLcfgParty& party = main.SaveData().Party;
       map = party.MapId, x = party.X, y = party.Y;

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
+#include "base/AssetLookup.h"
+#include "base/TextEncoding.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
 #include "graphics/GlintXyz.h"
 #include "graphics/ImageFixtures.h"
-#include "base/TextEncoding.h"
-#include "base/AssetLookup.h"
 #include "shell/ShellFixtures.h"
 
 using namespace fixtures;
@@ -142,7 +142,7 @@ TEST_F(GameCheck, ReportsTheCodePageAndWhereItComesFrom) {
       std::filesystem::remove(Path("game/Tassel.ldb"));
     std::vector<std::string> lines;
     EXPECT_EQ(Run(lines, c.CommandLine), c.Database ? 0 : 1) << c.Ini;  // no database is a failure
-      auto text = std::find(lines.begin(), lines.end(), "Text");
+    auto text = std::find(lines.begin(), lines.end(), "Text");
     ASSERT_NE(text, lines.end()) << c.Ini;
     ASSERT_LT(text + 1, lines.end());
     EXPECT_EQ(text[1], c.Expected) << c.Ini << " " << c.CommandLine;
@@ -218,9 +218,12 @@ TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
   EXPECT_TRUE(Has(lines, "    MISSING  music Music/Gone, named by map tree, map 1 (music)"));
   EXPECT_TRUE(Has(lines, "    MISSING  picture Picture/Sign, named by map 1, event 3, page 1, line 1"));
   EXPECT_TRUE(Has(lines, "    MISSING  picture Backdrop/Cave, named by map 1, event 3, page 1, line 4"));
-  EXPECT_TRUE(Has(lines, "    MISSING  sound Sound/Boom, named by map 1, event 3, page 1, line 6 (move route)"));
-  EXPECT_TRUE(Has(lines, "    FAILED   sound Sound/Ding: Invalid wave file; named by system (decision sound); map 1, "
-                         "event 3, page 1, line 3"));
+  EXPECT_TRUE(
+      Has(lines, "    MISSING  sound Sound/Boom, named by map 1, event 3, page 1, line 6 (move route)"));
+  EXPECT_TRUE(
+      Has(lines,
+          "    FAILED   sound Sound/Ding: Invalid wave file; named by system (decision sound); map 1, "
+          "event 3, page 1, line 3"));
   EXPECT_TRUE(Has(lines, "    FAILED   movie Movie/Intro: Cannot play movie"));
   EXPECT_TRUE(Has(lines, "    FAILED   music Music/Theme: Invalid wave file; named by system (title music)"));
   EXPECT_FALSE(Has(lines, "Not a name"));

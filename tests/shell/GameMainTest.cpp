@@ -158,7 +158,8 @@ TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
     main.SetScene(SceneTitle, &title);
     EXPECT_EQ(main.Run(), 1);
     ASSERT_EQ(platform.Messages().size(), 1u);
-    EXPECT_EQ(platform.Messages()[0].rfind(std::string("Torn: ") + damaged + ": ", 0), 0u) << platform.Messages()[0];
+    EXPECT_EQ(platform.Messages()[0].rfind(std::string("Torn: ") + damaged + ": ", 0), 0u)
+        << platform.Messages()[0];
   }
 }
 
@@ -201,9 +202,9 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(title.Updates, 30);
     const std::string notFound = ": not found in the game folder or the shared package; ";
-    EXPECT_EQ(warnings, "tassel: warning: System/Lost Skin" + notFound + "the built-in window skin is used\n" +
-                            "tassel: warning: Sound/Tick" + notFound + "not played\n" +
-                            "tassel: warning: Music/Lost Song" + notFound + "silence\n" +
+    EXPECT_EQ(warnings, "tassel: warning: System/Lost Skin" + notFound +
+                            "the built-in window skin is used\n" + "tassel: warning: Sound/Tick" + notFound +
+                            "not played\n" + "tassel: warning: Music/Lost Song" + notFound + "silence\n" +
                             "tassel: warning: Sound/Gone" + notFound + "not played\n" +
                             "tassel: warning: FaceSet/Nobody" + notFound + "not shown\n");
     EXPECT_TRUE(platform.Messages().empty());
@@ -218,7 +219,9 @@ TEST(GameMain, MoviesPlayInHeadlessRunsAndReachTheScreenshot) {
   fixtures::TMovieRecipe recipe;
   fs::create_directories(game.Folder / "Movie");
   recipe.Path = (game.Folder / "Movie" / "Intro.avi").string();
-  recipe.Colour = [](int frame) { return frame < 5 ? fixtures::TRgb8{220, 30, 30} : fixtures::TRgb8{30, 220, 30}; };
+  recipe.Colour = [](int frame) {
+    return frame < 5 ? fixtures::TRgb8{220, 30, 30} : fixtures::TRgb8{30, 220, 30};
+  };
   ASSERT_TRUE(fixtures::WriteMovie(recipe));
   const std::string shot = (game.Folder / "end.png").string();
   for (bool strict : {false, true}) {
@@ -254,8 +257,9 @@ TEST(GameMain, MoviesPlayInHeadlessRunsAndReachTheScreenshot) {
     }
     EXPECT_EQ(status, 0);
     EXPECT_EQ(title.Updates, 3);
-    EXPECT_EQ(warnings,
-              "tassel: warning: Movie/Outro: not found in the game folder or the shared package; not shown\n");
+    EXPECT_EQ(
+        warnings,
+        "tassel: warning: Movie/Outro: not found in the game folder or the shared package; not shown\n");
     // The screenshot: the movie's last (green) picture in its rectangle, black around it.
     TGlintBitmap picture;
     LoadImageFile(picture, shot);

@@ -16,8 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TLcfgPlayerItem& Actor(TGameMain& main, int32_t id) { return *main.SaveData().Actors.Find(id); }
-TLcfMenuScene& Menu(TGameMain& main) { return *dynamic_cast<TLcfMenuScene*>(main.Scene(SceneMenu)); }
+TLcfgPlayerItem& Actor(TGameMain& main, int32_t id) {
+  return *main.SaveData().Actors.Find(id);
+}
+TLcfMenuScene& Menu(TGameMain& main) {
+  return *dynamic_cast<TLcfMenuScene*>(main.Scene(SceneMenu));
+}
 
 // The demo's menu lines: Items, Skills, Equip, Status, Order, Save, Quit. The menu is
 // open at frame 26; each screen change takes 10 frames.
@@ -56,7 +60,8 @@ TEST_F(MenuScene, MendFromMarasSkillsHealsTheChosenMemberAndCostsHerSp) {
     maraMaxSp = Actor(main, 3).GetMaxSp();
   };
   // Skills; Mara (third); Mend (her only skill); Rowan (first); use.
-  Run(SceneMenu, "30 tap Down\n32 tap Enter\n34 tap Down\n36 tap Down\n38 tap Enter\n60 tap Enter\n80 tap Enter\n", 95,
+  Run(SceneMenu,
+      "30 tap Down\n32 tap Enter\n34 tap Down\n36 tap Down\n38 tap Enter\n60 tap Enter\n80 tap Enter\n", 95,
       [&](TGameMain& main) { Actor(main, 1).Hp = 5; });
   EXPECT_GT(rowanHp, 5);
   EXPECT_EQ(maraSp, maraMaxSp - 4);
@@ -111,8 +116,10 @@ TEST_F(MenuScene, StatusShowsTheChosenMemberAndRightMovesToTheNext) {
   int32_t chosen = -1;
   after = [&](TGameMain& main) { chosen = Menu(main).ChosenMember; };
   // Status (fourth); Ilse; Right twice and Left once: Mara.
-  Run(SceneMenu, "30 tap Up\n32 tap Up\n34 tap Up\n36 tap Up\n38 tap Enter\n40 tap Down\n42 tap Enter\n"
-      "60 tap Right\n80 tap Right\n100 tap Left\n", 120, nullptr, {58});
+  Run(SceneMenu,
+      "30 tap Up\n32 tap Up\n34 tap Up\n36 tap Up\n38 tap Enter\n40 tap Down\n42 tap Enter\n"
+      "60 tap Right\n80 tap Right\n100 tap Left\n",
+      120, nullptr, {58});
   EXPECT_EQ(chosen, 2);
   ExpectMatchesGolden(Shots[58], "shell/golden/menu_status.png");
 }
@@ -125,8 +132,10 @@ TEST_F(MenuScene, EquipmentSlotsChangeMemberAndCancelBackToTheCommands) {
     chosen = Menu(main).ChosenMember;
     state = Menu(main).MenuState;
   };
-  Run(SceneMenu, "30 tap Down\n32 tap Down\n34 tap Enter\n36 tap Enter\n"
-      "60 tap Right\n80 tap Right\n100 tap Left\n", 120, nullptr, {});
+  Run(SceneMenu,
+      "30 tap Down\n32 tap Down\n34 tap Enter\n36 tap Enter\n"
+      "60 tap Right\n80 tap Right\n100 tap Left\n",
+      120, nullptr, {});
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(state, TLcfMenuScene::msEquipment);
   Run(SceneMenu, "30 tap Down\n32 tap Down\n34 tap Enter\n36 tap Enter\n60 tap X\n", 80, nullptr, {});
@@ -165,7 +174,7 @@ TEST_F(MenuScene, QuitRestartsAtTheTitleAndCancelLeavesForTheField) {
 TEST_F(MenuScene, MedicineRules) {
   struct TCase {
     const char* Name;
-    int32_t Hp;             // before; the member's max HP is set to 100
+    int32_t Hp;  // before; the member's max HP is set to 100
     int32_t Percent, Amount;
     bool ReviveOnly, CuresDeath;
     int32_t HpAfter;
@@ -211,7 +220,7 @@ TEST(MenuRules, SkillCostShownInTheTargetScreen) {
     const char* Text;
     int32_t X;
   } cases[] = {
-      {false, 5, 0, false, "  5", 110}, {false, 5, 0, true, "  2", 110},  // shows cost div 2, pays 3
+      {false, 5, 0, false, "  5", 110},   {false, 5, 0, true, "  2", 110},  // shows cost div 2, pays 3
       {true, 150, 20, false, " 30", 104}, {true, 150, 20, true, " 15", 104},
       {true, 50, 20, false, "10", 110},   {true, 99, 100, true, "49", 110},
   };

@@ -10,7 +10,9 @@
 
 namespace {
 
-TLcfNameScene& NameScene(TGameMain& main) { return *dynamic_cast<TLcfNameScene*>(main.Scene(SceneName)); }
+TLcfNameScene& NameScene(TGameMain& main) {
+  return *dynamic_cast<TLcfNameScene*>(main.Scene(SceneName));
+}
 
 // The scene is open at frame 26.
 class NameInput : public TSceneRun {

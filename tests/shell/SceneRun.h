@@ -39,7 +39,8 @@ class TSceneRun : public TScratchFolders {
 
   void SetUp() override {
     TScratchFolders::SetUp();
-    if (!std::filesystem::exists(DemoGameFolder() / "Tassel.ldb")) GTEST_SKIP() << "the demo game is not built";
+    if (!std::filesystem::exists(DemoGameFolder() / "Tassel.ldb"))
+      GTEST_SKIP() << "the demo game is not built";
     // A copy, so that saves go to a folder of this test's own.
     Game = Root / "demo";
     std::filesystem::copy(DemoGameFolder(), Game, std::filesystem::copy_options::recursive);

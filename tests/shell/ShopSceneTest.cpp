@@ -11,7 +11,9 @@
 
 namespace {
 
-TLcfShopScene& Shop(TGameMain& main) { return *dynamic_cast<TLcfShopScene*>(main.Scene(SceneShop)); }
+TLcfShopScene& Shop(TGameMain& main) {
+  return *dynamic_cast<TLcfShopScene*>(main.Scene(SceneShop));
+}
 
 // The shop is open at frame 26. Goods: Potion (20), Lamp Sword (120), Star Charm (200).
 class ShopScene : public TSceneRun {
@@ -45,7 +47,8 @@ class ShopScene : public TSceneRun {
 TEST_F(ShopScene, BuyingAndSellingWithTheGoldAndQuantityLimits) {
   Run(SceneShop,
       "30 tap Enter\n32 tap Down\n34 tap Enter\n36 tap Up\n38 tap Enter\n40 tap Up\n42 tap Left\n"
-      "44 tap Enter\n80 tap X\n82 tap Down\n84 tap Enter\n86 tap Enter\n88 tap Left\n90 tap Right\n92 tap Enter\n"
+      "44 tap Enter\n80 tap X\n82 tap Down\n84 tap Enter\n86 tap Enter\n88 tap Left\n90 tap Right\n92 tap "
+      "Enter\n"
       "130 tap Right\n132 tap Enter\n134 tap X\n136 tap X\n",
       160, Open(TLcfShopScene::stBuySell, 100), {28, 43, 60, 87, 133});
   EXPECT_EQ(Gold, 100 - 4 * 20 + 2 * 10);

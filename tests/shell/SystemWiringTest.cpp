@@ -13,14 +13,14 @@
 
 #include "audio/AudioFixtures.h"
 #include "audio/AudioHarmony.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
 #include "database/LD_DataBase.h"
 #include "graphics/GlintXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/GR_Assets.h"
 #include "resources/GR_BuiltinSkin.h"
 #include "resources/GR_System.h"
-#include "base/AssetLookup.h"
-#include "base/Errors.h"
 #include "shell/GameMain.h"
 #include "shell/ShellFixtures.h"
 #include "state/GameContext.h"
@@ -242,10 +242,11 @@ TEST_F(SystemWiring, MissingSkinsAreTheBuiltInOnesUnlessStrict) {
                           [](uint8_t p) { return p == 0; }));
   // One warning per name however often it is asked for; none for the empty name.
   system.SetSkin("Nowhere", 1, 0);
-  EXPECT_EQ(Warnings.str(),
-            "tassel: warning: System/Nowhere: not found in the game folder or the shared package; the built-in "
-            "window skin is used\n"
-            "tassel: warning: Frame/Broken: Invalid BMP Image; not shown\n");
+  EXPECT_EQ(
+      Warnings.str(),
+      "tassel: warning: System/Nowhere: not found in the game folder or the shared package; the built-in "
+      "window skin is used\n"
+      "tassel: warning: Frame/Broken: Invalid BMP Image; not shown\n");
   // A skin the game has is used again when a script asks for it.
   system.SetSkin("Blue", 0, 0);
   EXPECT_EQ(graphic.SystemSheet.ScanLine(0)[0], 1);
@@ -278,8 +279,9 @@ TEST_F(SystemWiring, FacesComeFromTheFaceSetFolder) {
   system.SetFace("nobody", 0, false, false);
   EXPECT_TRUE(std::all_of(system.FaceSheet.Pixels.begin(), system.FaceSheet.Pixels.end(),
                           [](uint8_t p) { return p == 0; }));
-  EXPECT_EQ(Warnings.str(),
-            "tassel: warning: FaceSet/nobody: not found in the game folder or the shared package; not shown\n");
+  EXPECT_EQ(
+      Warnings.str(),
+      "tassel: warning: FaceSet/nobody: not found in the game folder or the shared package; not shown\n");
   Assets.Strict = true;
   EXPECT_THROW(system.SetFace("nobody", 0, false, false), EGameError);
 }

@@ -100,12 +100,12 @@ TEST(BattleAnimation, TheTroopsPlayerCutsAnAnimationAimedAtTheScreenShort) {
     int Active;  // counters that run before the end
   };
   const TCase cases[] = {
-      {1, TLcfgBattleAnimation::WholeScreen, true, 5},    // 3 frames: counters 1..5
-      {1, TLcfgBattleAnimation::AllMembers, true, 7},     // not aimed at the screen: 4 frames
-      {1, TLcfgBattleAnimation::WholeScreen, false, 7},   // the party's player plays it whole
-      {2, TLcfgBattleAnimation::WholeScreen, true, 39},   // 20 frames of 30
+      {1, TLcfgBattleAnimation::WholeScreen, true, 5},   // 3 frames: counters 1..5
+      {1, TLcfgBattleAnimation::AllMembers, true, 7},    // not aimed at the screen: 4 frames
+      {1, TLcfgBattleAnimation::WholeScreen, false, 7},  // the party's player plays it whole
+      {2, TLcfgBattleAnimation::WholeScreen, true, 39},  // 20 frames of 30
       {2, 0, true, 59},
-      {3, TLcfgBattleAnimation::WholeScreen, true, 0},    // nothing to show: over at once
+      {3, TLcfgBattleAnimation::WholeScreen, true, 0},  // nothing to show: over at once
   };
   for (const TCase& c : cases) {
     TLcfgMonster troop;
@@ -115,6 +115,7 @@ TEST(BattleAnimation, TheTroopsPlayerCutsAnAnimationAimedAtTheScreenShort) {
     int active = 0;
     for (int i = 0; i < 100 && player.Playing; ++i) active += player.Update().Active;
     EXPECT_FALSE(player.Playing);
-    EXPECT_EQ(active, c.Active) << "animation " << c.Animation << " at " << c.Target << (c.Troop ? " (troop)" : "");
+    EXPECT_EQ(active, c.Active) << "animation " << c.Animation << " at " << c.Target
+                                << (c.Troop ? " (troop)" : "");
   }
 }

@@ -18,7 +18,9 @@ class TRecordingEffects : public IBattleEffects {
   void PlaySystemSound(int index) override { Calls.push_back("sound " + std::to_string(index)); }
   void FlashScreen(int, int, int, int, int) override { Calls.push_back("flash"); }
   void ShowMissText(TLcfgUnitItem& target) override { Calls.push_back("miss " + target.GetName()); }
-  bool Has(const std::string& call) const { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
+  bool Has(const std::string& call) const {
+    return std::find(Calls.begin(), Calls.end(), call) != Calls.end();
+  }
 };
 
 // The party's database with monsters and troops.
@@ -160,9 +162,9 @@ TEST(MonsterTest, PatternConditions) {
     int condition, a, b, turn;
     bool holds;
   } cases[] = {
-      {TLcfMonsterActItem::acTurn, 0, 3, 3, true},  {TLcfMonsterActItem::acTurn, 0, 3, 6, false},
-      {TLcfMonsterActItem::acTurn, 2, 1, 1, true},  {TLcfMonsterActItem::acTurn, 2, 1, 5, true},
-      {TLcfMonsterActItem::acTurn, 2, 1, 4, false}, {TLcfMonsterActItem::acMonsters, 1, 1, 0, true},
+      {TLcfMonsterActItem::acTurn, 0, 3, 3, true},      {TLcfMonsterActItem::acTurn, 0, 3, 6, false},
+      {TLcfMonsterActItem::acTurn, 2, 1, 1, true},      {TLcfMonsterActItem::acTurn, 2, 1, 5, true},
+      {TLcfMonsterActItem::acTurn, 2, 1, 4, false},     {TLcfMonsterActItem::acMonsters, 1, 1, 0, true},
       {TLcfMonsterActItem::acMonsters, 2, 9, 0, false}, {TLcfMonsterActItem::acHp, 50, 100, 0, true},
       {TLcfMonsterActItem::acHp, 0, 49, 0, false},
   };
@@ -265,13 +267,12 @@ TEST(BattleRulesTest, AttributeMixing) {
     std::array<int, 4> rates;
     int expected;
   } cases[] = {
-      {{}, {100, 100, 100, 100}, 40},
-      {{1}, {200, 100, 100, 100}, 80},
-      {{1, 3}, {200, 150, 250, 100}, 100},         // the highest physical rate
-      {{2}, {100, 50, 100, 100}, 20},              // other only
-      {{1, 2}, {200, 50, 100, 100}, 40},           // 50 * (40 * 200 / 100) / 100
-      {{1, 2}, {-100, 50, 100, 100}, -40},         // a negative rate: the lower one
-      {{1, 2, 4}, {150, 0, 100, 30}, 18},          // M = 30: 30 * 60 / 100
+      {{}, {100, 100, 100, 100}, 40},      {{1}, {200, 100, 100, 100}, 80},
+      {{1, 3}, {200, 150, 250, 100}, 100},  // the highest physical rate
+      {{2}, {100, 50, 100, 100}, 20},       // other only
+      {{1, 2}, {200, 50, 100, 100}, 40},    // 50 * (40 * 200 / 100) / 100
+      {{1, 2}, {-100, 50, 100, 100}, -40},  // a negative rate: the lower one
+      {{1, 2, 4}, {150, 0, 100, 30}, 18},   // M = 30: 30 * 60 / 100
   };
   for (const Case& c : cases) {
     for (int a = 1; a <= 4; ++a) f.Data.Attributes.Get(a).Rates[2] = c.rates[a - 1];
@@ -285,7 +286,7 @@ TEST(BattleRulesTest, AttributeMixing) {
 TEST(BattleRulesTest, AttackDamageWithRows) {
   TBattleFixture f;
   f.SetupTroop(3);
-  TLcfgMonsterItem& goblin = *f.Troop.Member(0);  // attack 30, defence 10
+  TLcfgMonsterItem& goblin = *f.Troop.Member(0);       // attack 30, defence 10
   TLcfgPlayerItem& ann = f.Actor(TPartyFixture::Ann);  // attack 11, defence 21
   f.Data.Monsters.Get(1).Attack = 100;
   // B = 100 / 2 - 21 / 4 = 45.
@@ -418,7 +419,7 @@ TEST(BattleRulesTest, StateTurnsReleaseAndHpEffects) {
 TEST(BattleRulesTest, SkillsAgainstFoes) {
   TBattleFixture f;
   f.SetupTroop(3);
-  TLcfgMonsterItem& goblin = *f.Troop.Member(0);  // defence 10, spirit 10
+  TLcfgMonsterItem& goblin = *f.Troop.Member(0);       // defence 10, spirit 10
   TLcfgPlayerItem& ann = f.Actor(TPartyFixture::Ann);  // attack 11, spirit 31
   TLcfSkillItem& fire = f.Data.Skills.Get(TPartyFixture::Fire);
   fire.Power = 20;
@@ -506,22 +507,23 @@ TEST(BattleRulesTest, ComboAppliesOnlyToTheChosenAttackOrSkillCommand) {
   struct TCase {
     int32_t ComboCommand, ComboCount, Chosen, Expected;
   } cases[] = {
-      {1, 3, 1, 3},    // the attack command chosen
-      {2, 4, 2, 4},    // skills
-      {3, 2, 3, 2},    // a skill subset
-      {4, 5, 4, 1},    // defending is not repeated
-      {1, 3, 2, 1},    // another command chosen
-      {0, 3, 0, 1},    // no combo (the row entry counts as command 0)
-      {9, 3, 9, 1},    // a command the database lacks
-      {1, 0, 1, 1},    // at least once
-      {1, 500, 1, 99}, // at most 99 times
-      {1, -2, -1, 1},  // an automatic choice
+      {1, 3, 1, 3},     // the attack command chosen
+      {2, 4, 2, 4},     // skills
+      {3, 2, 3, 2},     // a skill subset
+      {4, 5, 4, 1},     // defending is not repeated
+      {1, 3, 2, 1},     // another command chosen
+      {0, 3, 0, 1},     // no combo (the row entry counts as command 0)
+      {9, 3, 9, 1},     // a command the database lacks
+      {1, 0, 1, 1},     // at least once
+      {1, 500, 1, 99},  // at most 99 times
+      {1, -2, -1, 1},   // an automatic choice
   };
   for (const TCase& c : cases) {
     ann.ComboCommand = c.ComboCommand;
     ann.ComboCount = c.ComboCount;
     ann.LastBattleCommand = c.Chosen;
-    EXPECT_EQ(f.Rules.ComboCount(ann), c.Expected) << c.ComboCommand << " x" << c.ComboCount << " chose " << c.Chosen;
+    EXPECT_EQ(f.Rules.ComboCount(ann), c.Expected)
+        << c.ComboCommand << " x" << c.ComboCount << " chose " << c.Chosen;
   }
 }
 
@@ -598,10 +600,11 @@ TEST(BattleRulesTest, MedicineAndSelfDestruct) {
 TEST(BattleRulesTest, EscapeChance) {
   struct Case {
     int32_t monsters, party, expected;
-  } cases[] = {{10, 10, 50}, {20, 10, 0}, {5, 10, 100}, {7, 10, 80}, {1, 200, 100},
-               {9, 8, 38}};  // 112.5 rounds to 112 (ties to even): 38
+  } cases[] = {{10, 10, 50}, {20, 10, 0},   {5, 10, 100},
+               {7, 10, 80},  {1, 200, 100}, {9, 8, 38}};  // 112.5 rounds to 112 (ties to even): 38
   for (const Case& c : cases)
-    EXPECT_EQ(TLcfgBattleRules::EscapeChance(c.monsters, c.party), c.expected) << c.monsters << "/" << c.party;
+    EXPECT_EQ(TLcfgBattleRules::EscapeChance(c.monsters, c.party), c.expected)
+        << c.monsters << "/" << c.party;
 }
 
 TEST(BattleRulesTest, GaugeGrowth) {
@@ -609,10 +612,10 @@ TEST(BattleRulesTest, GaugeGrowth) {
     int64_t sum;
     int32_t agility, expected;
   } cases[] = {
-      {100, 99, 300000 / 100},     // the whole sum to itself: about a hundredth a frame
-      {40, 10, 300000 / 363},      // (40 * 100) div 11 = 363
-      {1, 200, 300000},            // divisor 0 (an absent fast actor): full at once
-      {0, 10, 300000},             // nobody counted
+      {100, 99, 300000 / 100},  // the whole sum to itself: about a hundredth a frame
+      {40, 10, 300000 / 363},   // (40 * 100) div 11 = 363
+      {1, 200, 300000},         // divisor 0 (an absent fast actor): full at once
+      {0, 10, 300000},          // nobody counted
   };
   for (const Case& c : cases)
     EXPECT_EQ(TLcfgBattleRules::GaugeStep(c.sum, c.agility), c.expected) << c.sum << " " << c.agility;

@@ -11,8 +11,11 @@
 namespace {
 
 using TTrigger = TLcfBattleEventTrigger;
-enum { Before = TLcfgBattleScripter::mmBeforeAction, After = TLcfgBattleScripter::mmAfterAction,
-       Start = TLcfgBattleScripter::mmBattleStart };
+enum {
+  Before = TLcfgBattleScripter::mmBeforeAction,
+  After = TLcfgBattleScripter::mmAfterAction,
+  Start = TLcfgBattleScripter::mmBattleStart
+};
 
 // Troop 1: two Slimes (10 HP). Its pages are added by each test.
 struct TScripterFixture : TPartyFixture {
@@ -109,7 +112,7 @@ TEST(BattleScripter, BattlerConditions) {
   command.CommandActorID = ann.ID;
   command.CommandID = 3;
 
-  slime.Hp = 5;  // 50 %
+  slime.Hp = 5;                // 50 %
   EXPECT_EQ(f.Run(Start), 0);  // an HP page needs a battler: never at the start
   EXPECT_EQ(f.Run(After, &ann), 1);
   f.Scripter.ClearPageMarks();

@@ -27,23 +27,32 @@ struct TWalkerField : TFieldFixture {
 TEST(Character, MoveCommandsStepAndTurn) {
   struct Case {
     int32_t Code;
-    int32_t X, Y;       // where the walker is headed
-    int Move, Facing;   // its directions afterwards
+    int32_t X, Y;      // where the walker is headed
+    int Move, Facing;  // its directions afterwards
   };
   // The party is up and to the left: left is towards it, right away from it.
   const Case cases[] = {
-      {0, 10, 6, C::dUp, C::dUp},          {1, 11, 7, C::dRight, C::dRight},
-      {2, 10, 8, C::dDown, C::dDown},      {3, 9, 7, C::dLeft, C::dLeft},
+      {0, 10, 6, C::dUp, C::dUp},
+      {1, 11, 7, C::dRight, C::dRight},
+      {2, 10, 8, C::dDown, C::dDown},
+      {3, 9, 7, C::dLeft, C::dLeft},
       // A diagonal keeps a facing that is one of its parts, else turns it round.
-      {4, 11, 6, C::dUpRight, C::dRight},  {5, 11, 8, C::dDownRight, C::dRight},
-      {6, 9, 8, C::dDownLeft, C::dLeft},   {7, 9, 6, C::dUpLeft, C::dLeft},
-      {9, 9, 7, C::dLeft, C::dLeft},       {10, 11, 7, C::dRight, C::dRight},
+      {4, 11, 6, C::dUpRight, C::dRight},
+      {5, 11, 8, C::dDownRight, C::dRight},
+      {6, 9, 8, C::dDownLeft, C::dLeft},
+      {7, 9, 6, C::dUpLeft, C::dLeft},
+      {9, 9, 7, C::dLeft, C::dLeft},
+      {10, 11, 7, C::dRight, C::dRight},
       {11, 10, 8, C::dDown, C::dRight},  // forward: down, still looking right
-      {12, 10, 7, C::dUp, C::dUp},         {13, 10, 7, C::dRight, C::dRight},
-      {14, 10, 7, C::dDown, C::dDown},     {15, 10, 7, C::dLeft, C::dLeft},
-      {16, 10, 7, C::dDown, C::dDown},     {17, 10, 7, C::dUp, C::dUp},
+      {12, 10, 7, C::dUp, C::dUp},
+      {13, 10, 7, C::dRight, C::dRight},
+      {14, 10, 7, C::dDown, C::dDown},
+      {15, 10, 7, C::dLeft, C::dLeft},
+      {16, 10, 7, C::dDown, C::dDown},
+      {17, 10, 7, C::dUp, C::dUp},
       {18, 10, 7, C::dLeft, C::dLeft},
-      {21, 10, 7, C::dLeft, C::dLeft},     {22, 10, 7, C::dRight, C::dRight},
+      {21, 10, 7, C::dLeft, C::dLeft},
+      {22, 10, 7, C::dRight, C::dRight},
   };
   for (const Case& c : cases) {
     TWalkerField f;
@@ -272,7 +281,7 @@ TEST(Character, JumpsGatherTheirCellAndMayBeRefused) {
   skip.Run(RouteOf({24, 1, 1, 2, 25}, false, true));
   EXPECT_FALSE(skip.Walker.Jumping);
   EXPECT_EQ(skip.Walker.FacingDirection, C::dDown);  // restored
-  EXPECT_FALSE(skip.Walker.RouteActive);           // past the jump, the route ended
+  EXPECT_FALSE(skip.Walker.RouteActive);             // past the jump, the route ended
 
   // A jump onto the own cell needs no test; a jump without its end does nothing.
   TWalkerField here;
@@ -301,9 +310,9 @@ TEST(Character, CollisionsWithOtherCharacters) {
     bool OverlapForbidden, Through, Blocked;
   };
   const Case cases[] = {
-      {1, 1, false, false, true},   {2, 2, false, false, true},  {0, 0, false, false, true},
-      {0, 1, false, false, false},  {1, 2, false, false, false}, {2, 0, false, false, false},
-      {0, 2, true, false, true},    {1, 1, false, true, false},
+      {1, 1, false, false, true},  {2, 2, false, false, true},  {0, 0, false, false, true},
+      {0, 1, false, false, false}, {1, 2, false, false, false}, {2, 0, false, false, false},
+      {0, 2, true, false, true},   {1, 1, false, true, false},
   };
   for (const Case& c : cases) {
     TFieldFixture f;
@@ -362,8 +371,8 @@ TEST(Character, DiagonalStepsTakeEitherPath) {
     std::vector<std::pair<int, int>> Walls;
     bool Moves;
   };
-  const Case cases[] = {{{}, true}, {{{11, 7}}, true}, {{{10, 6}}, true}, {{{10, 6}, {11, 7}}, false},
-                        {{{11, 6}}, false}};
+  const Case cases[] = {
+      {{}, true}, {{{11, 7}}, true}, {{{10, 6}}, true}, {{{10, 6}, {11, 7}}, false}, {{{11, 6}}, false}};
   for (const Case& c : cases) {
     TWalkerField f;
     for (auto [x, y] : c.Walls) f.Wall(x, y);
@@ -377,10 +386,11 @@ TEST(Character, FacingFollowsDiagonalsByTheirParts) {
     int Move, Before, After;
   };
   const Case cases[] = {
-      {C::dUpRight, C::dDown, C::dUp},      {C::dUpRight, C::dLeft, C::dRight},  {C::dUpRight, C::dUp, C::dUp},
-      {C::dDownRight, C::dUp, C::dDown},    {C::dDownRight, C::dLeft, C::dRight}, {C::dDownLeft, C::dUp, C::dDown},
-      {C::dDownLeft, C::dRight, C::dLeft},  {C::dUpLeft, C::dRight, C::dLeft},   {C::dUpLeft, C::dDown, C::dUp},
-      {C::dUpLeft, C::dLeft, C::dLeft},
+      {C::dUpRight, C::dDown, C::dUp},      {C::dUpRight, C::dLeft, C::dRight},
+      {C::dUpRight, C::dUp, C::dUp},        {C::dDownRight, C::dUp, C::dDown},
+      {C::dDownRight, C::dLeft, C::dRight}, {C::dDownLeft, C::dUp, C::dDown},
+      {C::dDownLeft, C::dRight, C::dLeft},  {C::dUpLeft, C::dRight, C::dLeft},
+      {C::dUpLeft, C::dDown, C::dUp},       {C::dUpLeft, C::dLeft, C::dLeft},
   };
   for (const Case& c : cases) {
     TRouteWalker w;
@@ -404,9 +414,10 @@ TEST(Character, ScreenPositionWhileStepping) {
     int32_t Remaining, X, Y;
   };
   const Case cases[] = {
-      {C::dRight, 256, 152, 128}, {C::dRight, 224, 154, 128}, {C::dRight, 17, 166, 128}, {C::dRight, 16, 167, 128},
-      {C::dRight, 1, 167, 128},   {C::dLeft, 256, 184, 128},  {C::dLeft, 17, 169, 128},  {C::dLeft, 15, 168, 128},
-      {C::dDown, 256, 168, 112},  {C::dDown, 1, 168, 127},    {C::dUp, 256, 168, 144},   {C::dUp, 15, 168, 128},
+      {C::dRight, 256, 152, 128},   {C::dRight, 224, 154, 128},  {C::dRight, 17, 166, 128},
+      {C::dRight, 16, 167, 128},    {C::dRight, 1, 167, 128},    {C::dLeft, 256, 184, 128},
+      {C::dLeft, 17, 169, 128},     {C::dLeft, 15, 168, 128},    {C::dDown, 256, 168, 112},
+      {C::dDown, 1, 168, 127},      {C::dUp, 256, 168, 144},     {C::dUp, 15, 168, 128},
       {C::dDownLeft, 31, 169, 126}, {C::dUpRight, 31, 166, 129},
   };
   for (const Case& c : cases) {
@@ -538,16 +549,16 @@ TEST(Character, SpritesShowTheirFlashAndTheScreensLook) {
   TLcfgEventItem& event = f.AddEvent(1, 3, 3);
   f.Party.Hidden = 1;
   struct Case {
-    int OwnFlash;        // the sprite's white flash level
+    int OwnFlash;  // the sprite's white flash level
     TFieldLook Look;
-    int Red, Green;      // of the sprite's middle, 5 and 6 bits
+    int Red, Green;  // of the sprite's middle, 5 and 6 bits
   };
   TFieldLook plain, whiteScreen, noRed;
   whiteScreen.FlashRed = whiteScreen.FlashGreen = whiteScreen.FlashBlue = 31;
   whiteScreen.FlashLevel = 31;
   noRed.Red = 0;
-  const Case cases[] = {{0, plain, 25, 0},       {31, plain, 30, 60}, {0, plain, 25, 0},
-                        {0, whiteScreen, 30, 60}, {0, noRed, 0, 0},   {0, plain, 25, 0}};
+  const Case cases[] = {{0, plain, 25, 0},        {31, plain, 30, 60}, {0, plain, 25, 0},
+                        {0, whiteScreen, 30, 60}, {0, noRed, 0, 0},    {0, plain, 25, 0}};
   for (const Case& c : cases) {
     event.SetFlash(31, 31, 31, c.OwnFlash, 0);
     TGlintBoard board(320, 240);

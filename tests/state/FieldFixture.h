@@ -100,7 +100,8 @@ struct TFieldFixture {
     Stored.Wrapping = wrapping;
     Stored.Lower.SetSize(width, height);
     Stored.Upper.SetSize(width, height);
-    Stored.Lower.WrapX = Stored.Upper.WrapX = wrapping == TLcfMap::wrHorizontal || wrapping == TLcfMap::wrBoth;
+    Stored.Lower.WrapX = Stored.Upper.WrapX =
+        wrapping == TLcfMap::wrHorizontal || wrapping == TLcfMap::wrBoth;
     Stored.Lower.WrapY = Stored.Upper.WrapY = wrapping == TLcfMap::wrVertical || wrapping == TLcfMap::wrBoth;
     // Lower tile 5000 + k has terrain 1 (land) unless k is 10 (water, terrain 2).
     for (int y = 0; y < height; ++y)
@@ -155,7 +156,8 @@ struct TFieldFixture {
   }
 
   // An event with one page (speed 4, frequency 8 so that routes run at once).
-  TLcfgEventItem& AddEvent(int id, int x, int y, int layer = 1, int trigger = 0, const std::string& sheet = "People") {
+  TLcfgEventItem& AddEvent(int id, int x, int y, int layer = 1, int trigger = 0,
+                           const std::string& sheet = "People") {
     TLcfEventItem& stored = *Stored.Events.GetOrCreate(id);
     stored.X = x;
     stored.Y = y;

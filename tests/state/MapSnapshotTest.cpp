@@ -29,7 +29,8 @@ TEST(MapSnapshot, EveryCorpusMapEntersAndDraws) {
       request.Frame = 30;
       TGlintBoard board;
       std::string warnings;
-      EXPECT_NO_THROW(DrawMapSnapshot(TAssetLookup(game.path().string()), request, board, warnings)) << file.path();
+      EXPECT_NO_THROW(DrawMapSnapshot(TAssetLookup(game.path().string()), request, board, warnings))
+          << file.path();
       EXPECT_EQ(board.Width(), 320);
       for (size_t start = 0; start < warnings.size();) {
         const size_t end = warnings.find('\n', start);
@@ -107,7 +108,8 @@ TEST(MapSnapshot, DemoMapsShowTheirEvents) {
   };
   // The village square with the party and the townsfolk, the harbour with the ship and
   // the sailor, the airship's field, the cave, the elder's house.
-  const Case cases[] = {{1, {}, {}, 1200}, {2, 42, 20, 500}, {2, 12, 22, 300}, {3, {}, {}, 300}, {4, {}, {}, 250}};
+  const Case cases[] = {
+      {1, {}, {}, 1200}, {2, 42, 20, 500}, {2, 12, 22, 300}, {3, {}, {}, 300}, {4, {}, {}, 250}};
   for (const Case& c : cases) {
     TMapSnapshotRequest request;
     request.MapId = c.Map;

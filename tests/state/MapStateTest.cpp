@@ -5,11 +5,10 @@
 #include <set>
 #include <vector>
 
-
-#include "database/LD_MapTree.h"
-#include "records/StreamUtils.h"
 #include "base/Errors.h"
 #include "base/GameRandom.h"
+#include "database/LD_MapTree.h"
+#include "records/StreamUtils.h"
 #include "state/GameContext.h"
 #include "state/LGD_Map.h"
 #include "state/TempFolder.h"

@@ -30,13 +30,11 @@ TEST(Panorama, AWidePictureFollowsTheMapAsFarAsItReaches) {
     int32_t displayX, offsetX;
   };
   const TCase cases[] = {
-      {40, 640, 0, 0},
-      {40, 640, 1000, 2000},       // twice the display: 320 pixels at the right edge
-      {40, 640, 5120, 10240},
-      {40, 480, 5120, 160 * 32},   // only its excess width
-      {60, 640, 10240, 10240},     // a longer map: 320 pixels over 640 of scrolling
-      {20, 640, 0, 0},             // a map that does not scroll
-      {40, 320, 5120, 0},          // a picture as wide as the screen stays put
+      {40, 640, 0, 0},         {40, 640, 1000, 2000},      // twice the display: 320 pixels at the right edge
+      {40, 640, 5120, 10240},  {40, 480, 5120, 160 * 32},  // only its excess width
+      {60, 640, 10240, 10240},                             // a longer map: 320 pixels over 640 of scrolling
+      {20, 640, 0, 0},                                     // a map that does not scroll
+      {40, 320, 5120, 0},                                  // a picture as wide as the screen stays put
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mapWidth << " " << c.imageWidth << " " << c.displayX);
@@ -55,7 +53,7 @@ TEST(Panorama, ALoopingPictureScrollsAtHalfTheMapsSpeedAndByItself) {
   TLcfgPanorama panorama;
   panorama.Configure("", true, true, true, true, true, 1, -8, false, false, 20, 15, true, false);
   GiveImage(panorama, 64, 48);
-  panorama.ScrollRight(16 * 10);  // ten pixels of map
+  panorama.ScrollRight(16 * 10);     // ten pixels of map
   EXPECT_EQ(panorama.OffsetX, 160);  // five pixels
   panorama.ScrollLeft(16 * 20);
   EXPECT_EQ(panorama.OffsetX, 64 * 32 - 160);  // wraps within the picture

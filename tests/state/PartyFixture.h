@@ -62,7 +62,9 @@ class TRecordingPartyHost : public TPartyHost, public TFieldServices {
   TLcfgUnitItem* Monster(int index) const override {
     return index >= 0 && index < MonsterCount() ? Troop[index] : nullptr;
   }
-  int32_t SkillEffect(const TLcfgUnitItem&, const TLcfgUnitItem&, const TLcfSkillItem&) override { return Effect; }
+  int32_t SkillEffect(const TLcfgUnitItem&, const TLcfgUnitItem&, const TLcfSkillItem&) override {
+    return Effect;
+  }
   int32_t AttackDamage(const TLcfgUnitItem&, const TLcfgUnitItem&) override { return Damage; }
 };
 

@@ -119,9 +119,15 @@ TEST(PartyInfo, GoldStaysWithinItsLimitsBothWays) {
     int32_t expected;
   };
   const TCase cases[] = {
-      {100, true, 50, 150},          {999990, true, 50, 999999},       {100, true, -500, 0},
-      {100, false, 30, 70},          {100, false, 500, 0},             {100, false, -2000000, 999999},
-      {999999, true, INT32_MAX, 999999}, {0, false, INT32_MIN, 999999}, {5, true, INT32_MIN, 0},
+      {100, true, 50, 150},
+      {999990, true, 50, 999999},
+      {100, true, -500, 0},
+      {100, false, 30, 70},
+      {100, false, 500, 0},
+      {100, false, -2000000, 999999},
+      {999999, true, INT32_MAX, 999999},
+      {0, false, INT32_MIN, 999999},
+      {5, true, INT32_MIN, 0},
   };
   for (const TCase& c : cases) {
     TPartyFixture f;
@@ -227,8 +233,8 @@ TEST(PartyInfo, CanUseItemNowByScene) {
     bool expected;
   };
   const TCase cases[] = {
-      {1, 0, false},         {1, f.Potion, true},  {1, f.Sword, false}, {1, f.Scroll, true},
-      {2, f.Potion, true},   {2, f.Scroll, false}, {0, f.Potion, false}, {6, f.Potion, false},
+      {1, 0, false},       {1, f.Potion, true},  {1, f.Sword, false},  {1, f.Scroll, true},
+      {2, f.Potion, true}, {2, f.Scroll, false}, {0, f.Potion, false}, {6, f.Potion, false},
   };
   for (const TCase& c : cases) {
     f.Scene(c.scene);

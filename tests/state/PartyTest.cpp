@@ -18,9 +18,7 @@ using C = TLcfgCharacter;
 
 // A 40 x 30 map with the party at (20, 15) on its place on the screen.
 struct TPartyField : TFieldFixture {
-  TPartyField() : TFieldFixture(40, 30) {
-    PlaceParty(20, 15);
-  }
+  TPartyField() : TFieldFixture(40, 30) { PlaceParty(20, 15); }
   void PlaceParty(int32_t x, int32_t y) {
     Party.X = x;
     Party.Y = y;
@@ -165,8 +163,7 @@ TEST(Party, TerrainHurtsHealsAndSounds) {
   const Case cases[] = {
       {5, false, true, {45, 1}, 2, true},  // never kills: 1 HP stays 1
       {5, true, true, {50, 1}, 0, false},  // terrain guard: no damage, and the sound waits for damage
-      {5, true, false, {50, 1}, 0, true},
-      {-3, false, true, {53, 4}, 0, false},
+      {5, true, false, {50, 1}, 0, true},  {-3, false, true, {53, 4}, 0, false},
       {0, false, false, {50, 1}, 0, true},
   };
   for (const Case& c : cases) {
@@ -182,7 +179,8 @@ TEST(Party, TerrainHurtsHealsAndSounds) {
     f.Frame();
     EXPECT_EQ(f.Members.Hp, c.Hp) << c.Damage;
     EXPECT_EQ(f.Field.Flashes, c.Flashes) << c.Damage;
-    EXPECT_EQ(!f.Audio.Calls.empty() && f.Audio.Calls.back() == "sound Squelch 100 100 50", c.Sound) << c.Damage;
+    EXPECT_EQ(!f.Audio.Calls.empty() && f.Audio.Calls.back() == "sound Squelch 100 100 50", c.Sound)
+        << c.Damage;
   }
 }
 

@@ -29,10 +29,12 @@ void GiveImage(TLcfgPictureItem& picture, int w, int h, uint8_t red, uint8_t gre
 
 void Show(TLcfgPictureItem& picture, double x, double y, bool scrolls = false, bool transparentColour = false,
           double upper = 0, double lower = 0, int32_t effect = 0, double strength = 0) {
-  picture.ShowPicture("P", x, y, scrolls, 100, upper, lower, transparentColour, 100, 100, 100, 100, effect, strength);
+  picture.ShowPicture("P", x, y, scrolls, 100, upper, lower, transparentColour, 100, 100, 100, 100, effect,
+                      strength);
 }
 
-void Move(TLcfgPictureItem& picture, double x, double y, int32_t frames, int32_t effect = 0, int32_t strength = 0) {
+void Move(TLcfgPictureItem& picture, double x, double y, int32_t frames, int32_t effect = 0,
+          int32_t strength = 0) {
   picture.MovePicture(x, y, 100, 0, 0, 100, 100, 100, 100, effect, strength, frames);
 }
 

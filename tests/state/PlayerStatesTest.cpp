@@ -139,9 +139,9 @@ TEST(PlayerStates, CanUseSkillBySpRestrictionsWeaponsAndScene) {
     bool expected;
   };
   const TCase cases[] = {
-      {2, f.Heal, true},  {2, f.Fire, true},  {2, f.Warp, false}, {2, 0, false},  {2, 99, false},
-      {1, f.Heal, true},  {1, f.Fire, false}, {1, f.Warp, false}, {0, f.Heal, false},
-      {2, f.Slash, false},  // a physical attribute without a weapon that carries it
+      {2, f.Heal, true},  {2, f.Fire, true},   {2, f.Warp, false}, {2, 0, false},
+      {2, 99, false},     {1, f.Heal, true},   {1, f.Fire, false}, {1, f.Warp, false},
+      {0, f.Heal, false}, {2, f.Slash, false},  // a physical attribute without a weapon that carries it
   };
   for (const TCase& c : cases) {
     f.Scene(c.scene);

@@ -14,11 +14,16 @@ TEST(Player, ExpForLevelFollowsTheCurveAndItsCap) {
   // (L - 1) x base + inflation x (1 + 2 + ... + (L - 1)) + correction x (L - 1), worked
   // out by hand; the walk stops at the first step above 9,999,999 and answers 10,000,000.
   const TCase cases[] = {
-      {300, 300, 0, -5, 0},     {300, 300, 0, 1, 0},
-      {300, 300, 0, 2, 600},    {300, 300, 0, 3, 1500},
-      {300, 300, 0, 4, 2700},   {300, 300, 0, 99, 1484700},
-      {10, 5, 3, 2, 18},        {10, 5, 3, 10, 342},
-      {0, 0, -4, 5, -16},       {5000000, 0, 0, 2, 5000000},
+      {300, 300, 0, -5, 0},
+      {300, 300, 0, 1, 0},
+      {300, 300, 0, 2, 600},
+      {300, 300, 0, 3, 1500},
+      {300, 300, 0, 4, 2700},
+      {300, 300, 0, 99, 1484700},
+      {10, 5, 3, 2, 18},
+      {10, 5, 3, 10, 342},
+      {0, 0, -4, 5, -16},
+      {5000000, 0, 0, 2, 5000000},
       {5000000, 0, 0, 3, 10000000},
       // The first step is over the cap although the last would not be.
       {5500000, -1000000, 0, 3, 10000000},
@@ -59,7 +64,7 @@ TEST(Player, TheMaximumLevelIsTheLastWhoseExperienceFits) {
 TEST(Player, GainingExperienceRaisesLevelsAndLearnsSkills) {
   TPartyFixture f;
   TPartyFixture::AddLearning(f.Data.Actors.Get(f.Ann).Skills, 4, 99);  // no such skill
-  TLcfgPlayerItem& ann = f.Actor(f.Ann);  // 100 experience per level
+  TLcfgPlayerItem& ann = f.Actor(f.Ann);                               // 100 experience per level
   EXPECT_EQ(ann.Skills, (std::vector<int32_t>{f.Heal}));
   ann.GainExp(450, true);
   EXPECT_EQ(ann.Level, 5);
@@ -175,9 +180,9 @@ TEST(Player, CanEquipBySlotTypeAndWhoMayUseTheItem) {
     bool expected;
   };
   const TCase cases[] = {
-      {1, 0, 0, true},  {1, 0, 1, true},  {1, 1, 1, false}, {2, 1, 1, true},  {2, 1, 4, false},
-      {1, 1, 4, true},  {1, 0, 9, false}, {2, 0, 9, true},  {1, 0, 11, false}, {1, 0, -1, false},
-      {1, 2, 5, true},  {1, 3, 6, true},  {1, 4, 7, true},  {1, 4, 6, false}, {1, 2, 8, false},
+      {1, 0, 0, true}, {1, 0, 1, true},  {1, 1, 1, false}, {2, 1, 1, true},   {2, 1, 4, false},
+      {1, 1, 4, true}, {1, 0, 9, false}, {2, 0, 9, true},  {1, 0, 11, false}, {1, 0, -1, false},
+      {1, 2, 5, true}, {1, 3, 6, true},  {1, 4, 7, true},  {1, 4, 6, false},  {1, 2, 8, false},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(f.Actor(c.actor).CanEquip(c.slot, c.item), c.expected)
@@ -275,10 +280,16 @@ TEST(Player, TrialEquipsAreRestoredInSlotOrder) {
     int slot, item;
   };
   const TCase cases[] = {
-      {TPartyFixture::Ann, {TPartyFixture::Sword, TPartyFixture::Shield, 0, 0, 0}, 0, TPartyFixture::Greatsword},
+      {TPartyFixture::Ann,
+       {TPartyFixture::Sword, TPartyFixture::Shield, 0, 0, 0},
+       0,
+       TPartyFixture::Greatsword},
       {TPartyFixture::Ann, {TPartyFixture::Greatsword, 0, 0, 0, 0}, 1, TPartyFixture::Shield},
       {TPartyFixture::Bob, {0, TPartyFixture::Greatsword, 0, 0, 0}, 0, TPartyFixture::Sword},
-      {TPartyFixture::Bob, {TPartyFixture::Sword, TPartyFixture::Sword, 0, 0, 0}, 1, TPartyFixture::Greatsword},
+      {TPartyFixture::Bob,
+       {TPartyFixture::Sword, TPartyFixture::Sword, 0, 0, 0},
+       1,
+       TPartyFixture::Greatsword},
   };
   for (const TCase& c : cases) {
     TPartyFixture f;
@@ -396,12 +407,14 @@ TEST(Player, ClassChangeDetails) {
   EXPECT_EQ(ann.BattleCommand(0), 1);
   EXPECT_EQ(ann.BattleCommand(2), 0);
   // The class's battle settings replace the actor's.
-  EXPECT_EQ(std::vector<int>({ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
+  EXPECT_EQ(std::vector<int>(
+                {ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
             (std::vector<int>{1, 0, 0, 1, 3}));
 
   // Back to no class with the class-curve mode: the actor's own curves stand in.
   ann.ChangeClass(0, false, 1, 2, false);
-  EXPECT_EQ(std::vector<int>({ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
+  EXPECT_EQ(std::vector<int>(
+                {ann.TwoWeapons, ann.FixedEquipment, ann.AutoBattle, ann.SuperGuard, ann.BattlerAnimation}),
             (std::vector<int>{0, 1, 1, 0, 2}));
   EXPECT_EQ(ann.BattleCommands, record.BattleCommands);
   EXPECT_EQ(ann.GetClassId(), 0);

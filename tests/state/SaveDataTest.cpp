@@ -333,7 +333,8 @@ TEST(SaveData, HeadersOfFifteenSlotsAreReadWithoutTouchingTheGame) {
   // file that has no header, the others empty.
   WriteFile(world.Folder.Path / "Save02.lsd",
             SaveFileOf({{100, HeaderOf(45000, "Ann", 7)}, {101, Record({{11, Bytes({1})}})}}));
-  WriteFile(world.Folder.Path / "sAVE09.LSD", SaveFileOf({{101, Record({})}, {100, HeaderOf(45001, "Bo", 12)}}));
+  WriteFile(world.Folder.Path / "sAVE09.LSD",
+            SaveFileOf({{101, Record({})}, {100, HeaderOf(45001, "Bo", 12)}}));
   WriteFile(world.Folder.Path / "Save05.lsd", "\x0bLcfSaveData\x64\x30\x01");
   WriteFile(world.Folder.Path / "Save11.lsd", SaveFileOf({{101, Record({})}}));
   data.System.FrameCount = 99;

@@ -31,7 +31,9 @@ TEST(Screen, TintGlidesToItsTargetOnTheLastFrame) {
     TLcfgScreen screen;
     screen.StartTint(0, 50, 200, 0, c.frames);
     for (int i = 0; i < c.before; ++i) screen.Update();
-    if (c.before > 0) { EXPECT_GT(screen.TintRed, 0.0); }
+    if (c.before > 0) {
+      EXPECT_GT(screen.TintRed, 0.0);
+    }
     EXPECT_NE(screen.TintR(), 0);
     for (int i = c.before; i < c.frames; ++i) screen.Update();
     EXPECT_EQ(screen.TintRed, 0.0);
@@ -126,7 +128,8 @@ TEST(Screen, ShakeFollowsTheSineAtBoundedSpeedAndStops) {
 
 TEST(Screen, WeatherStrengthIsKeptWithinItsRangeFromScriptsAndSaves) {
   TLcfgScreen screen;
-  for (auto [given, kept] : {std::pair{-5, 0}, std::pair{0, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{1 << 30, 2}}) {
+  for (auto [given, kept] :
+       {std::pair{-5, 0}, std::pair{0, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{1 << 30, 2}}) {
     screen.SetWeather(TLcfgScreen::wSandstorm, given);
     EXPECT_EQ(screen.WeatherStrength, kept) << given;
   }
@@ -228,10 +231,18 @@ TEST(Screen, MapAnimationRunsTwoFramesPerPatternAndIsDroppedWhenItsTargetIsGone)
     running += screen.AnimationRunning;
     // Frame index 1 (counts 2 and 3) carries the screen flash: 30 x 7/6, at most 31;
     // index 6 the last sixth of it, 30 x 2/6.
-    if (screen.AnimationCount == 1) { EXPECT_EQ(screen.FlashL(), 0); }
-    if (screen.AnimationCount == 2) { EXPECT_EQ(screen.FlashL(), 31); }
-    if (screen.AnimationCount == 12) { EXPECT_EQ(screen.FlashL(), 10); }
-    if (screen.AnimationCount == 14) { EXPECT_EQ(screen.FlashL(), 0); }
+    if (screen.AnimationCount == 1) {
+      EXPECT_EQ(screen.FlashL(), 0);
+    }
+    if (screen.AnimationCount == 2) {
+      EXPECT_EQ(screen.FlashL(), 31);
+    }
+    if (screen.AnimationCount == 12) {
+      EXPECT_EQ(screen.FlashL(), 10);
+    }
+    if (screen.AnimationCount == 14) {
+      EXPECT_EQ(screen.FlashL(), 0);
+    }
   }
   EXPECT_EQ(running, 19);  // counts 1 .. 19 run, 20 ends it
   // Its sound played once, on the odd count of frame index 1.

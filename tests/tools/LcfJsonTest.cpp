@@ -296,9 +296,12 @@ TEST(LcfJson, EveryFileOfAGameIsReadInThePlayersPage) {
   auto spanish = [](const char* utf8) { return TextEncoding::FromUtf8(1252, utf8); };
   TLcfDataBase database;
   const char* items[][2] = {
-      {"Poción", "Restaura 50 puntos de vida."},  {"Éter", "Recupera un poco de energía mágica."},
-      {"Espada de hierro", "Una espada común y corriente."}, {"Llave del sótano", "Abre la puerta del sótano."},
-      {"Corazón de dragón", "¡Un tesoro legendario!"},      {"Piñón", "Una pieza de la máquina."},
+      {"Poción", "Restaura 50 puntos de vida."},
+      {"Éter", "Recupera un poco de energía mágica."},
+      {"Espada de hierro", "Una espada común y corriente."},
+      {"Llave del sótano", "Abre la puerta del sótano."},
+      {"Corazón de dragón", "¡Un tesoro legendario!"},
+      {"Piñón", "Una pieza de la máquina."},
   };
   for (int i = 0; i < 6; ++i) {
     TLcfItemItem* item = database.Items.GetOrCreate(i + 1);
@@ -306,7 +309,8 @@ TEST(LcfJson, EveryFileOfAGameIsReadInThePlayersPage) {
     item->Description = spanish(items[i][1]);
   }
   const char* defaults[] = {"アレックス", "ブライアン", "キャサリン", "ドラゴン"};
-  for (int i = 0; i < 4; ++i) database.Actors.GetOrCreate(i + 1)->Name = TextEncoding::FromUtf8(932, defaults[i]);
+  for (int i = 0; i < 4; ++i)
+    database.Actors.GetOrCreate(i + 1)->Name = TextEncoding::FromUtf8(932, defaults[i]);
   database.SaveToFile((folder / "Tassel.ldb").string());
   TLcfMap map;
   map.Width = map.Height = 1;

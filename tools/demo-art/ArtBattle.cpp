@@ -250,9 +250,10 @@ void MakeFrames(const std::string& root) {
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) {
       const double n = std::sin(x * kTurn * 2 + std::sin(y * 2 * M_PI / 240 * 2) * 1.5) *
-                       std::sin(y * 2 * M_PI / 240 * 3 + std::sin(x * kTurn) );
+                       std::sin(y * 2 * M_PI / 240 * 3 + std::sin(x * kTurn));
       const double density = std::max(0.0, n - 0.35) * 1.2;
-      if (Bayer(x, y) < density * 0.6) mist.Put(x, y, density > 0.5 ? Rgb(236, 232, 248) : Rgb(200, 196, 228));
+      if (Bayer(x, y) < density * 0.6)
+        mist.Put(x, y, density > 0.5 ? Rgb(236, 232, 248) : Rgb(200, 196, 228));
     }
   SavePicture(mist, root, "Frame/Mist.png");
 }

@@ -10,13 +10,13 @@
 #include <typeindex>
 
 #include "TextCodec.h"
+#include "base/AssetLookup.h"
+#include "base/Errors.h"
+#include "base/TextEncoding.h"
 #include "database/LD_DataBase.h"
 #include "database/LD_Event.h"
 #include "database/LD_Map.h"
 #include "database/LD_MapTree.h"
-#include "base/AssetLookup.h"
-#include "base/TextEncoding.h"
-#include "base/Errors.h"
 
 namespace {
 
@@ -683,7 +683,8 @@ TLcfDumpOptions OptionsForFile(const TLcfDumpOptions& options, const std::string
   if (!result.Encoding.empty()) return result;
   const std::string folder = std::filesystem::path(path).parent_path().string();
   if (ResolveInFolder(folder.empty() ? "." : folder, "Tassel.ldb"))
-    result.Encoding = "CP" + std::to_string(TextEncoding::ChooseGameCodePage(0, folder.empty() ? "." : folder).CodePage);
+    result.Encoding =
+        "CP" + std::to_string(TextEncoding::ChooseGameCodePage(0, folder.empty() ? "." : folder).CodePage);
   return result;
 }
 

@@ -173,7 +173,8 @@ class TSdlPlatform : public TPlatform, public IWindowScaling {
   void SetScaling(int windowScale, bool smooth) override {
     FWindowScale = std::clamp(windowScale, 2, 4);
     FSmooth = smooth;
-    if (FTexture) SDL_SetTextureScaleMode(FTexture, smooth && FFullScreen ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (FTexture)
+      SDL_SetTextureScaleMode(FTexture, smooth && FFullScreen ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (FWindow) SetScreenMode(FFullScreen, FZoom);
   }
 
@@ -351,7 +352,6 @@ class TSdlPlatform : public TPlatform, public IWindowScaling {
     SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), FWindow);
   }
-
 
  private:
   std::string FCaption;
