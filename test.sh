@@ -11,6 +11,9 @@ quick=0
 
 scripts/setup.sh build
 
+echo "== Formatting"
+scripts/check-format.sh
+
 if [ $quick -eq 0 ]; then
   # One clang build serves both: the tests under AddressSanitizer and
   # UndefinedBehaviorSanitizer, and the fuzzers (libFuzzer). Undefined behaviour stops a

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config g++ clang libclang-rt-dev
+  build-essential cmake ninja-build pkg-config g++ clang libclang-rt-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev nlohmann-json3-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libsndfile1-dev libmpg123-dev
