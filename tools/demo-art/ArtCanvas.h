@@ -1,74 +1,12 @@
 #pragma once
-// An 8-bit indexed picture with its own palette, the few drawing operations the demo's
-// pixel art needs, and an indexed PNG writer. Everything is deterministic: the same
-// calls give the same bytes.
+// The demo's pictures are drawn on the canvas of the resources layer (the same one the
+// stand-ins of missing pictures use) and written as PNG files.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-using TRgb = uint32_t;  // 0xRRGGBB
+#include "resources/GR_ArtCanvas.h"
 
-constexpr TRgb Rgb(int r, int g, int b) {
-  return (static_cast<TRgb>(r & 255) << 16) | (static_cast<TRgb>(g & 255) << 8) | static_cast<TRgb>(b & 255);
-}
-// a + (b - a) * t, t in 0..1.
-TRgb Mix(TRgb a, TRgb b, double t);
-// Lighter (f > 1) or darker (f < 1).
-TRgb Scale(TRgb c, double f);
+using namespace Art;
 
-// Small deterministic noise: a hash of position and seed.
-uint32_t Hash(int x, int y, uint32_t seed);
-// The 4 x 4 ordered-dither threshold of a pixel, in 0..1.
-double Bayer(int x, int y);
-
-class TArtCanvas {
- public:
-  // Index 0 is the transparent colour; `key` is what it shows where drawn opaque.
-  TArtCanvas(int width, int height, TRgb key = Rgb(0, 0, 0));
-
-  int Width() const { return Width_; }
-  int Height() const { return Height_; }
-
-  // The palette index of a colour, added on first use (at most 256 colours).
-  uint8_t C(TRgb rgb);
-  // Puts a colour at a given palette index (for layouts that read indices).
-  void SetPaletteEntry(int index, TRgb rgb);
-  int PaletteSize() const { return static_cast<int>(Palette_.size()); }
-
-  uint8_t At(int x, int y) const;
-  TRgb RgbAt(int x, int y) const { return Palette_[At(x, y)]; }
-  void Set(int x, int y, uint8_t index);
-  void Put(int x, int y, TRgb rgb) { Set(x, y, C(rgb)); }
-  // Two colours mixed by ordered dithering: t = 0 all a, t = 1 all b.
-  void PutDither(int x, int y, TRgb a, TRgb b, double t);
-
-  void Fill(int x, int y, int w, int h, TRgb rgb);
-  void FillIndex(int x, int y, int w, int h, uint8_t index);
-  void Frame(int x, int y, int w, int h, TRgb rgb);
-  void Line(int x0, int y0, int x1, int y1, TRgb rgb);
-  void FillEllipse(double cx, double cy, double rx, double ry, TRgb rgb);
-  void FillCircle(double cx, double cy, double r, TRgb rgb) { FillEllipse(cx, cy, r, r, rgb); }
-  // Copies a rectangle (raw indices, index 0 included unless `skipZero`).
-  void Copy(const TArtCanvas& from, int sx, int sy, int w, int h, int dx, int dy, bool skipZero = false);
-  void CopySelf(int sx, int sy, int w, int h, int dx, int dy) { Copy(*this, sx, sy, w, h, dx, dy); }
-  void MirrorRect(int x, int y, int w, int h);
-  // Every transparent pixel of the rectangle next to an opaque one (4-neighbourhood)
-  // becomes `rgb`: a one-pixel outline around sprites.
-  void Outline(int x, int y, int w, int h, TRgb rgb);
-  // Text in the built-in 5 x 7 capitals font (A-Z, 0-9 and a few signs), scaled.
-  void Text(int x, int y, const std::string& text, TRgb rgb, int scale = 1, int spacing = 1);
-  static int TextWidth(const std::string& text, int scale = 1, int spacing = 1);
-
-  // Writes an 8-bit indexed PNG; raises std::runtime_error on failure.
-  void SavePng(const std::string& path) const;
-  std::string PngBytes() const;
-
- private:
-  int Width_, Height_;
-  std::vector<uint8_t> Pixels_;
-  std::vector<TRgb> Palette_;
-};
-
-// Creates the parent folders and writes the picture.
+// Creates the parent folders and writes the picture; raises std::runtime_error.
 void SavePicture(const TArtCanvas& canvas, const std::string& root, const std::string& relative);
