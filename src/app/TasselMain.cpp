@@ -77,13 +77,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Games that do not bring all their assets need the shared asset package; without it
-  // the program ends before any window opens.
-  if (!options.NoPackageCheck) {
+  // Games that do not bring all their assets need the shared asset package. Without it
+  // they play with stand-ins (the game says so once); strict, the program ends before
+  // any window opens.
+  if (options.StrictAssets && !options.NoPackageCheck) {
     try {
       if (!SharedPackageAvailable(ResolveGameFolder(options.GameFolder))) {
         std::cerr << "tassel: the shared asset package was not found: set RuntimePackagePath in the user "
-                     "configuration file or TASSEL_PACKAGE_PATH, or start with --no-package-check\n";
+                     "configuration file or TASSEL_PACKAGE_PATH, or start without --strict-assets\n";
         platform->MessageBox("Storyloom", "RunTime Package not found. Install Zeduvir.exe",
                              Platform::MessageKind::Information);
         return 1;

@@ -329,7 +329,7 @@ int TAudioHarmony::ChooseChannel() {
   return chosen;
 }
 
-int TAudioHarmony::LoadIntoChannel(const std::string& fullName) {
+int TAudioHarmony::LoadIntoChannel(const std::string& fullName, std::shared_ptr<const TWaveData> data) {
   int channel;
   {
     std::lock_guard lock(Mixer_->Mutex());
@@ -339,9 +339,9 @@ int TAudioHarmony::LoadIntoChannel(const std::string& fullName) {
     if (channel < 0) return -1;
     Wave_->ClearChannel(channel);
   }
-  std::shared_ptr<const TWaveData> wave;
+  std::shared_ptr<const TWaveData> wave = std::move(data);
   try {
-    wave = LoadWaveFile(fullName);
+    if (!wave) wave = LoadWaveFile(fullName);
   } catch (...) {
     return -1;
   }
@@ -375,13 +375,40 @@ bool TAudioHarmony::LoadSound(const std::string& fileName) {
   }
 }
 
+bool TAudioHarmony::PlaySound(const std::string& key, std::shared_ptr<const TWaveData> data, int volume,
+                              int balance, int tempo) {
+  try {
+    if (!data || !OpenWave()) return false;
+    const int channel = LoadIntoChannel(key, std::move(data));
+    if (channel < 0) return false;
+    std::lock_guard lock(Mixer_->Mutex());
+    Wave_->PlayChannel(channel, volume, balance, tempo);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TAudioHarmony::LoadSound(const std::string& key, std::shared_ptr<const TWaveData> data) {
+  try {
+    if (!data || !OpenWave()) return false;
+    const int channel = LoadIntoChannel(key, std::move(data));
+    if (channel < 0) return false;
+    Reserved_[channel] = true;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool TAudioHarmony::UnloadSound(const std::string& fileName) {
   try {
     if (!Wave_) return false;
     const std::string fullName = ExpandFileName(fileName);
     std::lock_guard lock(Mixer_->Mutex());
     for (int channel = 0; channel < ChannelCount; ++channel)
-      if (Reserved_[channel] && Wave_->Channel(channel).FileName == fullName) {
+      if (Reserved_[channel] &&
+          (Wave_->Channel(channel).FileName == fullName || Wave_->Channel(channel).FileName == fileName)) {
         Reserved_[channel] = false;
         return true;
       }

@@ -57,6 +57,11 @@ class TAudioHarmony {
   int GetMusicPosition();
   bool PlaySound(const std::string& fileName, int volume, int balance, int tempo);
   bool LoadSound(const std::string& fileName);
+  // A sound made in memory (a stand-in), held in a channel under `key` as a file is
+  // under its name; UnloadSound (key) releases it.
+  bool PlaySound(const std::string& key, std::shared_ptr<const TWaveData> data, int volume, int balance,
+                 int tempo);
+  bool LoadSound(const std::string& key, std::shared_ptr<const TWaveData> data);
   bool UnloadSound(const std::string& fileName);
   bool StopAllSounds();
 
@@ -84,7 +89,8 @@ class TAudioHarmony {
   void EnsureSynth();
   int FindChannel(const std::string& fullName) const;
   int ChooseChannel();
-  int LoadIntoChannel(const std::string& fullName);
+  // The channel holding the file (or, given, the data) under that name; -1 for none.
+  int LoadIntoChannel(const std::string& fullName, std::shared_ptr<const TWaveData> data = nullptr);
 
   Platform::TPlatform* Platform_;
   TAudioSettings Settings_;

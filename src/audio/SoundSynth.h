@@ -41,4 +41,34 @@ class TSound {
   std::vector<TVoice> Voices_;
 };
 
+// The families of short sounds a game plays: its system sounds and the common kinds of
+// battle sounds, with a neutral one for anything else.
+enum class TFamily {
+  Cursor,
+  Decision,
+  Cancel,
+  Buzzer,
+  BattleStart,
+  Escape,
+  EnemyAttack,
+  EnemyDamaged,
+  ActorDamaged,
+  Evade,
+  EnemyDefeated,
+  ItemUsed,
+  Blow,
+  Slash,
+  Magic,
+  Fire,
+  Ice,
+  Thunder,
+  Water,
+  Wind,
+  Earth,
+  Heal,
+  Evil,
+  Neutral
+};
+TSound FamilySound(TFamily family);
+
 }  // namespace Synth

@@ -107,6 +107,7 @@ uint8_t TArtCanvas::C(TRgb rgb) {
       }
       if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
     }
+    Index_.emplace(rgb, static_cast<uint8_t>(best));
     return static_cast<uint8_t>(best);
   }
   Palette_.push_back(rgb);

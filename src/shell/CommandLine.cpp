@@ -121,6 +121,7 @@ const std::map<std::string, TOptionSpec>& Options() {
         }}},
       {"--no-package-check", {false, [](TGameOptions& o, const std::string&) { o.NoPackageCheck = true; }}},
       {"--strict-assets", {false, [](TGameOptions& o, const std::string&) { o.StrictAssets = true; }}},
+      {"--show-missing", {false, [](TGameOptions& o, const std::string&) { o.ShowMissing = true; }}},
       {"--check", {false, [](TGameOptions& o, const std::string&) { o.Check = true; }}},
       {"--help", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
       {"-h", {false, [](TGameOptions& o, const std::string&) { o.ShowHelp = true; }}},
@@ -184,7 +185,10 @@ TGameOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     throw ECommandLineError{"--map-snapshot needs --screenshot FILE"};
   if (options.NoEvents && !options.MapSnapshot)
     throw ECommandLineError{"--no-events goes with --map-snapshot"};
-  if (options.MapSnapshot) options.MapSnapshot->NoEvents = options.NoEvents;
+  if (options.MapSnapshot) {
+    options.MapSnapshot->NoEvents = options.NoEvents;
+    options.MapSnapshot->ShowMissing = options.ShowMissing;
+  }
   return options;
 }
 
@@ -234,9 +238,14 @@ Options:
   --encoding PAGE         code page of the game's text: 932 (Shift-JIS), 936 (GBK),
                           949 (UHC), 950 (Big5), 874 or 1250..1258; default: the
                           Encoding key of Tassel.ini, else detected from the database
-  --no-package-check      start even when the shared asset package is missing
-  --strict-assets         a picture or movie that cannot be loaded ends the game
-                          (else it is a warning and the game goes on without it)
+  --no-package-check      accepted for older scripts: a game whose shared asset
+                          package is missing plays with stand-ins anyway
+  --strict-assets         a picture or movie that cannot be loaded ends the game, and
+                          a game whose shared asset package is missing does not start
+                          (else it is a warning and the game goes on with a stand-in
+                          drawn from its data)
+  --show-missing          draw missing pictures as a checkerboard (or not at all) and
+                          leave missing sounds silent, instead of drawing stand-ins
   --check                 report what of the game folder this program can use (pictures
                           that fail to load, assets the game names that are missing or
                           cannot be played, names that match only with another case);

@@ -19,6 +19,7 @@ struct TMapSnapshotRequest {
   std::optional<int32_t> X, Y;  // the cell the screen centres on
   uint32_t Frame = 0;           // frame counter of the animations
   bool NoEvents = false;        // --no-events: the tiles alone, no characters
+  bool ShowMissing = false;     // --show-missing: no stand-ins
 };
 
 // The battle of a battle test: --battle-test TROOP[,LAYOUT,CONDITION,TERRAIN], or the
@@ -51,6 +52,7 @@ struct TGameOptions {
   std::optional<uint32_t> Seed;
   bool NoPackageCheck = false;
   bool StrictAssets = false;  // --strict-assets: unloadable pictures and movies are errors
+  bool ShowMissing = false;   // --show-missing: no stand-ins, missing pictures show as such
   std::optional<TMapSnapshotRequest> MapSnapshot;
   bool NoEvents = false;                         // --no-events (map snapshots)
   std::optional<TBattleTestRequest> BattleTest;  // --battle-test

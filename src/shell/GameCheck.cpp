@@ -19,6 +19,7 @@
 #include "graphics/GlintMovie.h"
 #include "graphics/GlintSheet.h"
 #include "interpreter/LGD_Scripter.h"
+#include "resources/GR_StandIns.h"
 #include "shell/AssetReferences.h"
 #include "shell/GameMain.h"
 
@@ -90,7 +91,8 @@ void TGameCheck::CheckPackage() {
     FOut << "  none found; not needed (Tassel.ini sets FullPackageFlag)\n";
   } else {
     ++Failed;
-    FOut << "  FAILED  none found, and the game needs one (Tassel.ini does not set FullPackageFlag).\n"
+    FOut << "  FAILED  none found, and the game needs one (Tassel.ini does not set FullPackageFlag);\n"
+            "          it plays with stand-ins drawn by Tassel for the package's pictures and sounds.\n"
             "          Name its folder in the environment variable "
          << PackagePathVariable << " or as\n          " << PackagePathSetting << " in "
          << PrintableName(TUserConfig::DefaultFileName()) << "\n";
@@ -313,11 +315,20 @@ void TGameCheck::CheckNamedAssets() {
     return text;
   };
   std::vector<std::string> missing, failing;
+  std::map<StandIns::TKind, int> standIns;
+  int silentMusic = 0, notShown = 0;
   for (const TNamed& entry : named) {
     const TAssetReference& r = *entry.First;
     const std::string shown = PrintableName(r.Folder + "/" + TextEncoding::ToUtf8(FCodePage, r.Name));
     const auto match = FLookup.Locate(r.Name, r.Folder, r.Kind);
     if (!match) {
+      const StandIns::TKind kind = StandIns::KindOf(r.Folder);
+      if (kind != StandIns::TKind::None)
+        ++standIns[kind];
+      else if (r.Kind == TAssetKind::Music)
+        ++silentMusic;
+      else
+        ++notShown;
       missing.push_back("    MISSING  " + std::string(KindName(r.Kind)) + " " + shown + ", named by " +
                         places(entry.Places));
       continue;
@@ -335,6 +346,16 @@ void TGameCheck::CheckNamedAssets() {
   FOut << "\n";
   for (const auto* list : {&dataProblems, &missing, &failing})
     for (const std::string& line : *list) FOut << line << "\n";
+  if (missing.empty()) return;
+  // What playing the game puts in place of the missing assets.
+  std::string drawn;
+  for (const auto& [kind, count] : standIns)
+    drawn +=
+        (drawn.empty() ? "" : ", ") + std::string(StandIns::KindName(kind)) + " " + std::to_string(count);
+  FOut << "  stand-ins drawn or played for them: " << (drawn.empty() ? "none" : drawn);
+  if (silentMusic) FOut << "; music left silent " << silentMusic;
+  if (notShown) FOut << "; not shown " << notShown;
+  FOut << "\n";
 }
 
 void TGameCheck::CheckCommands() {

@@ -211,7 +211,13 @@ void TGameMain::FormCreate() {
   // What stands in for assets the game lacks, and whether that is allowed at all.
   FAssets = std::make_unique<TGameAssets>(FAssetLookup, std::cerr);
   FAssets->Strict = FOptions.StrictAssets;
+  FAssets->ShowMissing = FOptions.ShowMissing;
+  FAssets->PackageMissing = !SharedPackageAvailable(GameFolder);
   FAssets->CodePage = CodePage.CodePage;
+  // The title stand-in shows the game's title, or else the folder's name.
+  FAssets->StandInSource.GameTitle =
+      TIniFile(FindFileNoCase(GameFolder, "Tassel.ini")).ReadString("Tassel", "GameTitle", GameFolderName);
+  FAssets->StandInSource.CodePage = CodePage.CodePage;
 }
 
 void TGameMain::FormShow() {
@@ -270,6 +276,7 @@ void TGameMain::FormShow() {
   FContext.Random = &FRandom;
   FContext.Audio = FSystemAudio.get();
   FContext.Assets = FAssets.get();
+  FAssets->StandInSource.DataBase = FDataBase.get();
   FContext.Input = FInput.get();
   FContext.SystemGraphic = FSystemGraphic.get();
   FContext.TestPlay = TestPlayMode;

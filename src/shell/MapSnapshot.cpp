@@ -27,25 +27,12 @@ namespace {
 
 class TSnapshotHost : public TMapHost {
  public:
-  TSnapshotHost(const TAssetLookup& lookup, const TLcfDataBase& db, int32_t mapId, int32_t x, int32_t y,
-                std::string& warnings)
-      : Lookup(lookup), Db(db), MapId(mapId), X(x), Y(y), Warnings(warnings) {}
+  explicit TSnapshotHost(const TLcfDataBase& db) : Db(db) {}
 
   TMapChipSet ChipSet(int32_t id) const override { return MapChipSetOf(Db.ChipSets.Get(id)); }
 
-  void LoadQuietly(TGlintSheet& sheet, const char* folder, const std::string& name) {
-    try {
-      LoadPictureAsset(Lookup, sheet, folder, name);
-    } catch (const std::exception& error) {
-      Warnings += std::string("missing picture ") + folder + "/" + name + ": " + error.what() + "\n";
-    }
-  }
-
  private:
-  const TAssetLookup& Lookup;
   const TLcfDataBase& Db;
-  int32_t MapId, X, Y;
-  std::string& Warnings;
 };
 
 // The panorama's picture comes through the game's assets, which say what they miss on a
@@ -83,7 +70,7 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
 
   // The state of a new game on that map: switches off, the starting party, the vehicles
   // at their start positions.
-  TSnapshotHost host(lookup, db, request.MapId, x, y, warnings);
+  TSnapshotHost host(db);
   TLcfMap stored;
   TLcfgMap map;
   TLcfgSystem system;
@@ -95,6 +82,8 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   // The panorama is the field's own state object: the same picture, wrap and parallax.
   std::ostringstream assetLog;
   TGameAssets assets(lookup, assetLog);
+  assets.ShowMissing = request.ShowMissing;
+  assets.StandInSource.DataBase = &db;
   TLcfgPanorama panorama;
   TGameContext context;
   context.Assets = &assets;
@@ -114,11 +103,11 @@ void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& requ
   context.Vehicles = {&boat, &ship, &airship};
   map.Context = &context;
   map.Host = &host;
-  map.ChipSetGraphic.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
-    host.LoadQuietly(sheet, "ChipSet", name);
+  map.ChipSetGraphic.Loader = [&assets](TGlintSheet& sheet, const std::string& name) {
+    assets.LoadPicture(sheet, "ChipSet", name, TStandIn::Nothing);
   };
-  map.CharSets.Loader = [&host](TGlintSheet& sheet, const std::string& name) {
-    host.LoadQuietly(sheet, "CharSet", name);
+  map.CharSets.Loader = [&assets](TGlintSheet& sheet, const std::string& name) {
+    assets.LoadPicture(sheet, "CharSet", name, TStandIn::Nothing);
   };
   system.Context = &context;
   system.Reset();

@@ -11,8 +11,8 @@
 
 // Loads the database and map tree of the game in the lookup's folder, enters the map
 // and draws it into the 320 x 240 board. Missing pictures are reported on `warnings`
-// and drawn as nothing (a missing panorama as the field's stand-in); anything else that
-// fails raises its error.
+// and drawn as the game would draw them (stand-ins, or with --show-missing nothing and a
+// placeholder panorama); anything else that fails raises its error.
 void DrawMapSnapshot(const TAssetLookup& lookup, const TMapSnapshotRequest& request, TGlintBoard& board,
                      std::string& warnings);
 

@@ -2,6 +2,7 @@
 
 #include "audio/AudioHarmony.h"
 #include "base/AssetLookup.h"
+#include "base/TextHelpers.h"
 #include "resources/GR_Assets.h"
 #include "resources/GR_System.h"
 
@@ -28,18 +29,33 @@ void TSystemAudioHarmony::SetMusicTempo(int tempo) {
 void TSystemAudioHarmony::SetMusicBalance(int balance) {
   if (FAudio) FAudio->SetMusicBalance(balance);
 }
+namespace {
+// Stand-in sounds are held in the channels under a name no file has.
+std::string StandInKey(const std::string& name) {
+  return "stand-in:" + FoldAsciiCase(name);
+}
+}  // namespace
+
 void TSystemAudioHarmony::PlaySound(const std::string& name, int volume, int tempo, int balance) {
   if (!FAudio) return;
   const std::string file = FAssets.FindFile(name, "Sound", TAssetKind::Sound);
-  if (!file.empty()) FAudio->PlaySound(file, volume, balance, tempo);
+  if (!file.empty())
+    FAudio->PlaySound(file, volume, balance, tempo);
+  else if (auto standIn = FAssets.StandInSound(name))
+    FAudio->PlaySound(StandInKey(name), std::move(standIn), volume, balance, tempo);
 }
 void TSystemAudioHarmony::LoadSound(const std::string& name) {
   if (!FAudio) return;
   const std::string file = FAssets.FindFile(name, "Sound", TAssetKind::Sound);
-  if (!file.empty()) FAudio->LoadSound(file);
+  if (!file.empty())
+    FAudio->LoadSound(file);
+  else if (auto standIn = FAssets.StandInSound(name))
+    FAudio->LoadSound(StandInKey(name), std::move(standIn));
 }
 void TSystemAudioHarmony::UnloadSound(const std::string& name) {
-  if (FAudio) FAudio->UnloadSound(FAssets.Lookup().Find(name, "Sound", TAssetKind::Sound));
+  if (!FAudio) return;
+  if (!FAudio->UnloadSound(FAssets.Lookup().Find(name, "Sound", TAssetKind::Sound)))
+    FAudio->UnloadSound(StandInKey(name));
 }
 
 void TSystemAudioHarmony::StopAllSounds() {

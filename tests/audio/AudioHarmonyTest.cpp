@@ -77,6 +77,26 @@ TEST_F(AudioHarmonyTest, SoundPlaysOnceForItsLengthAtItsTempo) {
   }
 }
 
+// A sound made in memory plays from a channel held under its key, as a file does under
+// its name; loaded, it keeps the channel until unloaded by the same key.
+TEST_F(AudioHarmonyTest, SoundsMadeInMemoryPlayUnderTheirKey) {
+  auto wave = std::make_shared<TWaveData>();
+  wave->SampleRate = 22050;
+  wave->Channels = 1;
+  wave->Samples.assign(5512, 8000);
+  TAudioHarmony audio(nullptr, TestSettings());
+  ASSERT_TRUE(audio.LoadSound("stand-in:tick", wave));
+  ASSERT_TRUE(audio.PlaySound("stand-in:tick", wave, 100, 50, 100));
+  const auto out = Render(audio, 0.5);
+  const auto [first, last] = AudibleSpan(out);
+  EXPECT_EQ(first, 0u);
+  EXPECT_NEAR(double(last - first), 11024, 1.0);
+  EXPECT_TRUE(audio.IsReserved(0));
+  EXPECT_TRUE(audio.UnloadSound("stand-in:tick"));
+  EXPECT_FALSE(audio.IsReserved(0));
+  EXPECT_FALSE(audio.PlaySound("stand-in:none", nullptr, 100, 50, 100));
+}
+
 TEST_F(AudioHarmonyTest, VolumeAndBalanceFollowTheAttenuationMapping) {
   const std::string sound = Constant("tone.wav", 0.5, 16000, Rate);
   struct TCase {

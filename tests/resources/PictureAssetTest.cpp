@@ -73,11 +73,13 @@ TEST_F(PictureAsset, MissingBadAndEmptyNames) {
   EXPECT_EQ(sheet.ScanLine(0)[0], 0);
 }
 
-// The running game's rule for pictures it cannot load: a stand-in and one warning per
-// name, or, strict, the error.
-TEST_F(PictureAsset, StandInsForPicturesThatCannotBeLoaded) {
+// The running game's rule for pictures it cannot load when it shows what is missing
+// (--show-missing): the caller's plain stand-in and one warning per name, or, strict,
+// the error.
+TEST_F(PictureAsset, PlainStandInsForPicturesThatCannotBeLoaded) {
   std::ostringstream warnings;
   TGameAssets assets(Lookup, warnings);
+  assets.ShowMissing = true;
   TGlintSheet sheet;
   sheet.AutoSize = true;
   EXPECT_TRUE(assets.LoadPicture(sheet, "ChipSet", "Meadow", TStandIn::Placeholder));

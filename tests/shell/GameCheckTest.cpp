@@ -226,6 +226,9 @@ TEST_F(GameCheck, AssetsTheDataNamesMissingOrFailing) {
           "event 3, page 1, line 3"));
   EXPECT_TRUE(Has(lines, "    FAILED   movie Movie/Intro: Cannot play movie"));
   EXPECT_TRUE(Has(lines, "    FAILED   music Music/Theme: Invalid wave file; named by system (title music)"));
+  EXPECT_TRUE(Has(lines,
+                  "  stand-ins drawn or played for them: face sets 1, battle backgrounds 2, sounds 1; "
+                  "music left silent 1; not shown 1"));
   EXPECT_FALSE(Has(lines, "Not a name"));
   EXPECT_FALSE(Has(lines, "Hero")) << "found in the game folder, in any case";
   EXPECT_EQ(lines.back(), "Summary: 11 checked, 10 failed, 0 match only with another case");

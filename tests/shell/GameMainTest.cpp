@@ -164,7 +164,8 @@ TEST(GameMain, LoadsTheGameDataOrStopsNamingWhatIsMissing) {
 }
 
 // Real games often lack some of their pictures, music and sounds: each name missing is
-// one warning on standard error, and the run goes on with a stand-in or silence.
+// one warning on standard error, and the run goes on with a stand-in or silence. A game
+// that relies on the shared package, run without one, says so once instead.
 // --strict-assets makes a missing picture the error that ends the game.
 TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
   TempGame game("", false);
@@ -173,7 +174,12 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
   database.System.CursorSound.Name = "Tick";
   database.SaveToFile((game.Folder / "Tassel.ldb").string());
   TLcfMapTree().SaveToFile((game.Folder / "Tassel.lmt").string());
-  for (bool strict : {false, true}) {
+  struct TCase {
+    bool Strict, FullPackage;
+  };
+  for (const TCase c : {TCase{false, true}, TCase{false, false}, TCase{true, true}}) {
+    const bool strict = c.Strict;
+    std::ofstream(game.Folder / "Tassel.ini") << (c.FullPackage ? "[Tassel]\nFullPackageFlag=1\n" : "");
     Platform::THeadlessPlatform platform;
     TGameOptions options = Options(game.Folder, 30);
     options.StrictAssets = strict;
@@ -202,11 +208,15 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(title.Updates, 30);
     const std::string notFound = ": not found in the game folder or the shared package; ";
-    EXPECT_EQ(warnings, "tassel: warning: System/Lost Skin" + notFound +
-                            "the built-in window skin is used\n" + "tassel: warning: Sound/Tick" + notFound +
-                            "not played\n" + "tassel: warning: Music/Lost Song" + notFound + "silence\n" +
-                            "tassel: warning: Sound/Gone" + notFound + "not played\n" +
-                            "tassel: warning: FaceSet/Nobody" + notFound + "not shown\n");
+    if (c.FullPackage)
+      EXPECT_EQ(warnings, "tassel: warning: System/Lost Skin" + notFound +
+                              "the built-in window skin is used\n" + "tassel: warning: Sound/Tick" +
+                              notFound + "a stand-in is played\n" + "tassel: warning: Music/Lost Song" +
+                              notFound + "silence\n" + "tassel: warning: Sound/Gone" + notFound +
+                              "a stand-in is played\n" + "tassel: warning: FaceSet/Nobody" + notFound +
+                              "a stand-in is drawn\n");
+    else
+      EXPECT_EQ(warnings, PackageMissingNotice);
     EXPECT_TRUE(platform.Messages().empty());
   }
 }
@@ -215,7 +225,7 @@ TEST(GameMain, MissingAssetsAreOneWarningEachAndTheRunGoesOn) {
 // run, and its last picture is what the screenshot shows; a movie the game lacks is a
 // warning, and with --strict-assets an error.
 TEST(GameMain, MoviesPlayInHeadlessRunsAndReachTheScreenshot) {
-  TempGame game;
+  TempGame game("[Tassel]\nFullPackageFlag=1\n");  // a missing movie is the game's own fault
   fixtures::TMovieRecipe recipe;
   fs::create_directories(game.Folder / "Movie");
   recipe.Path = (game.Folder / "Movie" / "Intro.avi").string();

@@ -116,7 +116,8 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   platform.Sleep(50);
   EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
 
-  // Music and sounds the game lacks are silence, with one warning for each name.
+  // Music the game lacks is silence and a sound it lacks a stand-in, with one warning
+  // for each name; showing what is missing, the sound is silent too.
   EXPECT_EQ(Warnings.str(), "");
   music.Name = "Lost";
   system.PlayMusic(music);
@@ -125,11 +126,18 @@ TEST_F(SystemWiring, MusicAndSoundRequestsReachTheAudioDevice) {
   system.PlaySound(sound);
   mark = captured();
   platform.Sleep(50);
-  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
+  EXPECT_GT(Peak(platform.RenderedAudio(), mark), 2000);
   EXPECT_FALSE(harmony.IsMusicPlaying());
   EXPECT_EQ(Warnings.str(),
             "tassel: warning: Music/Lost: not found in the game folder or the shared package; silence\n"
-            "tassel: warning: Sound/Gone: not found in the game folder or the shared package; not played\n");
+            "tassel: warning: Sound/Gone: not found in the game folder or the shared package; a stand-in is "
+            "played\n");
+  platform.Sleep(1100);  // the stand-in has ended
+  Assets.ShowMissing = true;
+  system.PlaySound(sound);
+  mark = captured();
+  platform.Sleep(50);
+  EXPECT_EQ(Peak(platform.RenderedAudio(), mark), 0);
 }
 
 TEST_F(SystemWiring, RequestsKeepTheirOrderAndNothingSoundsWithoutAFrontEnd) {
@@ -275,13 +283,21 @@ TEST_F(SystemWiring, FacesComeFromTheFaceSetFolder) {
   system.SetFace("faces", 5, false, true);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 105);
   EXPECT_EQ(system.FaceSheet.ScanLine(0)[47], 6);
-  // A face the game lacks is no face (and one warning); strict, it is an error.
+  // A face the game lacks is a stand-in portrait (and one warning), or, showing what
+  // is missing, no face; strict, it is an error.
+  const auto blank = [&] {
+    return std::all_of(system.FaceSheet.Pixels.begin(), system.FaceSheet.Pixels.end(),
+                       [](uint8_t p) { return p == 0; });
+  };
   system.SetFace("nobody", 0, false, false);
-  EXPECT_TRUE(std::all_of(system.FaceSheet.Pixels.begin(), system.FaceSheet.Pixels.end(),
-                          [](uint8_t p) { return p == 0; }));
+  EXPECT_FALSE(blank());
   EXPECT_EQ(
       Warnings.str(),
-      "tassel: warning: FaceSet/nobody: not found in the game folder or the shared package; not shown\n");
+      "tassel: warning: FaceSet/nobody: not found in the game folder or the shared package; a stand-in is "
+      "drawn\n");
+  Assets.ShowMissing = true;
+  system.SetFace("nobody", 0, false, false);
+  EXPECT_TRUE(blank());
   Assets.Strict = true;
   EXPECT_THROW(system.SetFace("nobody", 0, false, false), EGameError);
 }

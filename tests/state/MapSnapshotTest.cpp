@@ -125,21 +125,27 @@ TEST(MapSnapshot, DemoMapsShowTheirEvents) {
   }
 }
 
-// Asking for a picture the game does not have names the file on the warnings and
-// leaves the rest of the map drawn.
-TEST(MapSnapshot, MissingPicturesAreNamedAndSkipped) {
+// Asking for a picture the game does not have names the file on the warnings and draws
+// the map with the stand-in tile set, or, showing what is missing, leaves it blank.
+TEST(MapSnapshot, MissingPicturesAreNamedAndStoodInFor) {
   if (!fs::exists(DemoGame() / "Tassel.ldb")) GTEST_SKIP() << "the demo game is not built";
   const fs::path copy = fs::temp_directory_path() / ("tassel_snapshot_" + std::to_string(getpid()));
   fs::remove_all(copy);
   fs::create_directories(copy);
   for (const char* name : {"Tassel.ldb", "Tassel.lmt", "Map0001.lmu"})
     fs::copy(DemoGame() / name, copy / name);
-  TMapSnapshotRequest request;
-  request.MapId = 1;
-  TGlintBoard board;
-  std::string warnings;
-  DrawMapSnapshot(TAssetLookup(copy.string()), request, board, warnings);
-  EXPECT_NE(warnings.find("missing picture ChipSet/"), std::string::npos) << warnings;
-  EXPECT_EQ(Colours(board), 1u) << "without its chipset the map is blank";
+  for (bool showMissing : {false, true}) {
+    TMapSnapshotRequest request;
+    request.MapId = 1;
+    request.ShowMissing = showMissing;
+    TGlintBoard board;
+    std::string warnings;
+    DrawMapSnapshot(TAssetLookup(copy.string()), request, board, warnings);
+    EXPECT_NE(warnings.find("missing picture ChipSet/"), std::string::npos) << warnings;
+    if (showMissing)
+      EXPECT_EQ(Colours(board), 1u) << "without its chipset the map is blank";
+    else
+      EXPECT_GT(Colours(board), 20u) << "the stand-in tile set draws the map";
+  }
   fs::remove_all(copy);
 }
