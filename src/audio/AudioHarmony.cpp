@@ -350,11 +350,17 @@ int TAudioHarmony::LoadIntoChannel(const std::string& fullName, std::shared_ptr<
   return channel;
 }
 
-bool TAudioHarmony::PlaySound(const std::string& fileName, int volume, int balance, int tempo) {
+bool TAudioHarmony::PlayInChannel(const std::string* fileName, const std::string& key,
+                                  std::shared_ptr<const TWaveData> data, int volume, int balance, int tempo,
+                                  bool reserve) {
   try {
-    if (!OpenWave()) return false;
-    const int channel = LoadIntoChannel(ExpandFileName(fileName));
+    if ((!fileName && !data) || !OpenWave()) return false;
+    const int channel = LoadIntoChannel(fileName ? ExpandFileName(*fileName) : key, std::move(data));
     if (channel < 0) return false;
+    if (reserve) {
+      Reserved_[channel] = true;
+      return true;
+    }
     std::lock_guard lock(Mixer_->Mutex());
     Wave_->PlayChannel(channel, volume, balance, tempo);
     return true;
@@ -363,42 +369,21 @@ bool TAudioHarmony::PlaySound(const std::string& fileName, int volume, int balan
   }
 }
 
+bool TAudioHarmony::PlaySound(const std::string& fileName, int volume, int balance, int tempo) {
+  return PlayInChannel(&fileName, "", nullptr, volume, balance, tempo, false);
+}
+
 bool TAudioHarmony::LoadSound(const std::string& fileName) {
-  try {
-    if (!OpenWave()) return false;
-    const int channel = LoadIntoChannel(ExpandFileName(fileName));
-    if (channel < 0) return false;
-    Reserved_[channel] = true;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return PlayInChannel(&fileName, "", nullptr, 0, 0, 0, true);
 }
 
 bool TAudioHarmony::PlaySound(const std::string& key, std::shared_ptr<const TWaveData> data, int volume,
                               int balance, int tempo) {
-  try {
-    if (!data || !OpenWave()) return false;
-    const int channel = LoadIntoChannel(key, std::move(data));
-    if (channel < 0) return false;
-    std::lock_guard lock(Mixer_->Mutex());
-    Wave_->PlayChannel(channel, volume, balance, tempo);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return PlayInChannel(nullptr, key, std::move(data), volume, balance, tempo, false);
 }
 
 bool TAudioHarmony::LoadSound(const std::string& key, std::shared_ptr<const TWaveData> data) {
-  try {
-    if (!data || !OpenWave()) return false;
-    const int channel = LoadIntoChannel(key, std::move(data));
-    if (channel < 0) return false;
-    Reserved_[channel] = true;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return PlayInChannel(nullptr, key, std::move(data), 0, 0, 0, true);
 }
 
 bool TAudioHarmony::UnloadSound(const std::string& fileName) {

@@ -91,6 +91,10 @@ class TAudioHarmony {
   int ChooseChannel();
   // The channel holding the file (or, given, the data) under that name; -1 for none.
   int LoadIntoChannel(const std::string& fullName, std::shared_ptr<const TWaveData> data = nullptr);
+  // Puts a file (fileName) or data made in memory (key, data) into a channel, then plays
+  // it there or, reserve, keeps the channel for it.
+  bool PlayInChannel(const std::string* fileName, const std::string& key,
+                     std::shared_ptr<const TWaveData> data, int volume, int balance, int tempo, bool reserve);
 
   Platform::TPlatform* Platform_;
   TAudioSettings Settings_;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr TRgb kBodies[12] = {Rgb(72, 200, 176), Rgb(120, 80, 152), Rgb(112, 168, 72), Rgb(200, 88, 64),
                               Rgb(80, 120, 208), Rgb(200, 168, 72), Rgb(168, 88, 168), Rgb(136, 128, 120),
-                              Rgb(64, 160, 112), Rgb(216, 120, 48), Rgb(96, 96, 176), Rgb(176, 64, 96)};
+                              Rgb(64, 160, 112), Rgb(216, 120, 48), Rgb(96, 96, 176),  Rgb(176, 64, 96)};
 
 enum class TShape { Blob, Flier, Beast, Humanoid, Spirit, Giant };
 
@@ -34,7 +34,8 @@ TShape ShapeOf(const std::string& name, uint32_t seed) {
     return TShape::Beast;
   if (HasWord(name, {"ghost", "wisp", "spirit", "phantom", "soul", "flame", "wraith", "spectre", "specter"}))
     return TShape::Spirit;
-  if (HasWord(name, {"dragon", "golem", "giant", "titan", "demon", "lord", "king", "boss", "behemoth", "hydra"}))
+  if (HasWord(name,
+              {"dragon", "golem", "giant", "titan", "demon", "lord", "king", "boss", "behemoth", "hydra"}))
     return TShape::Giant;
   if (HasWord(name, {"goblin", "orc", "knight", "soldier", "bandit", "thief", "man", "skeleton", "zombie",
                      "mage", "witch", "warrior", "imp", "troll", "ogre"}))
@@ -46,8 +47,10 @@ void Blob(TArtCanvas& c, int w, int h, TRgb body) {
   c.FillEllipse(w / 2.0, h - 4, w * 0.42, 3, Rgb(24, 40, 40));
   ShadedEllipse(c, w / 2.0, h * 0.62, w * 0.42, h * 0.34, body);
   ShadedEllipse(c, w / 2.0, h * 0.36, w * 0.2, h * 0.16, body);
-  Eyes(c, static_cast<int>(w * 0.32), static_cast<int>(h * 0.52), static_cast<int>(w * 0.26), Rgb(24, 40, 48));
-  c.Fill(static_cast<int>(w * 0.44), static_cast<int>(h * 0.72), static_cast<int>(w * 0.14), 1, Scale(body, 0.4));
+  Eyes(c, static_cast<int>(w * 0.32), static_cast<int>(h * 0.52), static_cast<int>(w * 0.26),
+       Rgb(24, 40, 48));
+  c.Fill(static_cast<int>(w * 0.44), static_cast<int>(h * 0.72), static_cast<int>(w * 0.14), 1,
+         Scale(body, 0.4));
 }
 
 void Flier(TArtCanvas& c, int w, int h, TRgb body) {
@@ -67,27 +70,34 @@ void Flier(TArtCanvas& c, int w, int h, TRgb body) {
 void Beast(TArtCanvas& c, int w, int h, TRgb body) {
   const TRgb dark = Scale(body, 0.6);
   for (int leg = 0; leg < 4; ++leg)
-    c.Fill(static_cast<int>(w * (0.22 + leg * 0.16)), static_cast<int>(h * 0.62), 5, static_cast<int>(h * 0.3), dark);
+    c.Fill(static_cast<int>(w * (0.22 + leg * 0.16)), static_cast<int>(h * 0.62), 5,
+           static_cast<int>(h * 0.3), dark);
   c.Line(static_cast<int>(w * 0.16), static_cast<int>(h * 0.5), 2, static_cast<int>(h * 0.3), dark);  // tail
   ShadedEllipse(c, w * 0.45, h * 0.55, w * 0.32, h * 0.2, body);
   ShadedEllipse(c, w * 0.78, h * 0.38, w * 0.16, h * 0.16, body);
   c.Fill(static_cast<int>(w * 0.72), static_cast<int>(h * 0.18), 4, 6, body);  // ears
   c.Fill(static_cast<int>(w * 0.84), static_cast<int>(h * 0.18), 4, 6, body);
   Eyes(c, static_cast<int>(w * 0.72), static_cast<int>(h * 0.34), 9, Rgb(200, 32, 32));
-  c.Fill(static_cast<int>(w * 0.8), static_cast<int>(h * 0.46), static_cast<int>(w * 0.1), 2, Rgb(48, 24, 24));
+  c.Fill(static_cast<int>(w * 0.8), static_cast<int>(h * 0.46), static_cast<int>(w * 0.1), 2,
+         Rgb(48, 24, 24));
 }
 
 void Humanoid(TArtCanvas& c, int w, int h, TRgb body, TRgb cloth) {
   const TRgb skinDark = Scale(body, 0.8);
-  c.Fill(static_cast<int>(w * 0.34), static_cast<int>(h * 0.68), static_cast<int>(w * 0.1), static_cast<int>(h * 0.26), skinDark);
-  c.Fill(static_cast<int>(w * 0.54), static_cast<int>(h * 0.68), static_cast<int>(w * 0.1), static_cast<int>(h * 0.26), skinDark);
+  c.Fill(static_cast<int>(w * 0.34), static_cast<int>(h * 0.68), static_cast<int>(w * 0.1),
+         static_cast<int>(h * 0.26), skinDark);
+  c.Fill(static_cast<int>(w * 0.54), static_cast<int>(h * 0.68), static_cast<int>(w * 0.1),
+         static_cast<int>(h * 0.26), skinDark);
   ShadedEllipse(c, w * 0.5, h * 0.58, w * 0.22, h * 0.2, cloth);
   ShadedEllipse(c, w * 0.2, h * 0.56, w * 0.07, h * 0.16, body);
   ShadedEllipse(c, w * 0.8, h * 0.56, w * 0.07, h * 0.16, body);
   ShadedEllipse(c, w * 0.5, h * 0.28, w * 0.18, h * 0.17, body);
-  Eyes(c, static_cast<int>(w * 0.38), static_cast<int>(h * 0.24), static_cast<int>(w * 0.16), Rgb(200, 32, 32));
-  c.Fill(static_cast<int>(w * 0.42), static_cast<int>(h * 0.36), static_cast<int>(w * 0.16), 2, Rgb(48, 24, 24));
-  c.Line(static_cast<int>(w * 0.84), static_cast<int>(h * 0.7), static_cast<int>(w * 0.94), static_cast<int>(h * 0.2), WoodDark);
+  Eyes(c, static_cast<int>(w * 0.38), static_cast<int>(h * 0.24), static_cast<int>(w * 0.16),
+       Rgb(200, 32, 32));
+  c.Fill(static_cast<int>(w * 0.42), static_cast<int>(h * 0.36), static_cast<int>(w * 0.16), 2,
+         Rgb(48, 24, 24));
+  c.Line(static_cast<int>(w * 0.84), static_cast<int>(h * 0.7), static_cast<int>(w * 0.94),
+         static_cast<int>(h * 0.2), WoodDark);
 }
 
 void Spirit(TArtCanvas& c, int w, int h, TRgb body) {
@@ -126,16 +136,22 @@ struct TScenery {
 TScenery SceneryOf(const std::string& name) {
   if (HasWord(name, {"cave", "dungeon", "mine", "tunnel", "crypt", "sewer", "ruin"}))
     return {Rgb(84, 72, 80), Rgb(20, 16, 24), Rgb(56, 48, 56), Rgb(72, 64, 72), Rgb(44, 36, 44), true, false};
-  if (HasWord(name, {"castle", "house", "room", "inside", "indoor", "hall", "temple", "church", "tower", "shop",
-                     "inn", "palace"}))
-    return {Rgb(150, 140, 130), Rgb(96, 88, 84), Rgb(120, 92, 64), Rgb(150, 116, 84), Rgb(110, 100, 96), true,
+  if (HasWord(name, {"castle", "house", "room", "inside", "indoor", "hall", "temple", "church", "tower",
+                     "shop", "inn", "palace"}))
+    return {Rgb(150, 140, 130),
+            Rgb(96, 88, 84),
+            Rgb(120, 92, 64),
+            Rgb(150, 116, 84),
+            Rgb(110, 100, 96),
+            true,
             false};
   if (HasWord(name, {"sea", "ocean", "ship", "beach", "coast", "lake", "water", "river", "boat"}))
     return {Rgb(72, 136, 232), Rgb(196, 228, 252), Rgb(56, 128, 216), Rgb(40, 96, 180), Rgb(112, 152, 176)};
   if (HasWord(name, {"desert", "sand", "dune", "waste"}))
     return {Rgb(96, 160, 232), Rgb(240, 228, 200), Sand, SandDark, Rgb(200, 168, 120)};
   if (HasWord(name, {"snow", "ice", "glacier", "winter", "frost"}))
-    return {Rgb(150, 176, 216), Rgb(232, 240, 252), Rgb(236, 240, 248), Rgb(196, 208, 228), Rgb(176, 192, 216)};
+    return {Rgb(150, 176, 216), Rgb(232, 240, 252), Rgb(236, 240, 248), Rgb(196, 208, 228),
+            Rgb(176, 192, 216)};
   if (HasWord(name, {"forest", "wood", "tree", "jungle"}))
     return {Rgb(120, 176, 200), Rgb(200, 232, 200), Mix(Grass, LeafDark, 0.4), LeafDark, Rgb(48, 104, 64)};
   if (HasWord(name, {"mountain", "cliff", "rock", "hill", "peak"}))
@@ -143,7 +159,13 @@ TScenery SceneryOf(const std::string& name) {
   if (HasWord(name, {"night", "dark", "evil", "hell", "demon", "space", "star", "void"}))
     return {Rgb(8, 8, 28), Rgb(48, 24, 80), Rgb(40, 36, 56), Rgb(56, 48, 72), Rgb(28, 24, 44), false, false};
   if (HasWord(name, {"sunset", "dusk", "evening", "twilight"}))
-    return {Rgb(56, 40, 112), Rgb(248, 160, 96), Rgb(72, 96, 72), Rgb(40, 56, 48), Rgb(104, 72, 128), false, false};
+    return {Rgb(56, 40, 112),
+            Rgb(248, 160, 96),
+            Rgb(72, 96, 72),
+            Rgb(40, 56, 48),
+            Rgb(104, 72, 128),
+            false,
+            false};
   if (HasWord(name, {"town", "city", "village", "street"}))
     return {Rgb(72, 136, 232), Rgb(196, 228, 252), Stone, StoneDark, Rgb(150, 120, 110)};
   return {Rgb(72, 136, 232), Rgb(196, 228, 252), Grass, GrassDark, Rgb(112, 152, 176)};
@@ -169,7 +191,8 @@ TEffect EffectOf(const std::string& name, int row) {
   if (HasWord(name, {"thunder", "bolt", "spark", "elec", "hit", "punch", "blow", "strike", "earth", "rock",
                      "quake", "bash", "impact"}))
     return TEffect::Impact;
-  static constexpr TEffect kRows[5] = {TEffect::Impact, TEffect::Slash, TEffect::Fire, TEffect::Ice, TEffect::Heal};
+  static constexpr TEffect kRows[5] = {TEffect::Impact, TEffect::Slash, TEffect::Fire, TEffect::Ice,
+                                       TEffect::Heal};
   return kRows[(NameSeed(name) + static_cast<uint32_t>(row)) % 5];
 }
 
@@ -302,8 +325,8 @@ void DrawTitle(const TSource& source, const std::string& name, bool gameOver, TG
   std::vector<TChar> chars;
   int width = 0;
   for (size_t pos = 0; pos < text.size();) {
-    const size_t length =
-        std::clamp<size_t>(static_cast<size_t>(TextEncoding::CharLength(source.CodePage, text, pos)), 1, text.size() - pos);
+    const size_t length = std::clamp<size_t>(
+        static_cast<size_t>(TextEncoding::CharLength(source.CodePage, text, pos)), 1, text.size() - pos);
     chars.push_back({text.substr(pos, length), length > 1 ? 12 : 6});
     width += chars.back().Width;
     pos += length;

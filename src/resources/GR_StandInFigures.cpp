@@ -17,10 +17,10 @@ using namespace Art;
 
 namespace {
 
-constexpr TRgb kClothes[12] = {Rgb(56, 96, 200),  Rgb(200, 56, 48),  Rgb(64, 136, 64),  Rgb(112, 64, 168),
-                               Rgb(232, 140, 48), Rgb(40, 150, 160), Rgb(184, 40, 112), Rgb(176, 180, 196),
+constexpr TRgb kClothes[12] = {Rgb(56, 96, 200),  Rgb(200, 56, 48),  Rgb(64, 136, 64),   Rgb(112, 64, 168),
+                               Rgb(232, 140, 48), Rgb(40, 150, 160), Rgb(184, 40, 112),  Rgb(176, 180, 196),
                                Rgb(200, 176, 48), Rgb(96, 72, 48),   Rgb(240, 240, 232), Rgb(64, 64, 96)};
-constexpr TRgb kHair[8] = {Rgb(132, 76, 36), Rgb(40, 32, 32),    Rgb(248, 216, 104), Rgb(200, 72, 48),
+constexpr TRgb kHair[8] = {Rgb(132, 76, 36),   Rgb(40, 32, 32), Rgb(248, 216, 104), Rgb(200, 72, 48),
                            Rgb(220, 220, 220), Rgb(96, 60, 32), Rgb(60, 60, 140),   Rgb(232, 120, 168)};
 constexpr TRgb kSkins[3] = {kSkin, kSkinTan, kSkinDark};
 

@@ -86,7 +86,10 @@ TRgb BrickAt(int x, int y) {
 
 TRgb LavaAt(int x, int y) {
   const double v = std::sin(Wrap(x) * 0.8) + std::sin(Wrap(y) * 1.3 + Wrap(x) * 0.4);
-  return v > 1.1 ? Rgb(255, 236, 120) : v > 0.2 ? Rgb(248, 150, 40) : v > -0.9 ? Rgb(220, 80, 24) : Rgb(150, 40, 20);
+  return v > 1.1    ? Rgb(255, 236, 120)
+         : v > 0.2  ? Rgb(248, 150, 40)
+         : v > -0.9 ? Rgb(220, 80, 24)
+                    : Rgb(150, 40, 20);
 }
 
 TRgb CounterAt(int x, int y) {
@@ -195,10 +198,12 @@ TMaterial MaterialOfTerrain(const TLcfGroundItem& ground) {
   const std::string words = ground.Name + " " + ground.BackdropName + " " + ground.Frame1Name;
   if (HasWord(words, {"deep", "ocean", "sea"}) || (ground.ShipPass && !ground.BoatPass))
     return TMaterial::DeepWater;
-  if (ground.BoatPass || HasWord(words, {"water", "river", "lake", "pond", "shallow"})) return TMaterial::Water;
+  if (ground.BoatPass || HasWord(words, {"water", "river", "lake", "pond", "shallow"}))
+    return TMaterial::Water;
   if (HasWord(words, {"lava", "magma"})) return TMaterial::Lava;
   if (HasWord(words, {"forest", "wood", "tree", "jungle"})) return TMaterial::Forest;
-  if (HasWord(words, {"mountain", "cliff", "peak", "rock"}) || !ground.AirshipLand) return TMaterial::Mountain;
+  if (HasWord(words, {"mountain", "cliff", "peak", "rock"}) || !ground.AirshipLand)
+    return TMaterial::Mountain;
   if (HasWord(words, {"desert", "sand", "beach", "dune"})) return TMaterial::Sand;
   if (HasWord(words, {"snow", "ice", "glacier", "frost"})) return TMaterial::Snow;
   if (HasWord(words, {"swamp", "marsh", "bog", "poison"})) return TMaterial::Marsh;
@@ -238,35 +243,52 @@ TTheme ThemeOf(const std::string& name, const TLcfChipSetItem* record, const TLc
 }
 
 struct TThemeLook {
-  TMaterial Floor;                 // the ground everything else stands on
-  TMaterial Wall;                  // blocked plain tiles
-  TMaterial Floors[4];             // other walkable tiles, for variety
-  TMaterial AutoFloors[6];         // walkable auto-tiles, by their number
-  TMaterial AutoWalls[3];          // blocked auto-tiles
+  TMaterial Floor;          // the ground everything else stands on
+  TMaterial Wall;           // blocked plain tiles
+  TMaterial Floors[4];      // other walkable tiles, for variety
+  TMaterial AutoFloors[6];  // walkable auto-tiles, by their number
+  TMaterial AutoWalls[3];   // blocked auto-tiles
 };
 
 TThemeLook LookOf(TTheme theme) {
   using M = TMaterial;
   switch (theme) {
     case TTheme::Town:
-      return {M::Grass, M::Brick, {M::Cobble, M::Dirt, M::StoneFloor, M::Planks},
-              {M::Grass, M::Cobble, M::Dirt, M::Flowers, M::Sand, M::StoneFloor}, {M::Forest, M::Cliff, M::Brick}};
+      return {M::Grass,
+              M::Brick,
+              {M::Cobble, M::Dirt, M::StoneFloor, M::Planks},
+              {M::Grass, M::Cobble, M::Dirt, M::Flowers, M::Sand, M::StoneFloor},
+              {M::Forest, M::Cliff, M::Brick}};
     case TTheme::Indoor:
-      return {M::Planks, M::Brick, {M::StoneFloor, M::Carpet, M::Planks, M::Cobble},
-              {M::Planks, M::Carpet, M::StoneFloor, M::Cobble, M::Planks, M::Carpet}, {M::Void, M::Brick, M::Void}};
+      return {M::Planks,
+              M::Brick,
+              {M::StoneFloor, M::Carpet, M::Planks, M::Cobble},
+              {M::Planks, M::Carpet, M::StoneFloor, M::Cobble, M::Planks, M::Carpet},
+              {M::Void, M::Brick, M::Void}};
     case TTheme::Dungeon:
-      return {M::CaveFloor, M::CaveWall, {M::StoneFloor, M::CaveFloor, M::Dirt, M::Cobble},
+      return {M::CaveFloor,
+              M::CaveWall,
+              {M::StoneFloor, M::CaveFloor, M::Dirt, M::Cobble},
               {M::CaveFloor, M::StoneFloor, M::Dirt, M::Cobble, M::CaveFloor, M::Sand},
               {M::CaveWall, M::Void, M::Cliff}};
     case TTheme::Snow:
-      return {M::Snow, M::Cliff, {M::Snow, M::Cobble, M::Dirt, M::StoneFloor},
-              {M::Snow, M::Dirt, M::Snow, M::Cobble, M::Sand, M::Snow}, {M::Forest, M::Mountain, M::Cliff}};
+      return {M::Snow,
+              M::Cliff,
+              {M::Snow, M::Cobble, M::Dirt, M::StoneFloor},
+              {M::Snow, M::Dirt, M::Snow, M::Cobble, M::Sand, M::Snow},
+              {M::Forest, M::Mountain, M::Cliff}};
     case TTheme::Desert:
-      return {M::Sand, M::Cliff, {M::Sand, M::Dirt, M::Cobble, M::StoneFloor},
-              {M::Sand, M::Dirt, M::Grass, M::Sand, M::Cobble, M::Shrub}, {M::Mountain, M::Cliff, M::Forest}};
+      return {M::Sand,
+              M::Cliff,
+              {M::Sand, M::Dirt, M::Cobble, M::StoneFloor},
+              {M::Sand, M::Dirt, M::Grass, M::Sand, M::Cobble, M::Shrub},
+              {M::Mountain, M::Cliff, M::Forest}};
     default:
-      return {M::Grass, M::Cliff, {M::Dirt, M::Grass, M::Sand, M::Cobble},
-              {M::Grass, M::Dirt, M::Shrub, M::Sand, M::Flowers, M::Marsh}, {M::Forest, M::Mountain, M::Cliff}};
+      return {M::Grass,
+              M::Cliff,
+              {M::Dirt, M::Grass, M::Sand, M::Cobble},
+              {M::Grass, M::Dirt, M::Shrub, M::Sand, M::Flowers, M::Marsh},
+              {M::Forest, M::Mountain, M::Cliff}};
   }
 }
 
@@ -310,7 +332,8 @@ class TTilePainter {
 
   // A walkable tile's material must not read as a wall, nor a blocked one as floor.
   TMaterial Choose(TMaterial fromTerrain, bool blocked, TMaterial floor, TMaterial wall) const {
-    if (fromTerrain == TMaterial::Water || fromTerrain == TMaterial::DeepWater || fromTerrain == TMaterial::Lava)
+    if (fromTerrain == TMaterial::Water || fromTerrain == TMaterial::DeepWater ||
+        fromTerrain == TMaterial::Lava)
       return fromTerrain;
     if (fromTerrain == TMaterial::Unknown) return blocked ? wall : floor;
     if (blocked && !IsWall(fromTerrain)) {
@@ -336,18 +359,18 @@ class TTilePainter {
           return wall;
       }
     }
-    if (!blocked && IsWall(fromTerrain) && fromTerrain != TMaterial::Forest && fromTerrain != TMaterial::Mountain)
+    if (!blocked && IsWall(fromTerrain) && fromTerrain != TMaterial::Forest &&
+        fromTerrain != TMaterial::Mountain)
       return floor;
     return fromTerrain;
   }
 
-  TShore ShoreOf(TMaterial m) const {
-    return TShore{TextureOf(m), RimOf(m), IsWall(m)};
-  }
+  TShore ShoreOf(TMaterial m) const { return TShore{TextureOf(m), RimOf(m), IsWall(m)}; }
 
   void PaintWater() {
     const TMaterial bank = Look.Floor;
-    DrawWater(Canvas, TWaterStyle{Water, WaterLight, WaterDark, Deep, DeepLight, ShoreOf(bank), ShoreOf(Look.Wall)});
+    DrawWater(Canvas,
+              TWaterStyle{Water, WaterLight, WaterDark, Deep, DeepLight, ShoreOf(bank), ShoreOf(Look.Wall)});
   }
 
   void PaintAnimated(int a) {
@@ -360,7 +383,8 @@ class TTilePainter {
         for (int x = 0; x < 16; ++x) {
           TRgb col;
           if (m == TMaterial::Water || m == TMaterial::DeepWater)
-            col = RippleAt(ox + x, y, f, m == TMaterial::Water ? Water : Deep, m == TMaterial::Water ? WaterLight : DeepLight);
+            col = RippleAt(ox + x, y, f, m == TMaterial::Water ? Water : Deep,
+                           m == TMaterial::Water ? WaterLight : DeepLight);
           else
             col = texture(ox + x + 4 * f, y);  // the texture drifts
           // A glint that moves across the tile from frame to frame.
@@ -372,12 +396,14 @@ class TTilePainter {
   void PaintAutotile(int a) {
     const int index = 6 + a;
     const bool blocked = Blocked(LowerPassage(index));
-    const TMaterial m = Choose(TerrainMaterial(index), blocked, Look.AutoFloors[a % 6], Look.AutoWalls[a % 3]);
+    const TMaterial m =
+        Choose(TerrainMaterial(index), blocked, Look.AutoFloors[a % 6], Look.AutoWalls[a % 3]);
     int x8, y8;
     TLcfChipSetGraphic::AutotileBlock(a, x8, y8);
     const bool plain = m == Look.Floor;
-    DrawAutotile(Canvas, x8 * 8, y8 * 8,
-                 TEdgeStyle{TextureOf(m), TextureOf(Look.Floor), RimOf(m), !plain && !IsWall(m), IsWall(m) ? 2 : 3});
+    DrawAutotile(
+        Canvas, x8 * 8, y8 * 8,
+        TEdgeStyle{TextureOf(m), TextureOf(Look.Floor), RimOf(m), !plain && !IsWall(m), IsWall(m) ? 2 : 3});
   }
 
   void PaintLower(int t) {
@@ -454,7 +480,8 @@ class TTilePainter {
           if (((w + v) & 3) == 0 || v < 3) Canvas.Put(x + w, y + v, v < 3 ? LeafDark : Leaf);
     } else if (h % 3 == 0) {
       // Something small on the floor that does not block.
-      Canvas.FillCircle(x + 5 + h % 6, y + 6 + (h >> 4) % 6, 1.6, h % 2 ? Rgb(236, 84, 96) : Rgb(248, 220, 80));
+      Canvas.FillCircle(x + 5 + h % 6, y + 6 + (h >> 4) % 6, 1.6,
+                        h % 2 ? Rgb(236, 84, 96) : Rgb(248, 220, 80));
       Canvas.FillCircle(x + 10, y + 11, 1.2, Rgb(240, 240, 255));
     }
   }

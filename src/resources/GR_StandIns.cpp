@@ -25,12 +25,18 @@ bool SystemFamily(const TLcfDataBase& db, const std::string& name, Synth::TFamil
   using Synth::TFamily;
   const TLcfSystem& s = db.System;
   const std::pair<const TLcfSound*, TFamily> roles[] = {
-      {&s.CursorSound, TFamily::Cursor},           {&s.DecisionSound, TFamily::Decision},
-      {&s.CancelSound, TFamily::Cancel},           {&s.BuzzerSound, TFamily::Buzzer},
-      {&s.BattleStartSound, TFamily::BattleStart}, {&s.EscapeSound, TFamily::Escape},
-      {&s.EnemyAttackSound, TFamily::EnemyAttack}, {&s.EnemyDamagedSound, TFamily::EnemyDamaged},
-      {&s.ActorDamagedSound, TFamily::ActorDamaged}, {&s.DodgeSound, TFamily::Evade},
-      {&s.EnemyDefeatedSound, TFamily::EnemyDefeated}, {&s.ItemUsedSound, TFamily::ItemUsed},
+      {&s.CursorSound, TFamily::Cursor},
+      {&s.DecisionSound, TFamily::Decision},
+      {&s.CancelSound, TFamily::Cancel},
+      {&s.BuzzerSound, TFamily::Buzzer},
+      {&s.BattleStartSound, TFamily::BattleStart},
+      {&s.EscapeSound, TFamily::Escape},
+      {&s.EnemyAttackSound, TFamily::EnemyAttack},
+      {&s.EnemyDamagedSound, TFamily::EnemyDamaged},
+      {&s.ActorDamagedSound, TFamily::ActorDamaged},
+      {&s.DodgeSound, TFamily::Evade},
+      {&s.EnemyDefeatedSound, TFamily::EnemyDefeated},
+      {&s.ItemUsedSound, TFamily::ItemUsed},
   };
   for (const auto& [sound, role] : roles)
     if (SameName(sound->Name, name)) {

@@ -117,7 +117,8 @@ TEST(StandIn, ChipSetFromTerrainAndPassage) {
     EXPECT_FALSE(SameArea(sheet, 0, 64, sheet, 16, 64, 16, 16));
     EXPECT_FALSE(SameArea(sheet, 16, 64, sheet, 32, 64, 16, 16));
     // Every lower tile is opaque (the panorama does not show through stand-in ground).
-    for (int t = 0; t < 144; ++t) ASSERT_EQ(InkPixels(sheet, Lower(t).first, Lower(t).second, 16, 16), 256) << t;
+    for (int t = 0; t < 144; ++t)
+      ASSERT_EQ(InkPixels(sheet, Lower(t).first, Lower(t).second, 16, 16), 256) << t;
   }
 }
 
@@ -147,7 +148,8 @@ TEST(StandIn, CharacterSheets) {
   EXPECT_FALSE(SameArea(a, 24, 0, a, 24, 64, 24, 32)) << "up and down differ";
 
   // Faces and battlers: the face size, and the 48 x 48 battler cells.
-  const TGlintBitmap faces = Draw(source, "FaceSet", "Faces"), battler = Draw(source, "BattleCharSet", "Hero1");
+  const TGlintBitmap faces = Draw(source, "FaceSet", "Faces"),
+                     battler = Draw(source, "BattleCharSet", "Hero1");
   EXPECT_EQ(faces.Width, 192);
   EXPECT_EQ(faces.Height, 192);
   EXPECT_GT(InkPixels(faces, 48, 48, 48, 48), 48 * 48 / 2);
@@ -172,7 +174,8 @@ TEST(StandIn, ActorsKeepTheirColours) {
     animation.Poses.ItemAt(size_t(p))->Row = 11 - p;  // the rows upside down
   }
   const StandIns::TSource source{&db, "", 1252}, bare;
-  const TGlintBitmap withActor = Draw(source, "FaceSet", "HeroFace"), alone = Draw(bare, "FaceSet", "HeroFace");
+  const TGlintBitmap withActor = Draw(source, "FaceSet", "HeroFace"),
+                     alone = Draw(bare, "FaceSet", "HeroFace");
   EXPECT_FALSE(SameArea(withActor, 48, 48, alone, 48, 48, 48, 48));
   EXPECT_TRUE(SameArea(withActor, 0, 0, alone, 0, 0, 48, 48)) << "faces no actor uses keep their own look";
   const TGlintBitmap battler = Draw(source, "BattleCharSet", "HeroBattle");
@@ -204,7 +207,8 @@ TEST(StandIn, MonstersDifferByName) {
   for (size_t i = 0; i < monsters.size(); ++i)
     for (size_t j = i + 1; j < monsters.size(); ++j) {
       const TGlintBitmap &a = monsters[i], &b = monsters[j];
-      const bool same = a.Width == b.Width && a.Height == b.Height && SameArea(a, 0, 0, b, 0, 0, a.Width, a.Height);
+      const bool same =
+          a.Width == b.Width && a.Height == b.Height && SameArea(a, 0, 0, b, 0, 0, a.Width, a.Height);
       EXPECT_FALSE(same) << i << " and " << j;
     }
 }
@@ -224,7 +228,8 @@ TEST(StandIn, ScenesFillTheirSize) {
   EXPECT_GT(sea.B, sea.R + 40);
   EXPECT_GT(sea.Distance(cave), 100);
   // The title's text: another title, another picture where the text stands.
-  const TGlintBitmap a = Draw(source, "Title", "Title"), b = Draw({nullptr, "Sun Quest", 1252}, "Title", "Title");
+  const TGlintBitmap a = Draw(source, "Title", "Title"),
+                     b = Draw({nullptr, "Sun Quest", 1252}, "Title", "Title");
   EXPECT_FALSE(SameArea(a, 40, 60, b, 40, 60, 240, 40));
   for (const auto& [folder, cell] : {std::pair{"Battle", 96}, {"Battle2", 128}}) {
     const TGlintBitmap sheet = Draw(source, folder, "Fire1");
@@ -254,9 +259,11 @@ TEST(StandIn, SoundsByFamily) {
     EXPECT_GT(peak, 3000) << name;
   }
   // The system record's cursor sound is the cursor tick, whatever its name.
-  EXPECT_EQ(StandIns::MakeSound(source, "BLEEP")->Samples, Synth::FamilySound(Synth::TFamily::Cursor).Render());
+  EXPECT_EQ(StandIns::MakeSound(source, "BLEEP")->Samples,
+            Synth::FamilySound(Synth::TFamily::Cursor).Render());
   EXPECT_EQ(StandIns::MakeSound(source, "Fire2")->Samples, Synth::FamilySound(Synth::TFamily::Fire).Render());
-  EXPECT_EQ(StandIns::MakeSound(source, "Dice")->Samples, Synth::FamilySound(Synth::TFamily::Neutral).Render())
+  EXPECT_EQ(StandIns::MakeSound(source, "Dice")->Samples,
+            Synth::FamilySound(Synth::TFamily::Neutral).Render())
       << "no ice in a dice";
 }
 
@@ -276,9 +283,10 @@ TEST(StandIn, GameAssetsDrawStandInsOnce) {
   EXPECT_EQ(sheet.Pixels, first);
   EXPECT_EQ(assets.StandIns(StandIns::TKind::Monster), 1);
   EXPECT_TRUE(assets.StandInSound("Cursor"));
-  EXPECT_EQ(out.str(),
-            "tassel: warning: Monster/Slime: not found in the game folder or the shared package; a stand-in is "
-            "drawn\n");
+  EXPECT_EQ(
+      out.str(),
+      "tassel: warning: Monster/Slime: not found in the game folder or the shared package; a stand-in is "
+      "drawn\n");
 
   out.str("");
   assets.PackageMissing = true;
