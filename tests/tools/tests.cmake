@@ -20,11 +20,12 @@ else()
   tassel_left_out(demo_data_sources_current "python3 not found")
 endif()
 
-# The data tool's tests: a GoogleTest program linking the tool's library, and command
-# runs of the tool itself on the fuzzers' seed files.
+# The data tool's and the aimless player's tests: a GoogleTest program linking the tools'
+# libraries, and command runs of the data tool itself on the fuzzers' seed files.
 if(TARGET tassel_lcf_lib)
-  add_executable(test_tools ${CMAKE_SOURCE_DIR}/tests/tools/LcfJsonTest.cpp)
-  target_link_libraries(test_tools PRIVATE tassel_lcf_lib GTest::gtest GTest::gtest_main)
+  add_executable(test_tools ${CMAKE_SOURCE_DIR}/tests/tools/LcfJsonTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/tools/AimlessPlayerTest.cpp)
+  target_link_libraries(test_tools PRIVATE tassel_lcf_lib aimless_player_lib GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_tools PRIVATE ${TASSEL_TEST_DEFINITIONS})
   gtest_discover_tests(test_tools PROPERTIES LABELS tools DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
